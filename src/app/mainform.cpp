@@ -1,0 +1,276 @@
+#include "mainform.h"
+
+#include "commands.h"
+#include "core/dbware.h"
+#include "core/forms.h"
+#include "core/global.h"
+#include "core/leave.h"
+#include "core/paths.h"
+#include "login.h"
+#include "menudesign.h"
+#include "platform/db/clock.h"
+#include "platform/db/connection.h"
+#include "platform/db/secrets.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+TFormmain* Formmain = nullptr;
+
+namespace {
+struct ButtonDesign {
+    int number;
+    const char* caption;
+    bool visible;
+};
+// Shortcut bar from top to bottom: the visible buttons, then the hidden ones.
+const ButtonDesign kButtons[] = {
+    {1, "车辆状态图", true},     {13, "车辆档案管理", true}, {14, "综合情况查询", true},
+    {4, "保险记录", true},       {5, "年检记录", true},       {3, "违章记录", true},
+    {12, "ETC管理", true},       {6, "保险记录", true},       {7, "到期提醒", true},
+    {2, "申请单管理", false},    {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
+    {10, "驾驶员出车明细", false}, {11, "二保记录", false},
+};
+} // namespace
+
+TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Formmain"));
+    Formmain = this;
+    // FormCreate: the program keeps its own date and time text forms
+    // ("yyyy-MM-dd", "H:mm:ss"); the user's regional settings stay untouched.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildMenu();
+
+    auto* central = new QWidget(this);
+    auto* lay = new QHBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    spSkinPanel1 = make<QFrame>(central, "spSkinPanel1");
+    spSkinPanel1->setFixedWidth(140);
+    lay->addWidget(spSkinPanel1);
+    mdi = make<QMdiArea>(central, "sbimg");
+    lay->addWidget(mdi, 1);
+    setCentralWidget(central);
+    MdiHost::setArea(mdi);
+    buildShortcutBar();
+    buildStatusBar();
+
+    Timer1 = make<QTimer>(this, "Timer1");
+    Timer1->setInterval(1000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TFormmain::Timer1Timer);
+    tgb = make<QTimer>(this, "tgb");
+    tgb->setInterval(3000);
+    tgb->setSingleShot(true);
+    connect(tgb, &QTimer::timeout, this, &TFormmain::tgbTimer);
+
+    InstallMainCommands(this);
+}
+
+TFormmain::~TFormmain() {
+    if (Formmain == this) Formmain = nullptr;
+    MdiHost::setArea(nullptr);
+}
+
+void TFormmain::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (const TopMenuDesign& top : MainMenuDesign()) {
+        QMenu* m = bar->addMenu(QString::fromUtf8(top.caption));
+        m->setObjectName(QLatin1String(top.name));
+        m->menuAction()->setObjectName(QLatin1String(top.name));
+        tops_.insert(QLatin1String(top.name), m);
+        topOrder_ << QLatin1String(top.name);
+        QStringList order;
+        for (const MenuItemDesign& it : top.items) {
+            QAction* a;
+            if (QString::fromUtf8(it.caption) == QLatin1String("-")) {
+                a = m->addSeparator();
+            } else {
+                a = m->addAction(QString::fromUtf8(it.caption));
+            }
+            a->setObjectName(QLatin1String(it.name));
+            a->setEnabled(it.enabled);
+            a->setVisible(it.visible);
+            items_.insert(QLatin1String(it.name), a);
+            order << QLatin1String(it.name);
+        }
+        itemOrder_.insert(QLatin1String(top.name), order);
+    }
+    menuItem(QStringLiteral("N9"))->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(menuItem(QStringLiteral("s_tc")), &QAction::triggered, this, &TFormmain::s_tcClick);
+    connect(menuItem(QStringLiteral("N9")), &QAction::triggered, this, &TFormmain::N9Click);
+}
+
+void TFormmain::buildShortcutBar() {
+    auto* v = new QVBoxLayout(spSkinPanel1);
+    v->setContentsMargins(9, 6, 9, 6);
+    for (const ButtonDesign& b : kButtons) {
+        const QByteArray name = "spSkinSpeedButton" + QByteArray::number(b.number);
+        auto* btn = make<QToolButton>(spSkinPanel1, name.constData(), QString::fromUtf8(b.caption));
+        btn->setFixedSize(121, 33);
+        btn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        btn->setVisible(b.visible);
+        spSkinSpeedButton[b.number] = btn;
+        v->addWidget(btn);
+    }
+    BitBtn1 = make<QPushButton>(spSkinPanel1, "BitBtn1");
+    BitBtn2 = make<QPushButton>(spSkinPanel1, "BitBtn2");
+    BitBtn3 = make<QPushButton>(spSkinPanel1, "BitBtn3");
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setVisible(false);
+    v->addStretch(1);
+}
+
+void TFormmain::buildStatusBar() {
+    sb1 = make<QStatusBar>(this, "sb1");
+    setStatusBar(sb1);
+    const char* texts[4] = {"当前操作员：", "", "日期：", ""};
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(QString::fromUtf8(texts[i]), sb1);
+        panels_[i]->setObjectName(QStringLiteral("sb1_panel%1").arg(i));
+        panels_[i]->setFixedWidth(160);
+        if (i == 0 || i == 2) panels_[i]->setAlignment(Qt::AlignCenter);
+        sb1->addWidget(panels_[i]);
+    }
+}
+
+QString TFormmain::panelText(int i) const { return (i >= 0 && i < 4) ? panels_[i]->text() : QString(); }
+void TFormmain::setPanelText(int i, const QString& t) {
+    if (i >= 0 && i < 4) panels_[i]->setText(t);
+}
+
+void TFormmain::setCommand(const QString& item, std::function<void()> cmd) {
+    QAction* a = menuItem(item);
+    if (!a) return;
+    a->disconnect(this);
+    connect(a, &QAction::triggered, this, [cmd] { cmd(); });
+}
+
+void TFormmain::gatedButton(QToolButton* b, const QString& item, std::function<void()> cmd) {
+    connect(b, &QToolButton::clicked, this, [this, item, cmd] {
+        if (!item.isEmpty()) {
+            QAction* a = menuItem(item);
+            if (!a || !a->isEnabled()) {
+                Prompt::ShowMessage(QStringLiteral("您没有此权限，请和管理员联系！"));
+                return;
+            }
+        }
+        cmd();
+    });
+}
+
+void TFormmain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormmain::FormShow() {
+    // 1. Connect.
+    db::Connection& con = db::Connection::main();
+    con.close();
+    try {
+        con.open(ProgramDir::databaseFile(), Secrets::databasePassword());
+    } catch (const std::exception&) {
+        Prompt::ShowMessage(QStringLiteral("data error"));
+        Shell::terminate();
+        return;
+    }
+    // 2. Current fleet.
+    db::Query* qcx = dbhouse->qcx;
+    qcx->Close();
+    qcx->SQL.Clear();
+    qcx->SQL.Add(QStringLiteral("select * from cl_sscdb "));
+    qcx->Open();
+    CurrentFleet = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("sscd")).AsString();
+    // 3. Organisation name, and the start-up copy the approval sheet prints.
+    qcx->Close();
+    qcx->SQL.Clear();
+    qcx->SQL.Add(QStringLiteral("select * from cl_sygsmcb "));
+    qcx->Open();
+    OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
+    StartupOrganisationName = OrganisationName;
+    qcx->Close();
+    // 4. Leave that has ended frees its vehicle.
+    CloseExpiredLeave();
+    // 5. Automatic backup folder.
+    if (GlobalSettings->StrAutoPath.isEmpty()) GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
+    GlobalSettings->SaveSettings();
+    // 6. Caption; 7. the login a second later.
+    setWindowTitle(QStringLiteral("岚拓车辆管理系统"));
+    startupDone_ = true;
+    Timer1->start();
+}
+
+void TFormmain::Timer1Timer() {
+    Timer1->stop();
+    auto* dlg = new Tloginfm(this);
+    Modal::exec(dlg);
+    delete dlg;
+    if (!LoginOk) {
+        close();
+        return;
+    }
+    tgb->start();
+}
+
+void TFormmain::tgbTimer() {
+    tgb->stop();
+    RunAlertPass(this);
+}
+
+void TFormmain::s_tcClick() { close(); }
+
+void TFormmain::N9Click() { OpenHelpDocument(); }
+
+void TFormmain::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+void TFormmain::FormClose() {
+    if (exitDone_) return;
+    exitDone_ = true;
+    CloseOtherForms();
+    try {
+        db::Connection::main().close();
+        const QString folder = GlobalSettings->StrAutoPath;
+        if (!QDir(folder).exists()) QDir().mkdir(folder); // one level, as the platform's folder creation
+        const QDir dir(folder);
+        if (dir.exists()) {
+            const QString name = Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
+            const QString target = dir.filePath(name);
+            const QString tmp = target + QStringLiteral(".tmp");
+            QFile::remove(tmp);
+            // Copy under a temporary name first: a failed copy keeps the earlier copy of this hour.
+            if (QFile::copy(ProgramDir::databaseFile(), tmp)) {
+                if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0)
+                    QFile::remove(tmp);
+            }
+        }
+    } catch (...) {
+        // Failures of the exit copy are silent; the program still ends.
+    }
+}
+
+void OpenHelpDocument() {
+    // A missing file or program shows nothing.
+    Desktop::open(ProgramDir::path() + QStringLiteral("岚拓车辆管理系统操作说明.doc"));
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QFrame;
+
+// The main window: MDI frame with the menu, the shortcut bar and the status bar.
+class TFormmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormmain(QWidget* parent = nullptr);
+    ~TFormmain() override;
+
+    QAction* menuItem(const QString& name) const { return items_.value(name); }
+    QMenu* topMenu(const QString& name) const { return tops_.value(name); }
+    QStringList topMenuNames() const { return topOrder_; }
+    QStringList itemNames(const QString& top) const { return itemOrder_.value(top); }
+    QString panelText(int i) const;
+    void setPanelText(int i, const QString& t);
+    bool startupDone() const { return startupDone_; }
+    bool exitDone() const { return exitDone_; }
+    // A command behind a menu item (the windows register theirs as they arrive).
+    void setCommand(const QString& item, std::function<void()> cmd);
+    // The command of a shortcut button gated on a menu item.
+    void gatedButton(QToolButton* b, const QString& item, std::function<void()> cmd);
+
+    QMdiArea* mdi = nullptr;
+    QFrame* spSkinPanel1 = nullptr;
+    QToolButton* spSkinSpeedButton[15] = {};
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QStatusBar* sb1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* tgb = nullptr;
+
+public Q_SLOTS:
+    void FormShow();
+    void Timer1Timer();
+    void tgbTimer();
+    void s_tcClick();
+    void N9Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenu();
+    void buildShortcutBar();
+    void buildStatusBar();
+    void FormClose();
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> tops_;
+    QStringList topOrder_;
+    QHash<QString, QStringList> itemOrder_;
+    QLabel* panels_[4] = {};
+    bool shown_ = false;
+    bool startupDone_ = false;
+    bool exitDone_ = false;
+};
+
+extern TFormmain* Formmain;
+
+// Opens the help document beside the program with the desktop's program.
+void OpenHelpDocument();

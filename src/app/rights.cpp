@@ -1,0 +1,32 @@
+#include "commands.h"
+#include "core/dbware.h"
+#include "mainform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSet>
+
+void ApplyRights(TFormmain* main) {
+    db::Query* pub = dbhouse->pub;
+    pub->Close();
+    pub->SQL.Clear();
+    pub->SQL.Add(QStringLiteral("select * from yhqxb where loginuser=:tjq1"));
+    pub->ParamByName(QStringLiteral("tjq1")).setValue(CurrentOperatorCode);
+    pub->Open();
+    // Every item under the first six menus goes off; the help menu keeps its design.
+    QStringList tops = main->topMenuNames();
+    tops.removeAll(QStringLiteral("About"));
+    for (const QString& top : tops)
+        for (const QString& item : main->itemNames(top)) main->menuItem(item)->setEnabled(false);
+    for (pub->First(); !pub->Eof(); pub->Next()) {
+        const QString f = pub->FieldByName(QStringLiteral("funcename")).AsString();
+        for (const QString& top : tops) {
+            if (f == top) main->topMenu(top)->menuAction()->setEnabled(true);
+            for (const QString& item : main->itemNames(top))
+                if (item == f) main->menuItem(item)->setEnabled(true);
+        }
+    }
+    pub->Close();
+    for (const char* n : {"s_ykgl", "s_ycsq", "s_tc"}) main->menuItem(QLatin1String(n))->setEnabled(true);
+    main->topMenu(QStringLiteral("m_tcgl"))->menuAction()->setEnabled(true);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+// The settings object: one ini file beside the program, section "judge".
+class TGlobal {
+public:
+    // iniPath empty: the program's folder + program file name with its extension
+    // (if any) replaced by ".ini".
+    explicit TGlobal(const QString& iniPath = {});
+    ~TGlobal();
+    void LoadSettings();
+    void SaveSettings();
+    static QString defaultIniPath();
+
+    QString FileName;
+    QString StrServerName;
+    QString StrFd;
+    QString StrTmd;
+    QString StrYfje;
+    QString StrTq;
+    QString StrWq;
+    QString StrMj;
+    QString StrJffs;
+    QString StrTqs;
+    QString StrAutoPath;
+    QString StrJczy;
+};
+
+// Created before any window, freed after the message loop (writes the file back).
+extern TGlobal* GlobalSettings;

@@ -1,0 +1,6 @@
+#pragma once
+
+// Closes every sick or personal leave whose end time has passed and frees its
+// vehicle. Runs at start-up, before the status board opens and after the leave
+// list opens.
+void CloseExpiredLeave();

@@ -1,0 +1,26 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// A plain ini file as the Windows profile routines read and write it:
+// section and key names compare without case, values are text, a line that
+// is neither "[section]" nor "key=value" is ignored on reading.
+class IniFile {
+public:
+    explicit IniFile(const QString& path);
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // Writes go to the file at once; the section keeps its existing spelling.
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    const QString& path() const { return path_; }
+
+private:
+    struct Section {
+        QString name;
+        QList<QPair<QString, QString>> entries;
+    };
+    void load();
+    bool save() const;
+    QString path_;
+    QList<Section> sections_;
+};

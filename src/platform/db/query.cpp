@@ -1,0 +1,389 @@
+#include "query.h"
+
+#include "connection.h"
+#include "dberror.h"
+#include "textfmt.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+QString key(QString name) {
+    if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
+    return name.trimmed().toLower();
+}
+
+bool declIsDate(const char* decl) {
+    if (!decl) return false;
+    QByteArray d = QByteArray(decl).toUpper();
+    return d.contains("DATE") || d.contains("TIME");
+}
+} // namespace
+
+QVariant storageValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    default:
+        return v;
+    }
+}
+
+Query::Query(QObject* parent, Connection* conn) : QObject(parent), conn_(conn) {
+    SQL.setOnChange([this] { params_.clear(); });
+}
+Query::~Query() = default;
+
+Connection& Query::connection() const { return conn_ ? *conn_ : Connection::main(); }
+
+Param& Query::ParamByName(const QString& name) { return params_[key(name)]; }
+
+void Query::prepareAndBind(sqlite3_stmt** stmt, const QString& sql) {
+    Connection& c = connection();
+    if (!c.isOpen()) throw DbError(QStringLiteral("not connected"), sql);
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(c.handle(), text.constData(), text.size(), stmt, nullptr);
+    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), sql, rc);
+    const int n = sqlite3_bind_parameter_count(*stmt);
+    for (int i = 1; i <= n; ++i) {
+        const char* pn = sqlite3_bind_parameter_name(*stmt, i);
+        if (!pn) continue;
+        auto it = params_.constFind(key(QString::fromUtf8(pn)));
+        if (it == params_.constEnd() || it->value().isNull()) {
+            sqlite3_bind_null(*stmt, i);
+            continue;
+        }
+        const QVariant v = storageValue(it->value());
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(*stmt, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(*stmt, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(*stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray s = v.toString().toUtf8();
+            sqlite3_bind_text(*stmt, i, s.constData(), s.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+}
+
+void Query::Open() {
+    const QString sql = SQL.Text();
+    Close();
+    sqlite3_stmt* stmt = nullptr;
+    prepareAndBind(&stmt, sql);
+    const int ncol = sqlite3_column_count(stmt);
+    names_.clear();
+    index_.clear();
+    isDate_.assign(size_t(ncol), false);
+    for (int c = 0; c < ncol; ++c) {
+        QString n = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        names_ << n;
+        isDate_[size_t(c)] = declIsDate(sqlite3_column_decltype(stmt, c));
+    }
+    for (int c = ncol - 1; c >= 0; --c) index_.insert(names_[c].toLower(), c);
+    int rc;
+    int rows = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < ncol; ++c) {
+            Cell cell{uint32_t(arena_.size()), 0, CellType::Null};
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(stmt, c);
+                arena_.append(reinterpret_cast<const char*>(&v), sizeof v);
+                cell.type = CellType::Integer;
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(stmt, c);
+                arena_.append(reinterpret_cast<const char*>(&v), sizeof v);
+                cell.type = CellType::Float;
+                break;
+            }
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int len = sqlite3_column_bytes(stmt, c);
+                arena_.append(t, len);
+                cell.len = uint32_t(len);
+                cell.type = CellType::Text;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const int len = sqlite3_column_bytes(stmt, c);
+                arena_.append(static_cast<const char*>(sqlite3_column_blob(stmt, c)), len);
+                cell.len = uint32_t(len);
+                cell.type = CellType::Blob;
+                break;
+            }
+            default:
+                break;
+            }
+            cells_.push_back(cell);
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
+        sqlite3_finalize(stmt);
+        cells_.clear();
+        arena_.clear();
+        throw DbError(msg, sql, rc);
+    }
+    sqlite3_finalize(stmt);
+    Q_EMIT aboutToReset();
+    rows_ = rows;
+    active_ = true;
+    lastSql_ = sql;
+    cur_ = 0;
+    bof_ = true;
+    eof_ = rows_ == 0;
+    Q_EMIT reset();
+    Q_EMIT cursorMoved(currentRow());
+}
+
+int Query::ExecSQL() {
+    const QString sql = SQL.Text();
+    Close();
+    sqlite3_stmt* stmt = nullptr;
+    prepareAndBind(&stmt, sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
+        sqlite3_finalize(stmt);
+        throw DbError(msg, sql, rc);
+    }
+    sqlite3_finalize(stmt);
+    return sqlite3_changes(connection().handle());
+}
+
+void Query::Close() {
+    if (!active_ && cells_.empty()) return;
+    Q_EMIT aboutToReset();
+    active_ = false;
+    names_.clear();
+    index_.clear();
+    isDate_.clear();
+    cells_.clear();
+    cells_.shrink_to_fit();
+    arena_.clear();
+    arena_.squeeze();
+    rows_ = 0;
+    cur_ = 0;
+    eof_ = bof_ = true;
+    Q_EMIT reset();
+}
+
+void Query::setCursor(int row) {
+    cur_ = row;
+    Q_EMIT cursorMoved(currentRow());
+}
+
+void Query::First() {
+    bof_ = true;
+    eof_ = rows_ == 0;
+    setCursor(0);
+}
+void Query::Last() {
+    eof_ = true;
+    bof_ = rows_ == 0;
+    setCursor(rows_ ? rows_ - 1 : 0);
+}
+void Query::Next() {
+    if (cur_ + 1 < rows_) {
+        bof_ = false;
+        setCursor(cur_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+void Query::Prior() {
+    if (cur_ > 0) {
+        eof_ = false;
+        setCursor(cur_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+void Query::setRecNo(int recNo) {
+    if (recNo < 1 || recNo > rows_) return;
+    bof_ = eof_ = false;
+    setCursor(recNo - 1);
+}
+
+bool Query::Locate(const QString& field, const QVariant& value) {
+    const int col = fieldIndex(field);
+    if (col < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(field), lastSql_);
+    for (int r = 0; r < rows_; ++r) {
+        const QVariant v = cellValue(r, col);
+        bool eq;
+        if (v.isNull() || value.isNull())
+            eq = v.isNull() && value.isNull();
+        else if (cell(r, col).type == CellType::Integer || cell(r, col).type == CellType::Float)
+            eq = v.toDouble() == value.toDouble();
+        else
+            eq = Field(this, col).AsString() == storageValue(value).toString() || v == value;
+        if (eq) {
+            bof_ = eof_ = false;
+            setCursor(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Query::fieldIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+
+Field Query::FieldByName(const QString& name) const {
+    const int c = fieldIndex(name);
+    if (c < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(name), lastSql_);
+    return Field(this, c);
+}
+
+CellType Query::cellType(int row, int col) const {
+    if (row < 0 || row >= rows_ || col < 0 || col >= names_.size()) return CellType::Null;
+    return cell(row, col).type;
+}
+
+QByteArray Query::rawBytes(int row, int col) const {
+    const Cell& c = cell(row, col);
+    return QByteArray(arena_.constData() + c.off, int(c.len));
+}
+qint64 Query::rawInt(int row, int col) const {
+    qint64 v;
+    memcpy(&v, arena_.constData() + cell(row, col).off, sizeof v);
+    return v;
+}
+double Query::rawFloat(int row, int col) const {
+    double v;
+    memcpy(&v, arena_.constData() + cell(row, col).off, sizeof v);
+    return v;
+}
+
+QVariant Query::cellValue(int row, int col) const {
+    switch (cellType(row, col)) {
+    case CellType::Null:
+        return {};
+    case CellType::Integer:
+        return rawInt(row, col);
+    case CellType::Float:
+        return rawFloat(row, col);
+    case CellType::Blob:
+        return rawBytes(row, col);
+    case CellType::Text: {
+        const Cell& c = cell(row, col);
+        QString s = QString::fromUtf8(arena_.constData() + c.off, int(c.len));
+        if (columnIsDateTime(col)) {
+            QDateTime dt = StrToDateTimeDef(s);
+            if (dt.isValid()) return dt;
+        }
+        return s;
+    }
+    }
+    return {};
+}
+
+// ---- Field ----
+bool Field::IsNull() const { return !q_->Active() || q_->IsEmpty() || q_->cellType(q_->currentRow(), col_) == CellType::Null; }
+QString Field::FieldName() const { return q_->FieldName(col_); }
+bool Field::isDateTime() const { return q_->columnIsDateTime(col_); }
+
+QVariant Field::Value() const {
+    if (IsNull()) return {};
+    return q_->cellValue(q_->currentRow(), col_);
+}
+
+QString Field::AsString() const {
+    if (IsNull()) return {};
+    const int r = q_->currentRow();
+    switch (q_->cellType(r, col_)) {
+    case CellType::Integer:
+        return QString::number(q_->rawInt(r, col_));
+    case CellType::Float:
+        return FloatToStr(q_->rawFloat(r, col_));
+    case CellType::Text: {
+        QString s = QString::fromUtf8(q_->rawBytes(r, col_));
+        if (isDateTime()) {
+            QDateTime dt = StrToDateTimeDef(s);
+            if (dt.isValid()) return DateTimeToStr(dt);
+        }
+        return s;
+    }
+    case CellType::Blob:
+        return QString::fromUtf8(q_->rawBytes(r, col_));
+    default:
+        return {};
+    }
+}
+
+qint64 Field::AsLargeInt() const {
+    if (IsNull()) return 0;
+    const int r = q_->currentRow();
+    switch (q_->cellType(r, col_)) {
+    case CellType::Integer:
+        return q_->rawInt(r, col_);
+    case CellType::Float:
+        return qint64(q_->rawFloat(r, col_));
+    default: {
+        const QString s = AsString().trimmed();
+        bool ok = false;
+        qint64 v = s.toLongLong(&ok);
+        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+        return v;
+    }
+    }
+}
+
+double Field::AsFloat() const {
+    if (IsNull()) return 0;
+    const int r = q_->currentRow();
+    switch (q_->cellType(r, col_)) {
+    case CellType::Integer:
+        return double(q_->rawInt(r, col_));
+    case CellType::Float:
+        return q_->rawFloat(r, col_);
+    default: {
+        const QString s = AsString().trimmed();
+        bool ok = false;
+        double v = s.toDouble(&ok);
+        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        return v;
+    }
+    }
+}
+
+QDateTime Field::AsDateTime() const {
+    if (IsNull() || q_->cellType(q_->currentRow(), col_) != CellType::Text) return {};
+    const QString s = QString::fromUtf8(q_->rawBytes(q_->currentRow(), col_));
+    QDateTime dt = StrToDateTimeDef(s);
+    if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+    return dt;
+}
+
+QByteArray Field::AsBytes() const {
+    if (IsNull()) return {};
+    const int r = q_->currentRow();
+    if (q_->cellType(r, col_) == CellType::Blob || q_->cellType(r, col_) == CellType::Text)
+        return q_->rawBytes(r, col_);
+    return AsString().toUtf8();
+}
+
+} // namespace db

@@ -1,0 +1,163 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+class Query;
+
+// The SQL text of a query, filled line by line as the windows do.
+class SqlText {
+public:
+    // Changing the text forgets the parameter values of the previous statement.
+    void Clear() {
+        lines_.clear();
+        if (onChange_) onChange_();
+    }
+    void Add(const QString& line) { lines_ << line; }
+    QString Text() const { return lines_.join(QLatin1Char('\n')); }
+    void setText(const QString& t) {
+        Clear();
+        lines_ = QStringList{t};
+    }
+    void setOnChange(std::function<void()> f) { onChange_ = std::move(f); }
+    bool isEmpty() const { return lines_.isEmpty(); }
+
+private:
+    QStringList lines_;
+    std::function<void()> onChange_;
+};
+
+class Param {
+public:
+    void setValue(const QVariant& v) { value_ = v; }
+    Param& operator=(const QVariant& v) { value_ = v; return *this; }
+    const QVariant& value() const { return value_; }
+
+private:
+    QVariant value_;
+};
+
+enum class CellType : uint8_t { Null, Integer, Float, Text, Blob };
+
+// One column of the current row; reads convert as the ADO field accessors do.
+class Field {
+public:
+    Field(const Query* q, int col) : q_(q), col_(col) {}
+    bool IsNull() const;
+    QString AsString() const;
+    qint64 AsLargeInt() const;
+    int AsInteger() const { return int(AsLargeInt()); }
+    double AsFloat() const;
+    bool AsBoolean() const { return AsLargeInt() != 0; }
+    QDateTime AsDateTime() const;
+    QDate AsDate() const { return AsDateTime().date(); }
+    QByteArray AsBytes() const;
+    QVariant Value() const;
+    QString FieldName() const;
+    bool isDateTime() const;
+
+private:
+    const Query* q_;
+    int col_;
+};
+
+// The ADO-like statement component the windows use: Close, SQL, ParamByName,
+// Open or ExecSQL, then FieldByName over a materialised (static) result.
+// Parameter and field names are matched without regard to case.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(QObject* parent = nullptr, Connection* conn = nullptr);
+    explicit Query(Connection* conn) : Query(nullptr, conn) {}
+    ~Query() override;
+
+    SqlText SQL;
+
+    void setConnection(Connection* c) { conn_ = c; }
+    Connection& connection() const;
+
+    Param& ParamByName(const QString& name);
+    void clearParams() { params_.clear(); }
+
+    void Open();
+    int ExecSQL(); // rows changed
+    void Close();
+    bool Active() const { return active_; }
+
+    // Cursor over the materialised rows.
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    int RecordCount() const { return rows_; }
+    bool IsEmpty() const { return rows_ == 0; }
+    int RecNo() const { return rows_ ? cur_ + 1 : 0; } // 1-based
+    void setRecNo(int recNo);
+    int currentRow() const { return rows_ ? cur_ : -1; }
+    bool Locate(const QString& field, const QVariant& value);
+
+    int FieldCount() const { return int(names_.size()); }
+    QString FieldName(int col) const { return names_.value(col); }
+    int fieldIndex(const QString& name) const; // -1 when absent
+    Field FieldByName(const QString& name) const;
+    Field Fields(int col) const { return Field(this, col); }
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // Random access for grids: value of any row without moving the cursor.
+    QVariant cellValue(int row, int col) const;
+    CellType cellType(int row, int col) const;
+    bool columnIsDateTime(int col) const { return col >= 0 && col < int(isDate_.size()) && isDate_[col]; }
+
+    // Internal accessors for Field.
+    QByteArray rawBytes(int row, int col) const;
+    qint64 rawInt(int row, int col) const;
+    double rawFloat(int row, int col) const;
+
+Q_SIGNALS:
+    void aboutToReset();
+    void reset();
+    void cursorMoved(int row);
+
+private:
+    struct Cell {
+        uint32_t off;
+        uint32_t len;
+        CellType type;
+    };
+    void prepareAndBind(sqlite3_stmt** stmt, const QString& sql);
+    const Cell& cell(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
+    void setCursor(int row);
+
+    Connection* conn_ = nullptr;
+    QHash<QString, Param> params_; // key: lower-case name without ':'
+    bool active_ = false;
+    QStringList names_;
+    QHash<QString, int> index_; // lower-case name -> column
+    std::vector<bool> isDate_;
+    std::vector<Cell> cells_;
+    QByteArray arena_;
+    int rows_ = 0;
+    int cur_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+    QString lastSql_;
+};
+
+// Binds a value as the layer stores it: date-times as "yyyy-MM-dd HH:mm:ss".
+QVariant storageValue(const QVariant& v);
+
+} // namespace db

@@ -1,0 +1,129 @@
+#include "seams.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+namespace Modal {
+namespace {
+bool g_test = false;
+QHash<QString, QList<Handler>>& handlers() {
+    static QHash<QString, QList<Handler>> h;
+    return h;
+}
+} // namespace
+
+QStringList& unexpected() {
+    static QStringList l;
+    return l;
+}
+QStringList& shownClasses() {
+    static QStringList l;
+    return l;
+}
+void setTestMode(bool on) { g_test = on; }
+bool testMode() { return g_test; }
+void intercept(const QString& className, Handler h) { handlers()[className].append(std::move(h)); }
+void clearIntercepts() {
+    handlers().clear();
+    unexpected().clear();
+    shownClasses().clear();
+}
+
+int exec(QDialog* dlg) {
+    if (!g_test) return dlg->exec();
+    const QString cls = QString::fromLatin1(dlg->metaObject()->className());
+    shownClasses() << cls;
+    auto it = handlers().find(cls);
+    if (it == handlers().end() || it->isEmpty()) {
+        unexpected() << cls;
+        return QDialog::Rejected;
+    }
+    Handler h = it->takeFirst();
+    dlg->setResult(QDialog::Rejected);
+    dlg->show(); // runs the window's show-time work
+    h(dlg);
+    if (dlg->isVisible()) dlg->done(QDialog::Rejected);
+    return dlg->result();
+}
+} // namespace Modal
+
+namespace FileDialogs {
+namespace {
+QList<QPair<QString, QString>>& answers() {
+    static QList<QPair<QString, QString>> a;
+    return a;
+}
+bool take(QString& path, QString* filter) {
+    if (!Modal::testMode()) return false;
+    if (answers().isEmpty()) {
+        Modal::unexpected() << QStringLiteral("file dialog");
+        path.clear();
+        return true;
+    }
+    auto a = answers().takeFirst();
+    path = a.first;
+    if (filter && !a.second.isEmpty()) *filter = a.second;
+    return true;
+}
+} // namespace
+void queueAnswer(const QString& path, const QString& selectedFilter) { answers().append({path, selectedFilter}); }
+void clearAnswers() { answers().clear(); }
+
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter) {
+    QString p;
+    if (take(p, selectedFilter)) return p;
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+}
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+    QString p;
+    if (take(p, nullptr)) return p;
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) {
+    QString p;
+    if (take(p, nullptr)) return p;
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+} // namespace FileDialogs
+
+namespace Desktop {
+namespace {
+bool g_rec = false;
+}
+QStringList& opened() {
+    static QStringList l;
+    return l;
+}
+void setRecording(bool on) { g_rec = on; }
+bool open(const QString& p) {
+    if (g_rec || Modal::testMode()) {
+        opened() << p;
+        return true;
+    }
+    const QUrl url = p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p);
+    return QDesktopServices::openUrl(url);
+}
+} // namespace Desktop
+
+namespace Shell {
+namespace {
+bool g_term = false;
+std::function<void()>& handler() {
+    static std::function<void()> h;
+    return h;
+}
+} // namespace
+void terminate() {
+    g_term = true;
+    if (handler()) handler()();
+}
+bool terminated() { return g_term; }
+void reset() { g_term = false; }
+void setTerminateHandler(std::function<void()> h) { handler() = std::move(h); }
+} // namespace Shell

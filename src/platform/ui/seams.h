@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Modal windows of ours are shown through Modal::exec, so a test can fill a
+// dialog in place of the operator. Without a handler for its class, a dialog
+// shown during a test is recorded as unexpected and answered with Rejected.
+namespace Modal {
+int exec(QDialog* dlg);
+using Handler = std::function<void(QDialog*)>;
+// Tests: handle the next dialogs of this class (its C++ class name).
+void intercept(const QString& className, Handler h);
+void clearIntercepts();
+void setTestMode(bool on);
+bool testMode();
+QStringList& unexpected();
+QStringList& shownClasses();
+} // namespace Modal
+
+// File and folder dialogs.
+namespace FileDialogs {
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        QString* selectedFilter = nullptr);
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
+// Tests: the next dialog returns this path (empty = cancelled); selectedFilter optional.
+void queueAnswer(const QString& path, const QString& selectedFilter = {});
+void clearAnswers();
+} // namespace FileDialogs
+
+// Opening a file, folder or address with the desktop's program.
+namespace Desktop {
+bool open(const QString& pathOrUrl);
+// Tests: record instead of opening.
+void setRecording(bool on);
+QStringList& opened();
+} // namespace Desktop
+
+// Ending the program (Application.Terminate).
+namespace Shell {
+void terminate();
+bool terminated();
+void reset();
+void setTerminateHandler(std::function<void()> h);
+} // namespace Shell
