@@ -113,8 +113,6 @@ void TFormmain::buildMenu() {
         itemOrder_.insert(QLatin1String(top.name), order);
     }
     menuItem(QStringLiteral("N9"))->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(menuItem(QStringLiteral("s_tc")), &QAction::triggered, this, &TFormmain::s_tcClick);
-    connect(menuItem(QStringLiteral("N9")), &QAction::triggered, this, &TFormmain::N9Click);
 }
 
 void TFormmain::buildShortcutBar() {
@@ -157,7 +155,7 @@ void TFormmain::setPanelText(int i, const QString& t) {
 void TFormmain::setCommand(const QString& item, std::function<void()> cmd) {
     QAction* a = menuItem(item);
     if (!a) return;
-    a->disconnect(this);
+    disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [cmd] { cmd(); });
 }
 

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/global.h"
 #include "core/paths.h"
+#include "app/commands.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/secrets.h"
@@ -33,6 +34,7 @@ TestEnv::TestEnv(bool connectNow) : tmp_(std::make_unique<QTemporaryDir>()) {
     GlobalSettings = new TGlobal(iniFile());
     delete dbhouse;
     dbhouse = new Tdbhouse();
+    RegisterAllWindows();
     if (connectNow) connect();
 }
 

@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallCodeCommands(TFormmain* main) {
+    (void)main;
+}

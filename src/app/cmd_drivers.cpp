@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallDriverCommands(TFormmain* main) {
+    (void)main;
+}

@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallFuelCardCommands(TFormmain* main) {
+    (void)main;
+}

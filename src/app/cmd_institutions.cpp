@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallInstitutionCommands(TFormmain* main) {
+    (void)main;
+}

@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallPeopleCommands(TFormmain* main) {
+    (void)main;
+}

@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallReminderCommands(TFormmain* main) {
+    (void)main;
+}

@@ -1,0 +1,6 @@
+#include "commands.h"
+#include "mainform.h"
+
+void InstallVehicleCommands(TFormmain* main) {
+    (void)main;
+}
