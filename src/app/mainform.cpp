@@ -105,8 +105,9 @@ void TFormmain::buildMenu() {
                 a = m->addAction(QString::fromUtf8(it.caption));
             }
             a->setObjectName(QLatin1String(it.name));
-            a->setEnabled(it.enabled);
             a->setVisible(it.visible);
+            a->setProperty("Enabled", it.enabled);
+            a->setEnabled(it.enabled);
             items_.insert(QLatin1String(it.name), a);
             order << QLatin1String(it.name);
         }
@@ -147,6 +148,18 @@ void TFormmain::buildStatusBar() {
     }
 }
 
+bool TFormmain::itemEnabled(const QString& name) const {
+    QAction* a = menuItem(name);
+    return a && a->property("Enabled").toBool();
+}
+
+void TFormmain::setItemEnabled(const QString& name, bool on) {
+    if (QAction* a = menuItem(name)) {
+        a->setProperty("Enabled", on);
+        a->setEnabled(on);
+    }
+}
+
 QString TFormmain::panelText(int i) const { return (i >= 0 && i < 4) ? panels_[i]->text() : QString(); }
 void TFormmain::setPanelText(int i, const QString& t) {
     if (i >= 0 && i < 4) panels_[i]->setText(t);
@@ -162,8 +175,7 @@ void TFormmain::setCommand(const QString& item, std::function<void()> cmd) {
 void TFormmain::gatedButton(QToolButton* b, const QString& item, std::function<void()> cmd) {
     connect(b, &QToolButton::clicked, this, [this, item, cmd] {
         if (!item.isEmpty()) {
-            QAction* a = menuItem(item);
-            if (!a || !a->isEnabled()) {
+            if (!itemEnabled(item)) {
                 Prompt::ShowMessage(QStringLiteral("您没有此权限，请和管理员联系！"));
                 return;
             }

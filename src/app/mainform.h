@@ -22,6 +22,9 @@ public:
     ~TFormmain() override;
 
     QAction* menuItem(const QString& name) const { return items_.value(name); }
+    // The item's Enabled state (a hidden item keeps its own state; Qt disables hidden actions).
+    bool itemEnabled(const QString& name) const;
+    void setItemEnabled(const QString& name, bool on);
     QMenu* topMenu(const QString& name) const { return tops_.value(name); }
     QStringList topMenuNames() const { return topOrder_; }
     QStringList itemNames(const QString& top) const { return itemOrder_.value(top); }

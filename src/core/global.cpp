@@ -8,10 +8,15 @@
 
 TGlobal* GlobalSettings = nullptr;
 
-QString TGlobal::defaultIniPath() {
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+QString TGlobal::iniPathFor(const QString& programFile) {
+    const QFileInfo exe(programFile);
+    QString name = exe.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) name.truncate(dot);
+    return exe.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
+
+QString TGlobal::defaultIniPath() { return iniPathFor(QCoreApplication::applicationFilePath()); }
 
 TGlobal::TGlobal(const QString& iniPath) : FileName(iniPath.isEmpty() ? defaultIniPath() : iniPath) {
     LoadSettings();

@@ -11,6 +11,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     static QString defaultIniPath();
+    // The settings file of a program file: same folder, extension (if any) replaced by ".ini".
+    static QString iniPathFor(const QString& programFile);
 
     QString FileName;
     QString StrServerName;
