@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace db {
 
 namespace {
@@ -101,48 +104,61 @@ void Query::Open() {
     for (int c = ncol - 1; c >= 0; --c) index_.insert(names_[c].toLower(), c);
     int rc;
     int rows = 0;
+    auto put = [this](const void* p, size_t n) {
+        Arena& a = arena_;
+        if (a.size + n > a.cap) {
+            const size_t cap = std::max(a.cap * 2, a.size + n + 65536);
+            char* d = static_cast<char*>(std::realloc(a.data, cap));
+            if (!d) throw std::bad_alloc();
+            a.data = d;
+            a.cap = cap;
+        }
+        if (n) memcpy(a.data + a.size, p, n);
+        a.size += n;
+    };
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < ncol; ++c) {
-            Cell cell{uint32_t(arena_.size()), 0, CellType::Null};
+            const uint32_t off = uint32_t(arena_.size);
+            uint32_t len = 0;
+            CellType type = CellType::Null;
             switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(stmt, c);
-                arena_.append(reinterpret_cast<const char*>(&v), sizeof v);
-                cell.type = CellType::Integer;
+                put(&v, sizeof v);
+                type = CellType::Integer;
                 break;
             }
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(stmt, c);
-                arena_.append(reinterpret_cast<const char*>(&v), sizeof v);
-                cell.type = CellType::Float;
+                put(&v, sizeof v);
+                type = CellType::Float;
                 break;
             }
             case SQLITE_TEXT: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                const int len = sqlite3_column_bytes(stmt, c);
-                arena_.append(t, len);
-                cell.len = uint32_t(len);
-                cell.type = CellType::Text;
+                const unsigned char* t = sqlite3_column_text(stmt, c);
+                len = uint32_t(sqlite3_column_bytes(stmt, c));
+                put(t, len);
+                type = CellType::Text;
                 break;
             }
             case SQLITE_BLOB: {
-                const int len = sqlite3_column_bytes(stmt, c);
-                arena_.append(static_cast<const char*>(sqlite3_column_blob(stmt, c)), len);
-                cell.len = uint32_t(len);
-                cell.type = CellType::Blob;
+                const void* b = sqlite3_column_blob(stmt, c);
+                len = uint32_t(sqlite3_column_bytes(stmt, c));
+                put(b, len);
+                type = CellType::Blob;
                 break;
             }
             default:
                 break;
             }
-            cells_.push_back(cell);
+            cells_.push_back(Cell{off, (len << 3) | uint32_t(type)});
         }
         ++rows;
     }
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
         sqlite3_finalize(stmt);
-        cells_.clear();
+        std::vector<Cell>().swap(cells_);
         arena_.clear();
         throw DbError(msg, sql, rc);
     }
@@ -182,10 +198,8 @@ void Query::Close() {
     names_.clear();
     index_.clear();
     isDate_.clear();
-    cells_.clear();
-    cells_.shrink_to_fit();
+    std::vector<Cell>().swap(cells_);
     arena_.clear();
-    arena_.squeeze();
     rows_ = 0;
     cur_ = 0;
     eof_ = bof_ = true;
@@ -237,7 +251,7 @@ bool Query::Locate(const QString& field, const QVariant& value) {
         bool eq;
         if (v.isNull() || value.isNull())
             eq = v.isNull() && value.isNull();
-        else if (cell(r, col).type == CellType::Integer || cell(r, col).type == CellType::Float)
+        else if (cell(r, col).type() == CellType::Integer || cell(r, col).type() == CellType::Float)
             eq = v.toDouble() == value.toDouble();
         else
             eq = Field(this, col).AsString() == storageValue(value).toString() || v == value;
@@ -260,21 +274,21 @@ Field Query::FieldByName(const QString& name) const {
 
 CellType Query::cellType(int row, int col) const {
     if (row < 0 || row >= rows_ || col < 0 || col >= names_.size()) return CellType::Null;
-    return cell(row, col).type;
+    return cell(row, col).type();
 }
 
 QByteArray Query::rawBytes(int row, int col) const {
     const Cell& c = cell(row, col);
-    return QByteArray(arena_.constData() + c.off, int(c.len));
+    return QByteArray(arena_.data + c.off, int(c.len()));
 }
 qint64 Query::rawInt(int row, int col) const {
     qint64 v;
-    memcpy(&v, arena_.constData() + cell(row, col).off, sizeof v);
+    memcpy(&v, arena_.data + cell(row, col).off, sizeof v);
     return v;
 }
 double Query::rawFloat(int row, int col) const {
     double v;
-    memcpy(&v, arena_.constData() + cell(row, col).off, sizeof v);
+    memcpy(&v, arena_.data + cell(row, col).off, sizeof v);
     return v;
 }
 
@@ -290,7 +304,7 @@ QVariant Query::cellValue(int row, int col) const {
         return rawBytes(row, col);
     case CellType::Text: {
         const Cell& c = cell(row, col);
-        QString s = QString::fromUtf8(arena_.constData() + c.off, int(c.len));
+        QString s = QString::fromUtf8(arena_.data + c.off, int(c.len()));
         if (columnIsDateTime(col)) {
             QDateTime dt = StrToDateTimeDef(s);
             if (dt.isValid()) return dt;

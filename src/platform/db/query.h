@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -133,10 +134,12 @@ Q_SIGNALS:
     void cursorMoved(int row);
 
 private:
+    // 8 bytes per cell: offset into the row arena, length and type.
     struct Cell {
         uint32_t off;
-        uint32_t len;
-        CellType type;
+        uint32_t lenType; // length << 3 | type
+        uint32_t len() const { return lenType >> 3; }
+        CellType type() const { return CellType(lenType & 7); }
     };
     void prepareAndBind(sqlite3_stmt** stmt, const QString& sql);
     const Cell& cell(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
@@ -149,7 +152,18 @@ private:
     QHash<QString, int> index_; // lower-case name -> column
     std::vector<bool> isDate_;
     std::vector<Cell> cells_;
-    QByteArray arena_;
+    // Row arena: grown with realloc (large blocks move by remapping, not copying).
+    struct Arena {
+        char* data = nullptr;
+        size_t size = 0;
+        size_t cap = 0;
+        ~Arena() { std::free(data); }
+        void clear() {
+            std::free(data);
+            data = nullptr;
+            size = cap = 0;
+        }
+    } arena_;
     int rows_ = 0;
     int cur_ = 0;
     bool eof_ = true;
