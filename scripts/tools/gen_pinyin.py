@@ -10,6 +10,9 @@ database (package unicode-data). The GBK unit ligatures (hectowatt, hectogram ..
 read as the two characters they join. GBK bytes are decoded with ICU's own GBK
 converter, the one the program encodes with.
 
+Needs the packages icu-devtools and unicode-data; the generated table is kept in
+the repository, so the build itself needs neither.
+
 Usage: scripts/tools/gen_pinyin.py [output]   (default src/core/pinyin_table.inc)
 """
 import bz2
@@ -80,6 +83,8 @@ def icu_readings(chars):
 
 
 def unihan_mandarin():
+    if not os.path.exists(UNIHAN):
+        sys.exit(f"{UNIHAN} is missing: apt-get install unicode-data")
     result = {}
     with bz2.open(UNIHAN, "rt", encoding="utf-8") as f:
         for line in f:

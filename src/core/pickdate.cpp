@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <memory>
 
 TBrDateForm *BrDateForm = nullptr;
 
@@ -141,15 +142,16 @@ bool TBrDateForm::event(QEvent *e) {
 }
 
 void PickDateInto(QLineEdit *edit, QWidget *nextFocus, QWidget *button) {
-    BrDateForm = new TBrDateForm(edit ? edit->window() : nullptr);
-    const int result = Modal::exec(BrDateForm);
-    const QDateTime chosen = BrDateForm->SelectedDate();
-    delete BrDateForm;
-    BrDateForm = nullptr;
-    if (result != TBrDateForm::ResultOk)
+    // Freed in every case, also when the dialog's work raises.
+    std::unique_ptr<TBrDateForm> dlg(new TBrDateForm(edit ? edit->window() : nullptr));
+    BrDateForm = dlg.get();
+    struct Clear {
+        ~Clear() { BrDateForm = nullptr; }
+    } clear;
+    if (Modal::exec(dlg.get()) != TBrDateForm::ResultOk)
         return;
     if (edit)
-        edit->setText(DateTimeToStr(chosen));
+        edit->setText(DateTimeToStr(dlg->SelectedDate()));
     if (nextFocus)
         nextFocus->setFocus();
     if (button)

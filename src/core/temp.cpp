@@ -5,6 +5,7 @@
 #include "platform/db/textfmt.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cfenv>
@@ -43,6 +44,19 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::InputMethod) {
+            // Text committed by an input method is filtered like typed keys.
+            auto *ime = static_cast<QInputMethodEvent *>(event);
+            QString kept;
+            for (QChar c : ime->commitString()) {
+                NumericKeyFilter(c);
+                if (!c.isNull())
+                    kept += c;
+            }
+            if (kept != ime->commitString())
+                ime->setCommitString(kept, ime->replacementStart(), ime->replacementLength());
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         auto *ke = static_cast<QKeyEvent *>(event);

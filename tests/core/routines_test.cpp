@@ -4,6 +4,7 @@
 #include "support/testenv.h"
 
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -129,6 +130,13 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(enters, 1);
         QCOMPARE(edit->text(), QStringLiteral("2.5-3"));
+        // Text from an input method keeps only what the filter keeps.
+        edit->setFocus();
+        edit->end(false);
+        QInputMethodEvent ime;
+        ime.setCommitString(QStringLiteral("车4x５"));
+        QCoreApplication::sendEvent(edit, &ime);
+        QCOMPARE(edit->text(), QStringLiteral("2.5-34"));
     }
 };
 
