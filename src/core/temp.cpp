@@ -1,5 +1,8 @@
 #include "temp.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "dbware.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
@@ -117,9 +120,15 @@ double RoundToDigits(int digits, double x) {
     long double f = 1;
     for (int i = 0; i < digits; ++i)
         f *= 10;
-    // nearbyintl rounds in the current mode: ties to even under the default mode.
     const long double scaled = static_cast<long double>(x) * f;
-    return static_cast<double>(nearbyintl(scaled) / f);
+    // A product that shows as an exact half at 15 significant digits is a tie
+    // (2.345 is stored a hair above its decimal value, yet reads as 2.345 to the
+    // operator and rounds as the half it shows); ties go to even, as the
+    // processor's default rounding does.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15Lg", scaled);
+    const long double shown = std::strtold(buf, nullptr);
+    return static_cast<double>(nearbyintl(shown) / f);
 }
 
 void NumericKeyFilter(QChar &key) {

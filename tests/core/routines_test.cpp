@@ -58,9 +58,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("expected");
         QTest::newRow("tie to even down") << 2 << 0.125 << 0.12;
         QTest::newRow("tie to even up") << 2 << 0.375 << 0.38;
-        // A decimal tie is a tie only when the double holds it exactly.
-        QTest::newRow("2.675 stored below its decimal") << 2 << 2.675 << 2.67;
-        QTest::newRow("2.345 stored above its decimal") << 2 << 2.345 << 2.35;
+        // A product that reads as an exact half is a tie.
+        QTest::newRow("2.345 reads as a half: to even") << 2 << 2.345 << 2.34;
+        QTest::newRow("2.675 reads as a half: to even") << 2 << 2.675 << 2.68;
+        QTest::newRow("1.005 reads as a half: to even") << 2 << 1.005 << 1.0;
+        QTest::newRow("just above a half") << 2 << 2.34501 << 2.35;
+        QTest::newRow("just below a half") << 2 << 2.34499 << 2.34;
         QTest::newRow("no digits, tie down") << 0 << 2.5 << 2.0;
         QTest::newRow("no digits, tie up") << 0 << 3.5 << 4.0;
         QTest::newRow("negative digits act as none") << -2 << 2.5 << 2.0;
@@ -69,7 +72,8 @@ private Q_SLOTS:
         QTest::newRow("negative tie") << 0 << -2.5 << -2.0;
         QTest::newRow("negative value") << 2 << -1.005 << -1.0;
         QTest::newRow("already round") << 2 << 7.0 << 7.0;
-        QTest::newRow("large amount") << 2 << 123456.785 << 123456.79;
+        QTest::newRow("large amount, a half: to even") << 2 << 123456.785 << 123456.78;
+        QTest::newRow("large amount") << 2 << 123456.786 << 123456.79;
         QTest::newRow("exact large tie") << 1 << 4096.25 << 4096.2;
     }
     void roundToDigits() {
