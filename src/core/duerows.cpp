@@ -373,16 +373,22 @@ void setShowTab(ShowTab f) {
 }
 
 QWidget *window() {
-    static const char *const kClass = "TFormdqts";
+    // By its class, or by its instance name (Formdqts) for a window of another class.
+    auto isCentre = [](QWidget *w) {
+        return qstrcmp(w->metaObject()->className(), "TFormdqts") == 0 || w->objectName() == QLatin1String("Formdqts");
+    };
+    QWidget *found = nullptr;
     if (QMdiArea *area = MdiHost::area()) {
         for (QMdiSubWindow *sub : area->subWindowList())
-            if (sub->widget() && qstrcmp(sub->widget()->metaObject()->className(), kClass) == 0)
-                return sub->widget();
+            if (!sub->isHidden() && sub->widget() && isCentre(sub->widget()))
+                found = sub->widget();
     }
+    if (found)
+        return found;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), kClass) == 0 && w->isVisible())
-            return w;
-    return nullptr;
+        if (!w->isHidden() && isCentre(w))
+            found = w;
+    return found;
 }
 
 bool openOn(DueKind kind, QWidget *owner) {
