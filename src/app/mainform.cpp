@@ -78,6 +78,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     tgb->setInterval(3000);
     tgb->setSingleShot(true);
     connect(tgb, &QTimer::timeout, this, &TFormmain::tgbTimer);
+    CreateAlertComponents(this);
 
     InstallMainCommands(this);
 }

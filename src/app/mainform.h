@@ -13,6 +13,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class QFrame;
+class TMSNPopUp;
 
 // The main window: MDI frame with the menu, the shortcut bar and the status bar.
 class TFormmain : public QMainWindow {
@@ -46,6 +47,14 @@ public:
     QStatusBar* sb1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* tgb = nullptr;
+    // The desktop alerts of the due-date pass (made by CreateAlertComponents).
+    TMSNPopUp* MSNPopUp = nullptr;
+    TMSNPopUp* MSNPopUp2 = nullptr;
+    TMSNPopUp* MSNPopUp3 = nullptr;
+    TMSNPopUp* MSNPopUp4 = nullptr;
+    TMSNPopUp* MSNPopUp5 = nullptr;
+    TMSNPopUp* MSNPopUp6 = nullptr;
+    TMSNPopUp* msn7 = nullptr;
 
 public Q_SLOTS:
     void FormShow();
@@ -74,6 +83,9 @@ private:
 };
 
 extern TFormmain* Formmain;
+
+// Creates the seven alert components of the due-date pass with their design.
+void CreateAlertComponents(TFormmain* main);
 
 // Opens the help document beside the program with the desktop's program.
 void OpenHelpDocument();
