@@ -2,6 +2,8 @@
 
 #include "platform/ui/seams.h"
 
+#include <QFile>
+
 ExportFixture::ExportFixture() : grid(std::make_unique<DBGrid>()) {
     env.exec(QStringLiteral("create temp table ex (iid integer primary key autoincrement, cphm text collate nocase,"
                             " sl integer, je real, rq datetime, bz text collate nocase)"));
@@ -55,4 +57,9 @@ GridColumn gridColumn(const char *field, const char *title, const char *format) 
     c.title = QString::fromUtf8(title);
     c.format = QString::fromUtf8(format);
     return c;
+}
+
+bool ExportFixture::plantFile(const QString &name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::WriteOnly) && f.write("old") == 3;
 }

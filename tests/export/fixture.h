@@ -20,6 +20,8 @@ struct ExportFixture {
     void showStandard(bool hideSecond = false);
     // count rows "名称n" / n / n + 0.5, numbered from 1.
     void showNumbered(int count);
+    // A file with the text "old" in the program folder.
+    bool plantFile(const QString &name) const;
     QString path(const QString &name) const { return env.dir() + name; }
 
     TestEnv env;

@@ -95,9 +95,7 @@ private Q_SLOTS:
         ExportFixture f;
         f.showStandard();
         if (!existing.isEmpty()) {
-            QFile old(f.path(existing));
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
+            QVERIFY(f.plantFile(existing));
         }
         if (answer)
             f.env.prompts.answer(answer);
@@ -156,9 +154,7 @@ private Q_SLOTS:
     void unwritableFileIsReported() {
         ExportFixture f;
         f.showStandard();
-        QFile blocker(f.path(QStringLiteral("notafolder")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(f.plantFile(QStringLiteral("notafolder"))); // a file where the folder should be
         FileDialogs::queueAnswer(f.path(QStringLiteral("notafolder/out")));
         ExportGridToExcel(f.grid.get());
         QCOMPARE(f.env.prompts.shown().size(), 1);

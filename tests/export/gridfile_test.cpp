@@ -196,10 +196,7 @@ private Q_SLOTS:
     void existingFileAsksFirst() {
         ExportFixture f;
         f.showStandard();
-        QFile old(f.path(QStringLiteral("o.csv")));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
+        QVERIFY(f.plantFile(QStringLiteral("o.csv")));
         f.env.prompts.answer(Prompt::mrNo);
         FileDialogs::queueAnswer(f.path(QStringLiteral("o")), QStringLiteral("CSV"));
         ExportGridEhToFile(f.grid.get(), false);
@@ -219,9 +216,7 @@ private Q_SLOTS:
         ExportGridEhToFile(f.grid.get(), true);
         QCOMPARE(f.env.unexpected(), QString());
         f.showStandard();
-        QFile blocker(f.path(QStringLiteral("nf")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(f.plantFile(QStringLiteral("nf"))); // a file where the folder should be
         FileDialogs::queueAnswer(f.path(QStringLiteral("nf/y")), QStringLiteral("HTML网页"));
         ExportGridEhToFile(f.grid.get(), true);
         QCOMPARE(f.env.prompts.shown().size(), 1);

@@ -172,9 +172,7 @@ private Q_SLOTS:
     void unwritableFileIsReported() {
         ExportFixture f;
         f.showStandard();
-        QFile blocker(f.path(QStringLiteral("notafolder")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(f.plantFile(QStringLiteral("notafolder"))); // a file where the folder should be
         const QString file = f.path(QStringLiteral("notafolder/out.xls"));
         FileDialogs::queueAnswer(file);
         ExportDataSetToXlsFile(&f.q, f.grid.get());
@@ -211,9 +209,7 @@ private Q_SLOTS:
         ExportFixture f;
         f.showStandard();
         if (!existing.isEmpty()) {
-            QFile old(f.path(existing));
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
+            QVERIFY(f.plantFile(existing));
         }
         if (answer)
             f.env.prompts.answer(answer);
