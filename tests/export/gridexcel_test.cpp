@@ -67,6 +67,26 @@ private Q_SLOTS:
         }
     }
 
+    // A workbook over 7 MB needs more FAT sectors than the document header lists
+    // (the DIFAT chain); the reader must still find every sector.
+    void largeWorkbookReadsBack() {
+        TestEnv env(false);
+        Biff8Workbook book;
+        for (int r = 0; r < Biff8Workbook::MaxRows; ++r)
+            for (int c = 0; c < 8; ++c)
+                book.addNumber(r, c, r + c / 8.0 + 0.25);
+        const QString file = env.dir() + QStringLiteral("large.xls");
+        QVERIFY(book.save(file));
+        QVERIFY(QFileInfo(file).size() > 109 * 128 * 512);
+        const ReadSheet s = readXls(file);
+        QCOMPARE(s.error, 0);
+        QCOMPARE(s.rows, 65536u);
+        for (int r = 0; r < 65536; r += 4099)
+            for (int c = 0; c < 8; ++c)
+                QCOMPARE(s.at(r, c).toDouble(), r + c / 8.0 + 0.25);
+        QCOMPARE(s.at(65535, 7).toDouble(), 65535 + 7 / 8.0 + 0.25);
+    }
+
     // The save dialog's name: ".xls" appended unless the name ends in exactly ".xls";
     // the overwrite question asks about the name the file will get.
     void fileNames_data() {
