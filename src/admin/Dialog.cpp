@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDialogfm::TDialogfm(const QString& code, QWidget* owner) : QDialog(owner) {
+TDialogfm::TDialogfm(const QString &code, QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Dialogfm"));
     setWindowTitle(QStringLiteral("对话输入框"));
     setModal(true);
-    auto* v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(this);
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("用户代号：") + code);
     Label2 = make<QLabel>(this, "Label2", QStringLiteral("请输入密码"));
     Edit1 = make<QLineEdit>(this, "Edit1");
@@ -27,13 +27,14 @@ TDialogfm::TDialogfm(const QString& code, QWidget* owner) : QDialog(owner) {
     v->addWidget(Label2);
     v->addWidget(Edit1);
     v->addWidget(Label3);
-    auto* h = new QHBoxLayout;
+    auto *h = new QHBoxLayout;
     h->addWidget(BitBtn1);
     h->addWidget(BitBtn2);
     v->addLayout(h);
 
     AdminKit::passwordKeys(Edit1, [this] {
-        if (!Edit1->text().isEmpty()) BitBtn1->click();
+        if (!Edit1->text().isEmpty())
+            BitBtn1->click();
     });
     connect(BitBtn1, &QPushButton::clicked, this, &TDialogfm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TDialogfm::BitBtn2Click);
@@ -42,14 +43,18 @@ TDialogfm::TDialogfm(const QString& code, QWidget* owner) : QDialog(owner) {
 void TDialogfm::BitBtn1Click() {
     // No operator is stored without a password it can log in with.
     if (!AdminKit::isPasswordText(Edit1->text())) {
-        Prompt::Box(QStringLiteral("请输入密码！密码为数字,且最长不超过7位！"), QStringLiteral("提示"), Prompt::Buttons::Ok,
-                    Prompt::Icon::Information);
+        Prompt::Box(QStringLiteral("请输入密码！密码为数字,且最长不超过7位！"), QStringLiteral("提示"),
+                    Prompt::Buttons::Ok, Prompt::Icon::Information);
         Edit1->setFocus();
         return;
     }
     accept();
 }
 
-void TDialogfm::BitBtn2Click() { reject(); }
+void TDialogfm::BitBtn2Click() {
+    reject();
+}
 
-QString TDialogfm::password() const { return result() == QDialog::Accepted ? Edit1->text() : QString(); }
+QString TDialogfm::password() const {
+    return result() == QDialog::Accepted ? Edit1->text() : QString();
+}

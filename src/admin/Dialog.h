@@ -9,14 +9,14 @@ class QPushButton;
 class TDialogfm : public QDialog {
     Q_OBJECT
 public:
-    explicit TDialogfm(const QString& code, QWidget* owner = nullptr);
+    explicit TDialogfm(const QString &code, QWidget *owner = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QLabel* Label3;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLineEdit *Edit1;
+    QLabel *Label3;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
 
     // The password typed, once the prompt was confirmed.
     QString password() const;

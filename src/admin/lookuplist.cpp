@@ -2,23 +2,25 @@
 
 #include "platform/db/query.h"
 
-LookupList::LookupList(QWidget* parent) : QListWidget(parent) {
+LookupList::LookupList(QWidget *parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (syncing_ || !q_ || row < 0 || row >= q_->RecordCount()) return;
+        if (syncing_ || !q_ || row < 0 || row >= q_->RecordCount())
+            return;
         syncing_ = true;
         q_->setRecNo(row + 1);
         syncing_ = false;
     });
 }
 
-void LookupList::bind(db::Query* q, const QString& keyField, const QString& listField) {
+void LookupList::bind(db::Query *q, const QString &keyField, const QString &listField) {
     q_ = q;
     key_ = keyField;
     list_ = listField;
     connect(q, &db::Query::reset, this, &LookupList::refill);
     connect(q, &db::Query::cursorMoved, this, [this](int row) {
-        if (syncing_) return;
+        if (syncing_)
+            return;
         syncing_ = true;
         setCurrentRow(row);
         syncing_ = false;
@@ -31,37 +33,42 @@ void LookupList::refill() {
     clear();
     if (q_ && q_->Active()) {
         const int col = q_->fieldIndex(list_);
-        for (int r = 0; r < q_->RecordCount(); ++r) addItem(col < 0 ? QString() : q_->cellValue(r, col).toString());
-        if (q_->RecordCount() > 0) setCurrentRow(q_->currentRow());
+        for (int r = 0; r < q_->RecordCount(); ++r)
+            addItem(col < 0 ? QString() : q_->cellValue(r, col).toString());
+        if (q_->RecordCount() > 0)
+            setCurrentRow(q_->currentRow());
     }
     syncing_ = false;
 }
 
 QString LookupList::keyValue() const {
-    if (!q_ || !q_->Active() || q_->IsEmpty()) return {};
+    if (!q_ || !q_->Active() || q_->IsEmpty())
+        return {};
     return q_->FieldByName(key_).AsString();
 }
 
 QStringList LookupList::keys() const {
     QStringList l;
-    if (!q_ || !q_->Active()) return l;
+    if (!q_ || !q_->Active())
+        return l;
     const int col = q_->fieldIndex(key_);
-    for (int r = 0; r < q_->RecordCount(); ++r) l << q_->cellValue(r, col).toString();
+    for (int r = 0; r < q_->RecordCount(); ++r)
+        l << q_->cellValue(r, col).toString();
     return l;
 }
 
-void LookupList::focusInEvent(QFocusEvent* e) {
+void LookupList::focusInEvent(QFocusEvent *e) {
     QListWidget::focusInEvent(e);
     Q_EMIT entered();
 }
 
-void LookupList::mousePressEvent(QMouseEvent* e) {
+void LookupList::mousePressEvent(QMouseEvent *e) {
     setFocus(Qt::MouseFocusReason);
     Q_EMIT entered();
     QListWidget::mousePressEvent(e);
 }
 
-void LookupList::mouseDoubleClickEvent(QMouseEvent* e) {
+void LookupList::mouseDoubleClickEvent(QMouseEvent *e) {
     QListWidget::mouseDoubleClickEvent(e);
     Q_EMIT dblClicked();
 }

@@ -10,9 +10,9 @@ class Query;
 class LookupList : public QListWidget {
     Q_OBJECT
 public:
-    explicit LookupList(QWidget* parent = nullptr);
-    void bind(db::Query* q, const QString& keyField, const QString& listField);
-    db::Query* query() const { return q_; }
+    explicit LookupList(QWidget *parent = nullptr);
+    void bind(db::Query *q, const QString &keyField, const QString &listField);
+    db::Query *query() const { return q_; }
     // Key of the selected line (empty when none).
     QString keyValue() const;
     QStringList keys() const;
@@ -23,13 +23,13 @@ Q_SIGNALS:
     void dblClicked();
 
 protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
     void refill();
-    db::Query* q_ = nullptr;
+    db::Query *q_ = nullptr;
     QString key_;
     QString list_;
     bool syncing_ = false;

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-Tmmlr1_fm::Tmmlr1_fm(QWidget* owner) : QDialog(owner) {
+Tmmlr1_fm::Tmmlr1_fm(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("mmlr1_fm"));
     setWindowTitle(QStringLiteral("密码录入框"));
     setModal(true);
-    auto* g = new QGridLayout(this);
+    auto *g = new QGridLayout(this);
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("请输入你的旧密码:"));
     Edit1 = make<QLineEdit>(this, "Edit1");
     Label2 = make<QLabel>(this, "Label2", QStringLiteral("请确认你的新密码:"));
@@ -47,17 +47,19 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget* owner) : QDialog(owner) {
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     AdminKit::passwordKeys(Edit1, [this] {
-        if (!Edit1->text().isEmpty()) Edit2->setFocus();
+        if (!Edit1->text().isEmpty())
+            Edit2->setFocus();
     });
     AdminKit::passwordKeys(Edit2, [this] {
-        if (!Edit2->text().isEmpty()) Edit3->setFocus();
+        if (!Edit2->text().isEmpty())
+            Edit3->setFocus();
     });
     AdminKit::numericPasswordKeys(Edit3, [this] { BitBtn1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, &Tmmlr1_fm::BitBtn1Click);
     connect(N1, &QAction::triggered, this, &Tmmlr1_fm::N1Click);
 }
 
-bool Tmmlr1_fm::refuse(const QString& text, QLineEdit* focus) {
+bool Tmmlr1_fm::refuse(const QString &text, QLineEdit *focus) {
     Prompt::Box(text, QStringLiteral("系统"), Prompt::Buttons::Ok, Prompt::Icon::Information);
     focus->setFocus();
     return false;
@@ -85,4 +87,6 @@ void Tmmlr1_fm::BitBtn1Click() {
     accept();
 }
 
-void Tmmlr1_fm::N1Click() { reject(); }
+void Tmmlr1_fm::N1Click() {
+    reject();
+}

@@ -11,19 +11,19 @@ class QStatusBar;
 class Tmmlr1_fm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tmmlr1_fm(QWidget* owner = nullptr);
+    explicit Tmmlr1_fm(QWidget *owner = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QLabel* Label3;
-    QLineEdit* Edit3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QStatusBar* StatusBar1;
-    QPushButton* BitBtn1;
-    QAction* N1; // context menu "退出" (Esc)
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QLabel *Label2;
+    QLineEdit *Edit2;
+    QLabel *Label3;
+    QLineEdit *Edit3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QStatusBar *StatusBar1;
+    QPushButton *BitBtn1;
+    QAction *N1; // context menu "退出" (Esc)
 
     // What the dialog hands back once confirmed.
     QString oldPassword() const { return old_; }
@@ -34,7 +34,7 @@ public Q_SLOTS:
     void N1Click();
 
 private:
-    bool refuse(const QString& text, QLineEdit* focus);
+    bool refuse(const QString &text, QLineEdit *focus);
     QString old_;
     QString new_;
 };

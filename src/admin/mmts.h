@@ -10,12 +10,12 @@ class QPushButton;
 class TFormmmts : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormmmts(QWidget* owner = nullptr);
+    explicit TFormmmts(QWidget *owner = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
 
 public Q_SLOTS:
     void BitBtn1Click();

@@ -22,24 +22,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tuserfm* userfm = nullptr;
+Tuserfm *userfm = nullptr;
 
 namespace {
-const char* const kRowsSql = "select rowid as rid, dm, loginuser, grant1, userid, yfjejx from userk order by rowid";
+const char *const kRowsSql = "select rowid as rid, dm, loginuser, grant1, userid, yfjejx from userk order by rowid";
 const int kCodeWidth = 7;
 const int kNameWidth = 10;
 const int kSqliteConstraint = 19;
 
-QString caption() { return QStringLiteral("提示"); }
+QString caption() {
+    return QStringLiteral("提示");
+}
 } // namespace
 
-Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent) {
+Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userfm"));
     setWindowTitle(QStringLiteral("用户管理"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* v = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
+    auto *v = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("新增"));
     BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("修改"));
     BitBtn3 = make<QPushButton>(this, "BitBtn3", QStringLiteral("删除"));
@@ -47,7 +49,7 @@ Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent) {
     BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("保存"));
     BitBtn6 = make<QPushButton>(this, "BitBtn6", QStringLiteral("密码修改"));
     BitBtn7 = make<QPushButton>(this, "BitBtn7", QStringLiteral("返回"));
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) {
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -60,7 +62,7 @@ Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent) {
                                     {QStringLiteral("userid"), QStringLiteral("用户ID"), 80, true, {}}});
     v->addWidget(DBGrid1, 1);
 
-    auto* g = new QGridLayout;
+    auto *g = new QGridLayout;
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("用户代号:"));
     DBEdit1 = make<QLineEdit>(this, "DBEdit1");
     Label2 = make<QLabel>(this, "Label2", QStringLiteral("用户姓名:"));
@@ -69,8 +71,8 @@ Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent) {
     DBEdit3 = make<QLineEdit>(this, "DBEdit3");
     Label4 = make<QLabel>(this, "Label4", QStringLiteral("注：用户ID号不能有重复！"));
     Label5 = make<QLabel>(this, "Label5", QStringLiteral("输入用户ID后请直接回车或点上面的“保存”按钮！"));
-    Label6 = make<QLabel>(this, "Label6",
-                          QStringLiteral("admin用户是系统默认用户,用户代号不能删除和修改，密码可以修改"));
+    Label6 =
+        make<QLabel>(this, "Label6", QStringLiteral("admin用户是系统默认用户,用户代号不能删除和修改，密码可以修改"));
     g->addWidget(Label1, 0, 0);
     g->addWidget(DBEdit1, 0, 1);
     g->addWidget(Label2, 1, 0);
@@ -104,23 +106,32 @@ Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent) {
     connect(BitBtn7, &QPushButton::clicked, this, &Tuserfm::BitBtn7Click);
     connect(N1, &QAction::triggered, this, &Tuserfm::BitBtn6Click);
     connect(DBGrid1, &DBGrid::rowClicked, this, &Tuserfm::DBGrid1CellClick);
-    for (QLineEdit* e : {DBEdit1, DBEdit2, DBEdit3}) connect(e, &QLineEdit::textEdited, this, &Tuserfm::boxEdited);
-    connect(DBEdit1, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!t.isEmpty()) decideCodeBox();
+    for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3})
+        connect(e, &QLineEdit::textEdited, this, &Tuserfm::boxEdited);
+    connect(DBEdit1, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!t.isEmpty())
+            decideCodeBox();
     });
     // The boxes follow the grid's current row unless a row is pending.
     connect(dbhouse->quserk, &db::Query::cursorMoved, this, [this](int) {
-        if (filling_) return;
-        if (pending_ == Pending::Insert && !modified_) endPending(); // an untouched new row is dropped
-        if (pending_ == Pending::None) showCurrentRow();
+        if (filling_)
+            return;
+        if (pending_ == Pending::Insert && !modified_) {
+            // An untouched new row is dropped, as by 取消.
+            endPending();
+            DBEdit2->setReadOnly(true);
+        }
+        if (pending_ == Pending::None)
+            showCurrentRow();
     });
 }
 
 Tuserfm::~Tuserfm() {
-    if (userfm == this) userfm = nullptr;
+    if (userfm == this)
+        userfm = nullptr;
 }
 
-void Tuserfm::showEvent(QShowEvent* e) {
+void Tuserfm::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -135,19 +146,23 @@ void Tuserfm::FormShow() {
     DBEdit1->setFocus();
 }
 
-void Tuserfm::closeEvent(QCloseEvent* e) {
-    if (userfm == this) userfm = nullptr;
+void Tuserfm::closeEvent(QCloseEvent *e) {
+    if (userfm == this)
+        userfm = nullptr;
     dbhouse->quserk->Close();
     QWidget::closeEvent(e);
 }
 
-bool Tuserfm::eventFilter(QObject* o, QEvent* e) {
-    if (o == DBEdit1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) decideCodeBox();
+bool Tuserfm::eventFilter(QObject *o, QEvent *e) {
+    if (o == DBEdit1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        decideCodeBox();
     if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
+        const int k = static_cast<QKeyEvent *>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (o == DBEdit1) DBEdit2->setFocus();
-            if (o == DBEdit2) DBEdit3->setFocus();
+            if (o == DBEdit1)
+                DBEdit2->setFocus();
+            if (o == DBEdit2)
+                DBEdit3->setFocus();
             return true;
         }
     }
@@ -155,28 +170,29 @@ bool Tuserfm::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Tuserfm::reopen(int atRow) {
-    db::Query* q = dbhouse->quserk;
+    db::Query *q = dbhouse->quserk;
     filling_ = true;
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(QLatin1String(kRowsSql));
     q->Open();
-    if (atRow > 0 && q->RecordCount() > 0) q->setRecNo(qMin(atRow, q->RecordCount() - 1) + 1);
+    if (atRow > 0 && q->RecordCount() > 0)
+        q->setRecNo(qMin(atRow, q->RecordCount() - 1) + 1);
     filling_ = false;
 }
 
 qint64 Tuserfm::currentRid() const {
-    db::Query* q = dbhouse->quserk;
+    db::Query *q = dbhouse->quserk;
     return (q->Active() && !q->IsEmpty()) ? q->FieldByName(QStringLiteral("rid")).AsLargeInt() : -1;
 }
 
 QString Tuserfm::storedCode() const {
-    db::Query* q = dbhouse->quserk;
+    db::Query *q = dbhouse->quserk;
     return (q->Active() && !q->IsEmpty()) ? q->FieldByName(QStringLiteral("dm")).AsString() : QString();
 }
 
 void Tuserfm::showCurrentRow() {
-    db::Query* q = dbhouse->quserk;
+    db::Query *q = dbhouse->quserk;
     const bool row = q->Active() && !q->IsEmpty();
     DBEdit1->setText(row ? q->FieldByName(QStringLiteral("dm")).AsString() : QString());
     DBEdit2->setText(row ? q->FieldByName(QStringLiteral("loginuser")).AsString() : QString());
@@ -205,7 +221,9 @@ void Tuserfm::endPending() {
 
 // While typed values wait to be saved the grid cannot move to another row, so
 // they are neither lost nor stored without a password.
-void Tuserfm::lockGrid() { DBGrid1->setEnabled(!(pending_ != Pending::None && modified_)); }
+void Tuserfm::lockGrid() {
+    DBGrid1->setEnabled(!(pending_ != Pending::None && modified_));
+}
 
 void Tuserfm::boxEdited() {
     if (pending_ == Pending::None) {
@@ -221,15 +239,17 @@ void Tuserfm::decideCodeBox() {
     DBEdit1->setReadOnly(!t.isEmpty() && AdminKit::isSuperUser(t));
 }
 
-bool Tuserfm::refuse(const QString& text, QLineEdit* focus) {
+bool Tuserfm::refuse(const QString &text, QLineEdit *focus) {
     Prompt::Box(text, caption(), Prompt::Buttons::Ok, Prompt::Icon::Information);
-    if (focus) focus->setFocus();
+    if (focus)
+        focus->setFocus();
     return false;
 }
 
 void Tuserfm::DBGrid1CellClick(int) {
-    db::Query* q = dbhouse->quserk;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->quserk;
+    if (!q->Active() || q->IsEmpty())
+        return;
     clickedCode_ = q->FieldByName(QStringLiteral("dm")).AsString().trimmed().toUpper();
     decideCodeBox();
 }
@@ -262,7 +282,7 @@ void Tuserfm::BitBtn2Click() {
 
 // 删除
 void Tuserfm::BitBtn3Click() {
-    db::Query* pub = dbhouse->pub;
+    db::Query *pub = dbhouse->pub;
     pub->Close();
     pub->SQL.Clear();
     pub->SQL.Add(QStringLiteral("select count(*) as n from userk"));
@@ -273,7 +293,7 @@ void Tuserfm::BitBtn3Click() {
         Prompt::Box(QStringLiteral("系统至少要有一条用户登录记录!"), caption(), Prompt::Buttons::Ok);
         return;
     }
-    db::Query* q = dbhouse->quserk;
+    db::Query *q = dbhouse->quserk;
     if (!q->Active() || q->IsEmpty()) {
         Prompt::ShowMessage(QStringLiteral("没有数据记录可删除了!"));
         return;
@@ -293,7 +313,7 @@ void Tuserfm::BitBtn3Click() {
         return;
     }
     const int row = q->currentRow();
-    db::Query* qup = dbhouse->qup;
+    db::Query *qup = dbhouse->qup;
     qup->Close();
     qup->SQL.Clear();
     // The operator's rights rows go with it (schema trigger).
@@ -315,8 +335,9 @@ void Tuserfm::BitBtn4Click() {
     showCurrentRow();
     DBEdit1->setReadOnly(true);
     DBEdit2->setReadOnly(true);
-    if (storedCode().isEmpty()) DBEdit1->setReadOnly(false);
-    db::Query* q = dbhouse->quserk;
+    if (storedCode().isEmpty())
+        DBEdit1->setReadOnly(false);
+    db::Query *q = dbhouse->quserk;
     if (!q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("loginuser")).AsString().isEmpty())
         DBEdit2->setReadOnly(false);
 }
@@ -353,10 +374,11 @@ void Tuserfm::BitBtn5Click() {
     const bool inserting = pending_ == Pending::Insert;
     // Saving without typing first saves the current row as shown (with a new password).
     const qint64 rid = inserting ? -1 : (pending_ == Pending::Edit ? editRid_ : currentRid());
-    if (!inserting && rid < 0) return;
+    if (!inserting && rid < 0)
+        return;
     QString oldCode;
     if (!inserting) {
-        db::Query* qy = dbhouse->qy;
+        db::Query *qy = dbhouse->qy;
         qy->Close();
         qy->SQL.Clear();
         qy->SQL.Add(QStringLiteral("select dm from userk where rowid=:rid"));
@@ -377,7 +399,7 @@ void Tuserfm::BitBtn5Click() {
         }
     }
     // A user ID is unique among operators (a changed row is not compared with itself).
-    db::Query* qy = dbhouse->qy;
+    db::Query *qy = dbhouse->qy;
     qy->Close();
     qy->SQL.Clear();
     qy->SQL.Add(QStringLiteral("select * from userk where userid=:userid and rowid<>:rid"));
@@ -403,20 +425,23 @@ void Tuserfm::BitBtn5Click() {
         return;
     }
 
-    auto* dlg = new TDialogfm(code, this);
+    auto *dlg = new TDialogfm(code, this);
     const int r = Modal::exec(dlg);
     const QString password = dlg->password();
     delete dlg;
     // Cancelling the prompt saves nothing; the row stays pending.
-    if (r != QDialog::Accepted || password.isEmpty()) return;
+    if (r != QDialog::Accepted || password.isEmpty())
+        return;
 
-    db::Query* w = inserting ? dbhouse->qins : dbhouse->qup;
+    db::Query *w = inserting ? dbhouse->qins : dbhouse->qup;
     w->Close();
     w->SQL.Clear();
     if (inserting) {
-        w->SQL.Add(QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)"));
+        w->SQL.Add(
+            QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)"));
     } else {
-        w->SQL.Add(QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid"));
+        w->SQL.Add(
+            QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid"));
         w->ParamByName(QStringLiteral("rid")).setValue(rid);
     }
     w->ParamByName(QStringLiteral("dm")).setValue(code);
@@ -427,8 +452,9 @@ void Tuserfm::BitBtn5Click() {
         db::Transaction t;
         w->ExecSQL();
         t.commit();
-    } catch (const db::DbError& e) {
-        if ((e.code() & 0xff) != kSqliteConstraint) throw;
+    } catch (const db::DbError &e) {
+        if ((e.code() & 0xff) != kSqliteConstraint)
+            throw;
         Prompt::Box(QStringLiteral("用户重复，请重新输入!"), caption(), Prompt::Buttons::Ok);
         endPending();
         showCurrentRow();
@@ -444,17 +470,18 @@ void Tuserfm::BitBtn5Click() {
 // 密码修改
 void Tuserfm::BitBtn6Click() {
     const QString code = DBEdit1->text().trimmed();
-    auto* dlg = new Tmmlr1_fm(this);
+    auto *dlg = new Tmmlr1_fm(this);
     const int r = Modal::exec(dlg);
     const QString oldPw = dlg->oldPassword();
     const QString newPw = dlg->newPassword();
     delete dlg;
-    if (r != QDialog::Accepted) return;
+    if (r != QDialog::Accepted)
+        return;
     if (!AdminKit::isPasswordText(newPw)) {
         Prompt::ShowMessage(QStringLiteral("密码为数字且最大长度为7位"));
         return;
     }
-    db::Query* pub = dbhouse->pub;
+    db::Query *pub = dbhouse->pub;
     pub->Close();
     pub->SQL.Clear();
     pub->SQL.Add(QStringLiteral("select * from userk where dm= :sm"));
@@ -475,4 +502,6 @@ void Tuserfm::BitBtn6Click() {
 }
 
 // 返回
-void Tuserfm::BitBtn7Click() { close(); }
+void Tuserfm::BitBtn7Click() {
+    close();
+}

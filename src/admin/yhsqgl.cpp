@@ -20,27 +20,28 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-Tyhsqglfm* yhsqglfm = nullptr;
+Tyhsqglfm *yhsqglfm = nullptr;
 
 namespace {
 const QString kGrantedSql = QStringLiteral("select * from yhqxb where loginuser=:iddifjd");
 
-void exec(db::Query* q, const QString& sql, const QVariantMap& params) {
+void exec(db::Query *q, const QString &sql, const QVariantMap &params) {
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) q->ParamByName(it.key()).setValue(it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()).setValue(it.value());
     q->ExecSQL();
 }
 } // namespace
 
-Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent) {
+Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("yhsqglfm"));
     setWindowTitle(QStringLiteral("用户授权管理"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("代号"));
     ComboBox1 = make<QComboBox>(this, "ComboBox1");
     ComboBox1->setEditable(false);
@@ -55,7 +56,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent) {
     top->addStretch(1);
     v->addLayout(top);
 
-    auto* g = new QGridLayout;
+    auto *g = new QGridLayout;
     Label3 = make<QLabel>(this, "Label3", QStringLiteral("主要功能"));
     Look1 = make<LookupList>(this, "Look1");
     Look1->setToolTip(QStringLiteral("双击此框一项，此功能所有子项被选中"));
@@ -65,17 +66,18 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent) {
     Label5 = make<QLabel>(this, "Label5", QStringLiteral("当前使用功能"));
     Look2 = make<LookupList>(this, "Look2");
     Look2->setToolTip(QStringLiteral("双击此框一项，该功能既被撤消"));
-    for (LookupList* l : {Look1, look3, Look2}) l->setToolTipDuration(4000);
+    for (LookupList *l : {Look1, look3, Look2})
+        l->setToolTipDuration(4000);
     g->addWidget(Label3, 0, 0);
     g->addWidget(Look1, 1, 0);
     g->addWidget(Label4, 0, 1);
     g->addWidget(look3, 1, 1);
-    auto* mid = new QVBoxLayout;
+    auto *mid = new QVBoxLayout;
     SB1 = make<QPushButton>(this, "SB1", QStringLiteral("&S  授 权 "));
     sb2 = make<QPushButton>(this, "sb2", QStringLiteral("&A 全部授权"));
     SB3 = make<QPushButton>(this, "SB3", QStringLiteral(" 撤 消   &Q"));
     SB4 = make<QPushButton>(this, "SB4", QStringLiteral("全部撤消 &N"));
-    for (QPushButton* b : {SB1, sb2, SB3, SB4}) {
+    for (QPushButton *b : {SB1, sb2, SB3, SB4}) {
         b->setEnabled(false);
         b->setAutoDefault(false);
         mid->addWidget(b);
@@ -85,7 +87,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent) {
     g->addWidget(Label5, 0, 3);
     g->addWidget(Look2, 1, 3);
     v->addLayout(g, 1);
-    auto* bottom = new QHBoxLayout;
+    auto *bottom = new QHBoxLayout;
     Label6 = make<QLabel>(this, "Label6", QStringLiteral("注：权限设置好后，请重新登录系统！"));
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("关闭[&C]"));
     BitBtn1->setAutoDefault(false);
@@ -122,10 +124,11 @@ Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent) {
 }
 
 Tyhsqglfm::~Tyhsqglfm() {
-    if (yhsqglfm == this) yhsqglfm = nullptr;
+    if (yhsqglfm == this)
+        yhsqglfm = nullptr;
 }
 
-void Tyhsqglfm::showEvent(QShowEvent* e) {
+void Tyhsqglfm::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -136,27 +139,29 @@ void Tyhsqglfm::showEvent(QShowEvent* e) {
 // Opening reads only: the operator codes and the menu lists.
 void Tyhsqglfm::FormShow() {
     ComboBox1->setFocus();
-    db::Query* funk = dbhouse->funk;
+    db::Query *funk = dbhouse->funk;
     funk->Close();
     funk->SQL.Clear();
     funk->SQL.Add(QStringLiteral("select * from fcd "));
     funk->Open();
     openItems();
 
-    db::Query* pub = dbhouse->pub;
+    db::Query *pub = dbhouse->pub;
     pub->Close();
     pub->SQL.Clear();
     pub->SQL.Add(QStringLiteral("select loginuser,dm from userk"));
     pub->Open();
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    for (pub->First(); !pub->Eof(); pub->Next()) ComboBox1->addItem(pub->FieldByName(QStringLiteral("dm")).AsString());
+    for (pub->First(); !pub->Eof(); pub->Next())
+        ComboBox1->addItem(pub->FieldByName(QStringLiteral("dm")).AsString());
     pub->Close();
     ComboBox1->setCurrentIndex(-1);
 }
 
-void Tyhsqglfm::closeEvent(QCloseEvent* e) {
-    if (yhsqglfm == this) yhsqglfm = nullptr;
+void Tyhsqglfm::closeEvent(QCloseEvent *e) {
+    if (yhsqglfm == this)
+        yhsqglfm = nullptr;
     dbhouse->funk->Close();
     dbhouse->subfunk->Close();
     dbhouse->yhgrant->Close();
@@ -166,16 +171,19 @@ void Tyhsqglfm::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
-bool Tyhsqglfm::eventFilter(QObject* o, QEvent* e) {
-    if (o == ComboBox1 && e->type() == QEvent::FocusOut) ComboBox1Exit();
+bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e) {
+    if (o == ComboBox1 && e->type() == QEvent::FocusOut)
+        ComboBox1Exit();
     return QWidget::eventFilter(o, e);
 }
 
-QString Tyhsqglfm::chosenCode() const { return ComboBox1->currentText().trimmed(); }
+QString Tyhsqglfm::chosenCode() const {
+    return ComboBox1->currentText().trimmed();
+}
 
 void Tyhsqglfm::openItems() {
-    db::Query* funk = dbhouse->funk;
-    db::Query* sub = dbhouse->subfunk;
+    db::Query *funk = dbhouse->funk;
+    db::Query *sub = dbhouse->subfunk;
     sub->Close();
     sub->SQL.Clear();
     sub->SQL.Add(QStringLiteral("select * from scd where ownerename=:ownerename"));
@@ -185,22 +193,24 @@ void Tyhsqglfm::openItems() {
     sub->Open();
 }
 
-void Tyhsqglfm::openGranted(const QString& sql, const QString& param) {
-    db::Query* y = dbhouse->yhgrant;
+void Tyhsqglfm::openGranted(const QString &sql, const QString &param) {
+    db::Query *y = dbhouse->yhgrant;
     const int row = y->Active() ? y->currentRow() : 0;
     y->Close();
     y->SQL.Clear();
     y->SQL.Add(sql);
     y->ParamByName(param).setValue(chosenCode());
     y->Open();
-    if (row > 0 && y->RecordCount() > 0) y->setRecNo(qMin(row, y->RecordCount() - 1) + 1);
+    if (row > 0 && y->RecordCount() > 0)
+        y->setRecNo(qMin(row, y->RecordCount() - 1) + 1);
 }
 
 void Tyhsqglfm::ComboBox1Change() {
     const QString code = chosenCode();
-    if (code.isEmpty()) return;
+    if (code.isEmpty())
+        return;
     openGranted(QStringLiteral("select * from yhqxb where loginuser= :tj "), QStringLiteral("tj"));
-    db::Query* pub = dbhouse->pub;
+    db::Query *pub = dbhouse->pub;
     pub->Close();
     pub->SQL.Clear();
     pub->SQL.Add(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
@@ -213,7 +223,8 @@ void Tyhsqglfm::ComboBox1Change() {
 }
 
 void Tyhsqglfm::ComboBox1Exit() {
-    if (!chosenCode().isEmpty()) openGranted(QStringLiteral("select * from yhqxb where loginuser= :dde"), QStringLiteral("dde"));
+    if (!chosenCode().isEmpty())
+        openGranted(QStringLiteral("select * from yhqxb where loginuser= :dde"), QStringLiteral("dde"));
 }
 
 void Tyhsqglfm::markCurrent(Current c) {
@@ -255,13 +266,15 @@ void Tyhsqglfm::Look2Enter() {
 }
 
 bool Tyhsqglfm::needOperator() {
-    if (!chosenCode().isEmpty()) return true;
-    Prompt::Box(QStringLiteral("请先选择操作员代号！"), QStringLiteral("提示"), Prompt::Buttons::Ok, Prompt::Icon::Error);
+    if (!chosenCode().isEmpty())
+        return true;
+    Prompt::Box(QStringLiteral("请先选择操作员代号！"), QStringLiteral("提示"), Prompt::Buttons::Ok,
+                Prompt::Icon::Error);
     return false;
 }
 
 // Replaces one right of the chosen operator (a right occurs once).
-void Tyhsqglfm::grantRow(const QString& code, const QString& name, const QString& caption) {
+void Tyhsqglfm::grantRow(const QString &code, const QString &name, const QString &caption) {
     exec(dbhouse->pub, QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"),
          {{QStringLiteral("fdde"), name}, {QStringLiteral("user"), code}});
     exec(dbhouse->qins, QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"),
@@ -270,9 +283,10 @@ void Tyhsqglfm::grantRow(const QString& code, const QString& name, const QString
 
 // The selected menu with all its items.
 void Tyhsqglfm::grantMenu() {
-    db::Query* funk = dbhouse->funk;
-    db::Query* sub = dbhouse->subfunk;
-    if (!funk->Active() || funk->IsEmpty() || !needOperator()) return;
+    db::Query *funk = dbhouse->funk;
+    db::Query *sub = dbhouse->subfunk;
+    if (!funk->Active() || funk->IsEmpty() || !needOperator())
+        return;
     const QString code = chosenCode();
     {
         db::Transaction t;
@@ -289,9 +303,10 @@ void Tyhsqglfm::grantMenu() {
 
 // The selected item, with its menu.
 void Tyhsqglfm::grantItem() {
-    db::Query* funk = dbhouse->funk;
-    db::Query* sub = dbhouse->subfunk;
-    if (!funk->Active() || funk->IsEmpty() || !sub->Active() || sub->IsEmpty() || !needOperator()) return;
+    db::Query *funk = dbhouse->funk;
+    db::Query *sub = dbhouse->subfunk;
+    if (!funk->Active() || funk->IsEmpty() || !sub->Active() || sub->IsEmpty() || !needOperator())
+        return;
     const QString code = chosenCode();
     {
         db::Transaction t;
@@ -332,16 +347,20 @@ void Tyhsqglfm::look3DblClick() {
 // Grant all: every offered menu and item, written straight under the chosen
 // code, so no other operator's rows are touched on the way.
 void Tyhsqglfm::sb2Click() {
-    if (!needOperator()) return;
+    if (!needOperator())
+        return;
     const QString code = chosenCode();
     {
         db::Transaction t;
-        exec(dbhouse->pub, QStringLiteral("delete from yhqxb where loginuser=:swqdqq"), {{QStringLiteral("swqdqq"), code}});
+        exec(dbhouse->pub, QStringLiteral("delete from yhqxb where loginuser=:swqdqq"),
+             {{QStringLiteral("swqdqq"), code}});
         exec(dbhouse->cx,
-             QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) select :t0, ownerename, ownercname from fcd"),
+             QStringLiteral(
+                 "insert into yhqxb(loginuser,funcename,funccname) select :t0, ownerename, ownercname from fcd"),
              {{QStringLiteral("t0"), code}});
         exec(dbhouse->cx,
-             QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) select :t0, funcename, funccname from scd"),
+             QStringLiteral(
+                 "insert into yhqxb(loginuser,funcename,funccname) select :t0, funcename, funccname from scd"),
              {{QStringLiteral("t0"), code}});
         t.commit();
     }
@@ -353,8 +372,9 @@ void Tyhsqglfm::SB3Click() {
         Prompt::ShowMessage(QStringLiteral("超级用户不能修改!"));
         return;
     }
-    db::Query* y = dbhouse->yhgrant;
-    if (!y->Active() || y->IsEmpty()) return;
+    db::Query *y = dbhouse->yhgrant;
+    if (!y->Active() || y->IsEmpty())
+        return;
     exec(dbhouse->qup, QStringLiteral("delete from yhqxb where loginuser=:loginuser and funcename=:funcename"),
          {{QStringLiteral("loginuser"), y->FieldByName(QStringLiteral("loginuser")).AsString()},
           {QStringLiteral("funcename"), y->FieldByName(QStringLiteral("funcename")).AsString()}});
@@ -366,20 +386,24 @@ void Tyhsqglfm::SB4Click() {
         Prompt::ShowMessage(QStringLiteral("超级用户不能修改!"));
         return;
     }
-    if (!needOperator()) return;
-    exec(dbhouse->cx, QStringLiteral("delete from yhqxb where loginuser=:ssw2"), {{QStringLiteral("ssw2"), chosenCode()}});
+    if (!needOperator())
+        return;
+    exec(dbhouse->cx, QStringLiteral("delete from yhqxb where loginuser=:ssw2"),
+         {{QStringLiteral("ssw2"), chosenCode()}});
     Prompt::ShowMessage(QStringLiteral("用户权限删除成功！"));
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
-void Tyhsqglfm::BitBtn1Click() { close(); }
+void Tyhsqglfm::BitBtn1Click() {
+    close();
+}
 
-void RepairSuperUserRights(QWidget* owner) {
+void RepairSuperUserRights(QWidget *owner) {
     if (!AdminKit::loggedInAsSuperUser()) {
         Prompt::ShowMessage(QStringLiteral("您不是admin操作员，没有此功能！"));
         return;
     }
-    db::Query* userk = dbhouse->userk;
+    db::Query *userk = dbhouse->userk;
     userk->Close();
     userk->SQL.Clear();
     userk->SQL.Add(QStringLiteral("select * from userk where dm=:tj1 "));
@@ -388,32 +412,35 @@ void RepairSuperUserRights(QWidget* owner) {
     const QString stored = userk->IsEmpty() ? QString() : userk->FieldByName(QStringLiteral("pd")).AsString();
     userk->Close();
 
-    auto* dlg = new TFormmmts(owner);
+    auto *dlg = new TFormmmts(owner);
     const int r = Modal::exec(dlg);
     const QString typed = dlg->Edit1->text();
     delete dlg;
-    if (r != Prompt::mrYes) return;
+    if (r != Prompt::mrYes)
+        return;
     if (!PasswordHash::verify(stored, typed)) {
         Prompt::ShowMessage(QStringLiteral("密码不对！"));
         return;
     }
     static const struct {
-        const char* name;
-        const char* caption;
+        const char *name;
+        const char *caption;
     } rights[] = {{"m_xtwh", "系统维护"}, {"s_czygl", "操作员管理"}, {"s_sqgl", "操作授权管理"}};
     {
         db::Transaction t;
-        for (const auto& right : rights) {
-            db::Query* qcx = dbhouse->qcx;
+        for (const auto &right : rights) {
+            db::Query *qcx = dbhouse->qcx;
             qcx->Close();
             qcx->SQL.Clear();
-            qcx->SQL.Add(QStringLiteral("select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 "));
+            qcx->SQL.Add(
+                QStringLiteral("select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 "));
             qcx->ParamByName(QStringLiteral("t0")).setValue(AdminKit::kSuperUser);
             qcx->ParamByName(QStringLiteral("t1")).setValue(QLatin1String(right.name));
             qcx->Open();
             const bool present = qcx->FieldByName(QStringLiteral("expr1001")).AsInteger() > 0;
             qcx->Close();
-            if (present) continue;
+            if (present)
+                continue;
             exec(dbhouse->qins, QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"),
                  {{QStringLiteral("t0"), AdminKit::kSuperUser},
                   {QStringLiteral("t1"), QLatin1String(right.name)},
