@@ -326,22 +326,23 @@ void Tyhsqglfm::SB1Click() {
         grantItem();
 }
 
+// A double-click grants only where the grant button would.
+bool Tyhsqglfm::doubleClickMayGrant() {
+    if (dbhouse->funk->Active() && !dbhouse->funk->IsEmpty() && SB1->isEnabled())
+        return true;
+    Prompt::Box(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"), Prompt::Buttons::Ok,
+                Prompt::Icon::Error);
+    return false;
+}
+
 void Tyhsqglfm::Look1DblClick() {
-    if (!dbhouse->funk->Active() || dbhouse->funk->IsEmpty() || !SB1->isEnabled()) {
-        Prompt::Box(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"), Prompt::Buttons::Ok,
-                    Prompt::Icon::Error);
-        return;
-    }
-    grantMenu();
+    if (doubleClickMayGrant())
+        grantMenu();
 }
 
 void Tyhsqglfm::look3DblClick() {
-    if (!dbhouse->funk->Active() || dbhouse->funk->IsEmpty() || !SB1->isEnabled()) {
-        Prompt::Box(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"), Prompt::Buttons::Ok,
-                    Prompt::Icon::Error);
-        return;
-    }
-    grantItem();
+    if (doubleClickMayGrant())
+        grantItem();
 }
 
 // Grant all: every offered menu and item, written straight under the chosen

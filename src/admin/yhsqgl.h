@@ -62,6 +62,7 @@ private:
     void openItems();
     void markCurrent(Current c);
     bool needOperator();
+    bool doubleClickMayGrant();
     void grantMenu();
     void grantItem();
     void grantRow(const QString &code, const QString &name, const QString &caption);
