@@ -1,6 +1,7 @@
 #include "adminkit.h"
 
 #include "core/dbware.h"
+#include "core/temp.h"
 #include "platform/ui/prompt.h"
 
 #include <QKeyEvent>
@@ -44,15 +45,15 @@ protected:
         if (t.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab ||
             (k->modifiers() & Qt::ControlModifier))
             return false;
-        const QChar c = t.at(0);
-        if (c.isDigit() && c.unicode() < 128)
+        QChar c = t.at(0);
+        if (numeric_) {
+            // The shared key filter of numeric fields; it drops what it turns into #0.
+            NumericKeyFilter(c);
+            return c.isNull();
+        }
+        if ((c.isDigit() && c.unicode() < 128) || c.unicode() == 8 || c.unicode() == 27)
             return false;
-        if (c.unicode() == 8 || c.unicode() == 27)
-            return false;
-        if (numeric_ && (c == QLatin1Char('-') || c == QLatin1Char('.')))
-            return false;
-        if (!numeric_)
-            Prompt::ShowMessage(QStringLiteral("密码为数字且最大长度为7位"));
+        Prompt::ShowMessage(QStringLiteral("密码为数字且最大长度为7位"));
         return true;
     }
 
