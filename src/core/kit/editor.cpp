@@ -2,7 +2,9 @@
 
 #include "core/dbware.h"
 #include "core/kit/search.h"
-#include "core/kit/shared.h"
+#include "core/pickdate.h"
+#include "core/pinyin.h"
+#include "core/temp.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
@@ -59,7 +61,7 @@ Editor::FieldRef &Editor::FieldRef::dateButton(const char *next, const char *but
     Editor *e = e_;
     QLineEdit *edit = f.edit;
     QObject::connect(b, &QPushButton::clicked, e, [e, edit, b, nextName] {
-        KitShared::pickDateInto(edit, nextName.isEmpty() ? nullptr : e->widget(nextName), b);
+        PickDateInto(edit, nextName.isEmpty() ? nullptr : e->widget(nextName), b);
     });
     return *this;
 }
@@ -389,7 +391,7 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
         if (QLineEdit *target = edit(f->mnemonicTarget)) {
             const QString name = textOf(*f);
             if (!name.isEmpty())
-                target->setText(KitShared::pinyinInitials(name));
+                target->setText(PinyinInitials(name));
             else if (f->emptyNameClearsMnemonic)
                 target->clear();
         }
@@ -405,7 +407,7 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
         }
         if (f->numeric && !k->text().isEmpty()) {
             QChar c = k->text().at(0);
-            KitShared::numericKeyFilter(c);
+            NumericKeyFilter(c);
             if (c.isNull())
                 return true;
         }

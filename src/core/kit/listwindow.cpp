@@ -1,11 +1,11 @@
 #include "listwindow.h"
 
 #include "core/dbware.h"
+#include "core/export.h"
 #include "core/forms.h"
 #include "core/kit/editor.h"
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
-#include "core/kit/shared.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -217,7 +217,7 @@ void ListWindow::DeleteClick() {
 
 void ListWindow::ExportClick() {
     if (hasRows())
-        KitShared::exportGrid(DBGrid1);
+        ExportGridToExcel(DBGrid1);
 }
 
 void ListWindow::closeEvent(QCloseEvent *e) {
