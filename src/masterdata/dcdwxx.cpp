@@ -1,6 +1,7 @@
 #include "dcdwxx.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "platform/ui/widgets.h"
 
@@ -30,16 +31,7 @@ TFormdcdwxx::TFormdcdwxx(QWidget *owner)
 }
 
 void TFormdcdwxx::showEvent(QShowEvent *e) {
-    db::Query *q = dbhouse->qcx5;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_wldwlxb order by iid "_s);
-    q->Open();
-    ComboBox1->clear();
-    for (q->First(); !q->Eof(); q->Next())
-        ComboBox1->addItem(q->FieldByName(u"wldwlx"_s).AsString());
-    q->Close();
-    ComboBox1->setCurrentIndex(-1);
+    LoadItems(ComboBox1, dbhouse->qcx5, u"select * from cl_wldwlxb order by iid "_s, u"wldwlx"_s);
     ComboBox1->setCurrentText(QString());
     PickList::showEvent(e);
 }

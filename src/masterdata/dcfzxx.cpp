@@ -2,9 +2,9 @@
 
 #include "core/dbware.h"
 #include "core/kit/editor.h"
+#include "core/kit/rows.h"
 #include "masterdata/xzfz.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 
@@ -41,15 +41,9 @@ void TFormdcfzxx::AddClick() {
 void TFormdcfzxx::DeleteClick() {
     if (!hasRows())
         return;
-    if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
-        Prompt::mrYes)
+    if (!AskToDelete(u"您确定要删除你选择的这条记录吗？"_s))
         return;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from cl_fzb where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(q_->FieldByName(u"iid"_s).AsInteger());
-    up->ExecSQL();
+    ExecOnRow(u"delete from cl_fzb where iid= :iid "_s, *q_);
     q_->Close();
     q_->SQL.Clear();
     q_->SQL.Add(KindList);

@@ -2,7 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/kit/columns.h"
-#include "platform/ui/prompt.h"
+#include "core/kit/rows.h"
 #include "platform/ui/widgets.h"
 
 #include <QLineEdit>
@@ -39,14 +39,8 @@ void TFormwlgl::DeleteClick() {
     db::Query *q = dbhouse->qlx;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (Prompt::Box(u"您确定要删除此条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
-        Prompt::mrYes)
+    if (!AskToDelete(u"您确定要删除此条记录吗？"_s))
         return;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from cl_wldwlxb where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(q->FieldByName(u"iid"_s).AsInteger());
-    up->ExecSQL();
+    ExecOnRow(u"delete from cl_wldwlxb where iid= :iid "_s, *q);
     Reopen(q, TypeList);
 }

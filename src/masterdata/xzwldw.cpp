@@ -1,6 +1,7 @@
 #include "xzwldw.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "masterdata/wlgl.h"
 #include "platform/ui/seams.h"
 
@@ -48,14 +49,5 @@ void TFormxzwldw::BitBtn2Click() {
         TFormwlgl d(this);
         Modal::exec(&d);
     }
-    db::Query *q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_wldwlxb order by iid "_s);
-    q->Open();
-    ComboBox1->clear();
-    for (q->First(); !q->Eof(); q->Next())
-        ComboBox1->addItem(q->FieldByName(u"wldwlx"_s).AsString());
-    q->Close();
-    ComboBox1->setCurrentIndex(-1);
+    LoadItems(ComboBox1, dbhouse->qcx, u"select * from cl_wldwlxb order by iid "_s, u"wldwlx"_s);
 }

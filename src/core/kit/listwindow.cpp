@@ -5,6 +5,7 @@
 #include "core/forms.h"
 #include "core/kit/editor.h"
 #include "core/kit/gridwheel.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
@@ -200,16 +201,9 @@ void ListWindow::DeleteClick() {
     if (!hasRows() || deleteSql_.isEmpty())
         return;
     const QString name = q_->FieldByName(deleteName_).AsString();
-    if (Prompt::Box(QStringLiteral("您确定要删除") + name + QStringLiteral("记录吗？"), QStringLiteral("询问"),
-                    Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
+    if (!AskToDelete(QStringLiteral("您确定要删除") + name + QStringLiteral("记录吗？")))
         return;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(deleteSql_);
-    for (const QString &p : Search::paramNames(deleteSql_))
-        up->ParamByName(p).setValue(q_->FieldByName(p).Value());
-    up->ExecSQL();
+    ExecOnRow(deleteSql_, *q_);
     q_->Close();
     q_->Open();
     showCount();
