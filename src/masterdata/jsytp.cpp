@@ -18,13 +18,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TFormjsytp::TFormjsytp(QWidget* parent) : QDialog(parent) {
+TFormjsytp::TFormjsytp(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("驾驶员图片管理"));
     resize(760, 520);
-    auto* root = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("驾驶员图片"), this);
+    auto *root = new QVBoxLayout(this);
+    auto *box = new QGroupBox(QStringLiteral("驾驶员图片"), this);
     root->addWidget(box);
-    auto* g = new QGridLayout(box);
+    auto *g = new QGridLayout(box);
 
     editcp = make<QLineEdit>(box, "editcp");
     editcp->setReadOnly(true);
@@ -55,20 +55,21 @@ TFormjsytp::TFormjsytp(QWidget* parent) : QDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("图片名称"), box), 2, 1);
     Edit2 = make<QLineEdit>(box, "Edit2");
     g->addWidget(Edit2, 2, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
+    auto *buttons = new QHBoxLayout;
     spSkinButton4 = make<QPushButton>(box, "spSkinButton4", QStringLiteral("保存图片"));
     spSkinButton3 = make<QPushButton>(box, "spSkinButton3", QStringLiteral("删除图片"));
     spSkinButton1 = make<QPushButton>(box, "spSkinButton1", QStringLiteral("图片下载"));
     spSkinButton2 = make<QPushButton>(box, "spSkinButton2", QStringLiteral("放大预览"));
     BitBtn2 = make<QPushButton>(box, "BitBtn2");
     BitBtn2->setVisible(false);
-    for (QPushButton* b : {spSkinButton4, spSkinButton3, spSkinButton1, spSkinButton2}) buttons->addWidget(b);
+    for (QPushButton *b : {spSkinButton4, spSkinButton3, spSkinButton1, spSkinButton2})
+        buttons->addWidget(b);
     g->addLayout(buttons, 3, 1, 1, 3);
 
     connect(DBGrid1, &DBGrid::rowClicked, this, &TFormjsytp::DBGrid1CellClick);
     connect(DBGrid1, &DBGrid::rowDoubleClicked, BitBtn2, &QPushButton::click);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     connect(N1, &QAction::triggered, this, &TFormjsytp::N1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormjsytp::BitBtn1Click);
     connect(spSkinButton4, &QPushButton::clicked, this, &TFormjsytp::spSkinButton4Click);
@@ -78,13 +79,14 @@ TFormjsytp::TFormjsytp(QWidget* parent) : QDialog(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, &TFormjsytp::BitBtn2Click);
 }
 
-void TFormjsytp::showEvent(QShowEvent* e) {
+void TFormjsytp::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous())
+        FormShow();
 }
 
 void TFormjsytp::openList() {
-    db::Query* q = dbhouse->qtp;
+    db::Query *q = dbhouse->qtp;
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "));
@@ -92,9 +94,11 @@ void TFormjsytp::openList() {
     q->Open();
 }
 
-void TFormjsytp::FormShow() { openList(); }
+void TFormjsytp::FormShow() {
+    openList();
+}
 
-void TFormjsytp::showPicture(const picture::Picture& p) {
+void TFormjsytp::showPicture(const picture::Picture &p) {
     shown_ = p;
     if (p.isNull())
         Image1->clear();
@@ -103,11 +107,12 @@ void TFormjsytp::showPicture(const picture::Picture& p) {
 }
 
 void TFormjsytp::DBGrid1CellClick() {
-    db::Query* q = dbhouse->qtp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qtp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     try {
         showPicture(picture::fromStoredJpeg(q->FieldByName(QStringLiteral("jsytp")).AsBytes()));
-    } catch (const picture::PictureError& e) {
+    } catch (const picture::PictureError &e) {
         showPicture({});
         Prompt::ShowMessage(e.message());
     }
@@ -116,13 +121,14 @@ void TFormjsytp::DBGrid1CellClick() {
 void TFormjsytp::BitBtn1Click() {
     const QString file = FileDialogs::getOpenFileName(this, QString(), QString(),
                                                       picture::dialogFilter(QLatin1String(picture::OpenDialogFilter)));
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     // A file that is no usable picture is refused here, before anything can store it.
     try {
         picture::Picture p = picture::loadPictureFile(file);
         Edit1->setText(file);
         showPicture(p);
-    } catch (const picture::PictureError& e) {
+    } catch (const picture::PictureError &e) {
         Prompt::ShowMessage(e.message());
     }
 }
@@ -143,14 +149,14 @@ void TFormjsytp::spSkinButton4Click() {
         QByteArray jpeg;
         try {
             jpeg = shown_.toJpeg();
-        } catch (const picture::PictureError& e) {
+        } catch (const picture::PictureError &e) {
             Prompt::ShowMessage(e.message());
             return;
         }
-        db::Query* qjsy = dbhouse->qjsycx;
+        db::Query *qjsy = dbhouse->qjsycx;
         const QString name =
             qjsy->Active() && !qjsy->IsEmpty() ? qjsy->FieldByName(QStringLiteral("Ygxm")).AsString() : QString();
-        db::Query* q = dbhouse->qsave3;
+        db::Query *q = dbhouse->qsave3;
         q->Close();
         q->SQL.Clear();
         q->SQL.Add(QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc,jsyxm,jsytp) values(:jsyzh,:tpmc,:jsyxm,:jsytp)"));
@@ -168,15 +174,16 @@ void TFormjsytp::spSkinButton4Click() {
 }
 
 void TFormjsytp::spSkinButton3Click() {
-    db::Query* q = dbhouse->qtp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qtp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     if (Prompt::Box(QStringLiteral("您确定要删除选择的图片吗"), QStringLiteral("询问"), Prompt::Buttons::YesNo,
                     Prompt::Icon::Question) != Prompt::mrYes)
         return;
     Edit1->clear();
     Edit2->clear();
     showPicture({});
-    db::Query* qup = dbhouse->qup;
+    db::Query *qup = dbhouse->qup;
     qup->Close();
     qup->SQL.Clear();
     qup->SQL.Add(QStringLiteral("delete from cl_jsytpb where iid= :iid "));
@@ -186,11 +193,13 @@ void TFormjsytp::spSkinButton3Click() {
 }
 
 void TFormjsytp::N1Click() {
-    db::Query* q = dbhouse->qtp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qtp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     QString name;
-    if (!Prompt::InputQuery(QStringLiteral("图片名称"), QStringLiteral("图片名称"), name) || name.isEmpty()) return;
-    db::Query* qup = dbhouse->qup;
+    if (!Prompt::InputQuery(QStringLiteral("图片名称"), QStringLiteral("图片名称"), name) || name.isEmpty())
+        return;
+    db::Query *qup = dbhouse->qup;
     qup->Close();
     qup->SQL.Clear();
     qup->SQL.Add(QStringLiteral("update cl_jsytpb set tpmc= :tpmc where iid= :iid "));
@@ -204,16 +213,18 @@ void TFormjsytp::N1Click() {
 void TFormjsytp::spSkinButton1Click() {
     const QString file = FileDialogs::getSaveFileName(this, QString(), QString(),
                                                       picture::dialogFilter(QLatin1String(picture::SaveDialogFilter)));
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     try {
         picture::savePictureFile(shown_, file);
-    } catch (const picture::PictureError& e) {
+    } catch (const picture::PictureError &e) {
         Prompt::ShowMessage(e.message());
     }
 }
 
 void TFormjsytp::BitBtn2Click() {
-    db::Query* q = dbhouse->qtp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qtp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     TFormtpbj::openSet(this, 0, q->FieldByName(QStringLiteral("jsyzh")).AsString());
 }

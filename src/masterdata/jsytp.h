@@ -15,24 +15,24 @@ class QPushButton;
 class TFormjsytp : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormjsytp(QWidget* parent = nullptr);
+    explicit TFormjsytp(QWidget *parent = nullptr);
 
-    QLineEdit* editcp; // the driver's licence number (hidden, read-only)
-    DBGrid* DBGrid1;
-    QMenu* PopupMenu1;
-    QAction* N1;
-    QLabel* Image1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QLineEdit* Edit2;
-    QPushButton* spSkinButton4;
-    QPushButton* spSkinButton3;
-    QPushButton* spSkinButton1;
-    QPushButton* spSkinButton2;
-    QPushButton* BitBtn2;
+    QLineEdit *editcp; // the driver's licence number (hidden, read-only)
+    DBGrid *DBGrid1;
+    QMenu *PopupMenu1;
+    QAction *N1;
+    QLabel *Image1;
+    QLineEdit *Edit1;
+    QPushButton *BitBtn1;
+    QLineEdit *Edit2;
+    QPushButton *spSkinButton4;
+    QPushButton *spSkinButton3;
+    QPushButton *spSkinButton1;
+    QPushButton *spSkinButton2;
+    QPushButton *BitBtn2;
 
     // The picture Image1 shows.
-    const picture::Picture& shownPicture() const { return shown_; }
+    const picture::Picture &shownPicture() const { return shown_; }
 
     void FormShow();
     void DBGrid1CellClick();
@@ -44,10 +44,10 @@ public:
     void BitBtn2Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void openList();
-    void showPicture(const picture::Picture& p);
+    void showPicture(const picture::Picture &p);
     picture::Picture shown_;
 };

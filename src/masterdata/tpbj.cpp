@@ -24,15 +24,17 @@
 #include <cmath>
 
 namespace {
-QString blobField() { return PictureKind == 1 ? QStringLiteral("cltp") : QStringLiteral("jsytp"); }
+QString blobField() {
+    return PictureKind == 1 ? QStringLiteral("cltp") : QStringLiteral("jsytp");
+}
 } // namespace
 
-TFormtpbj::TFormtpbj(QWidget* parent) : QDialog(parent) {
+TFormtpbj::TFormtpbj(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("图片预览"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowMaximized);
-    auto* root = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
+    auto *root = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
     root->addLayout(bar);
 
     BitBtn3 = make<QToolButton>(this, "BitBtn3");
@@ -56,14 +58,15 @@ TFormtpbj::TFormtpbj(QWidget* parent) : QDialog(parent) {
     BitBtn6->setVisible(false);
     ProgressBar1 = make<QProgressBar>(this, "ProgressBar1");
     ProgressBar1->setVisible(false);
-    for (QWidget* w : {static_cast<QWidget*>(BitBtn3), static_cast<QWidget*>(BitBtn4), static_cast<QWidget*>(BitBtn7),
-                       static_cast<QWidget*>(BitBtn5), static_cast<QWidget*>(BitBtn6),
-                       static_cast<QWidget*>(CheckBox_fit), static_cast<QWidget*>(TrackBar_ImageEn_Zoom),
-                       static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(BitBtn10)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(BitBtn7),
+          static_cast<QWidget *>(BitBtn5), static_cast<QWidget *>(BitBtn6), static_cast<QWidget *>(CheckBox_fit),
+          static_cast<QWidget *>(TrackBar_ImageEn_Zoom), static_cast<QWidget *>(ProgressBar1),
+          static_cast<QWidget *>(BitBtn10)})
         bar->addWidget(w);
     bar->addStretch();
 
-    auto* body = new QHBoxLayout;
+    auto *body = new QHBoxLayout;
     root->addLayout(body, 1);
     buildHiddenPanel();
     body->addWidget(Panel1);
@@ -82,19 +85,19 @@ TFormtpbj::TFormtpbj(QWidget* parent) : QDialog(parent) {
 void TFormtpbj::buildHiddenPanel() {
     Panel1 = make<QWidget>(this, "Panel1");
     Panel1->setVisible(false);
-    auto* lay = new QVBoxLayout(Panel1);
+    auto *lay = new QVBoxLayout(Panel1);
     PageControl1 = make<QTabWidget>(Panel1, "PageControl1");
     lay->addWidget(PageControl1);
 
-    auto* page1 = make<QWidget>(PageControl1, "TabSheet1");
-    auto* p1 = new QVBoxLayout(page1);
-    auto* g1 = new QGroupBox(QStringLiteral("调亮度"), page1);
-    auto* g1l = new QHBoxLayout(g1);
+    auto *page1 = make<QWidget>(PageControl1, "TabSheet1");
+    auto *p1 = new QVBoxLayout(page1);
+    auto *g1 = new QGroupBox(QStringLiteral("调亮度"), page1);
+    auto *g1l = new QHBoxLayout(g1);
     g1l->addWidget(make<QPushButton>(g1, "BitBtn8", QStringLiteral("灰暗")));
     g1l->addWidget(make<QPushButton>(g1, "BitBtn9", QStringLiteral("变白")));
     p1->addWidget(g1);
-    auto* g2 = new QGroupBox(QStringLiteral("饱和度调节"), page1);
-    auto* g2l = new QVBoxLayout(g2);
+    auto *g2 = new QGroupBox(QStringLiteral("饱和度调节"), page1);
+    auto *g2l = new QVBoxLayout(g2);
     g2l->addWidget(new QLabel(QStringLiteral("饱和度(0..100)"), g2));
     Edit12 = make<QLineEdit>(g2, "Edit12", QStringLiteral("10"));
     g2l->addWidget(Edit12);
@@ -103,17 +106,17 @@ void TFormtpbj::buildHiddenPanel() {
     g2l->addWidget(Edit13);
     g2l->addWidget(make<QPushButton>(g2, "BitBtn11", QStringLiteral("开始调节")));
     p1->addWidget(g2);
-    auto* g3 = new QGroupBox(QStringLiteral("清晰度"), page1);
-    auto* g3l = new QVBoxLayout(g3);
+    auto *g3 = new QGroupBox(QStringLiteral("清晰度"), page1);
+    auto *g3l = new QVBoxLayout(g3);
     g3l->addWidget(new QLabel(QStringLiteral("范围(0..100)"), g3));
     Edit11 = make<QLineEdit>(g3, "Edit11", QStringLiteral("30"));
     g3l->addWidget(Edit11);
     g3l->addWidget(make<QPushButton>(g3, "BitBtn12", QStringLiteral("开始调节")));
     p1->addWidget(g3);
-    auto* g4 = new QGroupBox(QStringLiteral("亮度调节"), page1);
-    auto* g4l = new QVBoxLayout(g4);
-    auto slider = [g4, g4l](const char* name, bool visible) {
-        QSlider* s = make<QSlider>(g4, name);
+    auto *g4 = new QGroupBox(QStringLiteral("亮度调节"), page1);
+    auto *g4l = new QVBoxLayout(g4);
+    auto slider = [g4, g4l](const char *name, bool visible) {
+        QSlider *s = make<QSlider>(g4, name);
         s->setOrientation(Qt::Horizontal);
         s->setRange(-255, 255);
         s->setTickInterval(16);
@@ -126,19 +129,19 @@ void TFormtpbj::buildHiddenPanel() {
     TrackBar3 = slider("TrackBar3", false);
     TrackBar4 = slider("TrackBar4", false);
     p1->addWidget(g4);
-    auto* g5 = new QGroupBox(QStringLiteral("照片质量"), page1);
-    auto* g5l = new QVBoxLayout(g5);
+    auto *g5 = new QGroupBox(QStringLiteral("照片质量"), page1);
+    auto *g5l = new QVBoxLayout(g5);
     g5l->addWidget(new QLabel(QStringLiteral("最大压缩"), g5));
     ComboBox1 = make<QComboBox>(g5, "ComboBox1");
-    for (const char* q : {"0",  "5",  "6",  "7",  "8",  "9",  "10", "15", "20", "25", "30", "35", "40",
+    for (const char *q : {"0",  "5",  "6",  "7",  "8",  "9",  "10", "15", "20", "25", "30", "35", "40",
                           "45", "50", "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"})
         ComboBox1->addItem(QLatin1String(q));
     g5l->addWidget(ComboBox1);
     p1->addWidget(g5);
     PageControl1->addTab(page1, QStringLiteral("图片亮度调节"));
 
-    auto* page2 = make<QWidget>(PageControl1, "TabSheet2");
-    auto* p2 = new QVBoxLayout(page2);
+    auto *page2 = make<QWidget>(PageControl1, "TabSheet2");
+    auto *p2 = new QVBoxLayout(page2);
     RadioButton1 = make<QRadioButton>(page2, "RadioButton1", QStringLiteral("普通画质"));
     RadioButton2 = make<QRadioButton>(page2, "RadioButton2", QStringLiteral("高清晰画质"));
     RadioButton2->setToolTip(QStringLiteral("如果选择“高清晰画质”对图片处理速度有一定影响"));
@@ -157,16 +160,19 @@ void TFormtpbj::buildHiddenPanel() {
         TrackBar4->setValue(v);
     });
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ImageEnView1->setSmooth(false);
+        if (on)
+            ImageEnView1->setSmooth(false);
     });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) ImageEnView1->setSmooth(true);
+        if (on)
+            ImageEnView1->setSmooth(true);
     });
 }
 
-void TFormtpbj::showEvent(QShowEvent* e) {
+void TFormtpbj::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous())
+        FormShow();
 }
 
 void TFormtpbj::FormShow() {
@@ -179,19 +185,21 @@ void TFormtpbj::FormShow() {
 void TFormtpbj::showCurrent() {
     ImageEnView1->clear();
     shown_ = picture::Picture();
-    db::Query* q = dbhouse->qdctp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qdctp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     try {
         shown_ = picture::fromStoredJpeg(q->FieldByName(blobField()).AsBytes());
         ImageEnView1->setImage(shown_.image);
-    } catch (const picture::PictureError& e) {
+    } catch (const picture::PictureError &e) {
         Prompt::ShowMessage(e.message());
     }
 }
 
 void TFormtpbj::BitBtn3Click() {
-    db::Query* q = dbhouse->qdctp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qdctp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     q->Prior();
     if (q->Bof()) {
         Prompt::ShowMessage(QStringLiteral("已经是第一张了"));
@@ -201,8 +209,9 @@ void TFormtpbj::BitBtn3Click() {
 }
 
 void TFormtpbj::BitBtn4Click() {
-    db::Query* q = dbhouse->qdctp;
-    if (!q->Active() || q->IsEmpty()) return;
+    db::Query *q = dbhouse->qdctp;
+    if (!q->Active() || q->IsEmpty())
+        return;
     q->Next();
     if (q->Eof()) {
         Prompt::ShowMessage(QStringLiteral("最后一张了"));
@@ -214,10 +223,11 @@ void TFormtpbj::BitBtn4Click() {
 void TFormtpbj::BitBtn7Click() {
     const QString file = FileDialogs::getSaveFileName(this, QString(), QString(),
                                                       picture::dialogFilter(QLatin1String(picture::SaveDialogFilter)));
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     try {
         picture::savePictureFile(shown_, file);
-    } catch (const picture::PictureError& e) {
+    } catch (const picture::PictureError &e) {
         Prompt::ShowMessage(e.message());
     }
 }
@@ -240,12 +250,12 @@ void TFormtpbj::CheckBox_fitClick() {
     }
 }
 
-void TFormtpbj::openSet(QWidget* owner, unsigned char kind, const QString& key) {
+void TFormtpbj::openSet(QWidget *owner, unsigned char kind, const QString &key) {
     PictureKind = kind;
-    auto* f = new TFormtpbj(owner);
+    auto *f = new TFormtpbj(owner);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->ImageEnView1->clear();
-    db::Query* q = dbhouse->qdctp;
+    db::Query *q = dbhouse->qdctp;
     q->Close();
     q->SQL.Clear();
     // Ordered as the picture lists are, so the viewer steps in the order listed.
