@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormjsycx* Formjsycx = nullptr;
+TFormjsycx *Formjsycx = nullptr;
 
 TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), dbhouse->qjsycx) {
     filter("Edit1", QStringLiteral("输入助记\n符或姓名查询"));
@@ -50,7 +50,7 @@ TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), d
                {"Edit2", QStringLiteral(" and (tell like :t2 or sjhm like :t3)")}},
               QStringLiteral(" order by iid "));
     addOpens([this] {
-        auto* d = new TFormxzjsy(this);
+        auto *d = new TFormxzjsy(this);
         Modal::exec(d);
         delete d;
     });
@@ -63,7 +63,8 @@ TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), d
 }
 
 void TFormjsycx::DeleteClick() {
-    if (!q_->Active() || q_->IsEmpty()) return;
+    if (!q_->Active() || q_->IsEmpty())
+        return;
     if (Prompt::Box(QStringLiteral("您确定要删除") + q_->FieldByName(QStringLiteral("ygxm")).AsString() +
                         QStringLiteral("记录吗？"),
                     QStringLiteral("询问"), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
@@ -72,8 +73,9 @@ void TFormjsycx::DeleteClick() {
     {
         // The driver, his photos and his open licence reminder go together.
         db::Transaction t;
-        db::Query* qup = dbhouse->qup;
-        for (const char* sql : {"delete from cl_jsyb where jsyzh= :jsyzh ", "delete from cl_jsytpb where jsyzh= :jsyzh "}) {
+        db::Query *qup = dbhouse->qup;
+        for (const char *sql :
+             {"delete from cl_jsyb where jsyzh= :jsyzh ", "delete from cl_jsytpb where jsyzh= :jsyzh "}) {
             qup->Close();
             qup->SQL.Clear();
             qup->SQL.Add(QLatin1String(sql));
@@ -89,8 +91,9 @@ void TFormjsycx::DeleteClick() {
 }
 
 void TFormjsycx::PictureClick() {
-    auto* d = new TFormjsytp(this);
-    d->editcp->setText(q_->Active() && !q_->IsEmpty() ? q_->FieldByName(QStringLiteral("jsyzh")).AsString() : QString());
+    auto *d = new TFormjsytp(this);
+    d->editcp->setText(q_->Active() && !q_->IsEmpty() ? q_->FieldByName(QStringLiteral("jsyzh")).AsString()
+                                                      : QString());
     Modal::exec(d);
     delete d;
 }

@@ -9,11 +9,11 @@ class TFormjsycx : public ListWindow {
     Q_OBJECT
 public:
     TFormjsycx();
-    QPushButton* PictureButton = nullptr; // "图片信息管理"
+    QPushButton *PictureButton = nullptr; // "图片信息管理"
 
 public Q_SLOTS:
     void DeleteClick() override;
     void PictureClick();
 };
 
-extern TFormjsycx* Formjsycx;
+extern TFormjsycx *Formjsycx;

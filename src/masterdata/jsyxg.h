@@ -5,9 +5,9 @@
 class TFormjsyxg : public DriverEditor {
     Q_OBJECT
 public:
-    explicit TFormjsyxg(QWidget* owner = nullptr);
+    explicit TFormjsyxg(QWidget *owner = nullptr);
     // The row's fields, then the driver's first photo.
-    void fillFrom(const db::Query& row) override;
+    void fillFrom(const db::Query &row) override;
 
 protected:
     void afterWrite() override;

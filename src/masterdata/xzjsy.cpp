@@ -26,28 +26,32 @@
 
 namespace {
 // Fields of the group "驾驶员证件信息"; the others are the person's.
-bool isLicenceField(const QString& name) {
+bool isLicenceField(const QString &name) {
     static const QStringList l = {QStringLiteral("Edit5"),  QStringLiteral("Edit18"), QStringLiteral("Edit19"),
                                   QStringLiteral("Edit20"), QStringLiteral("Edit21"), QStringLiteral("Edit22"),
                                   QStringLiteral("Edit23")};
     return l.contains(name);
 }
-QVariant numberOf(const QString& t) { return t.trimmed().isEmpty() ? 0.0 : StrToFloat(t); }
+QVariant numberOf(const QString &t) {
+    return t.trimmed().isEmpty() ? 0.0 : StrToFloat(t);
+}
 } // namespace
 
-DriverEditor::DriverEditor(QWidget* owner, Mode mode, const QString& caption) : Editor(owner, mode, caption) {
+DriverEditor::DriverEditor(QWidget *owner, Mode mode, const QString &caption) : Editor(owner, mode, caption) {
     const bool adding = mode == Mode::Add;
-    auto code = [this](const char* field) { return [this, field] { PickCodeName(this, edit(QLatin1String(field))); }; };
+    auto code = [this](const char *field) { return [this, field] { PickCodeName(this, edit(QLatin1String(field))); }; };
 
     auto name = text("Edit1", QStringLiteral("驾驶员姓名"), "Ygxm");
-    if (adding) name.mnemonicTo("Edit2");
+    if (adding)
+        name.mnemonicTo("Edit2");
     text("Edit2", QStringLiteral("拼音助记符"), "Pyzjh");
     text("Edit3", QStringLiteral("所属部门"), "Bmmc")
         .pick([this] { PickDepartment(this, edit(QStringLiteral("Edit3"))); }, "BitBtn5");
     text("Edit4", QStringLiteral("职务"), "zw").pick(code("Edit4"), "BitBtn1");
     combo("ComboBox1", QStringLiteral("性别"), "Xb", {QStringLiteral("男"), QStringLiteral("女")}).keepOnClear();
     auto birth = text("Edit6", QStringLiteral("出生日期"), "Csrq");
-    if (adding) birth.dateButton("Edit7", "BitBtn8");
+    if (adding)
+        birth.dateButton("Edit7", "BitBtn8");
     text("Edit7", QStringLiteral("民族"), "Mz").pick(code("Edit7"), "BitBtn2");
     text("Edit8", QStringLiteral("籍贯"), "jg").pick(code("Edit8"), "BitBtn4");
     text("Edit9", QStringLiteral("身份证号"), "Sfzh");
@@ -56,7 +60,8 @@ DriverEditor::DriverEditor(QWidget* owner, Mode mode, const QString& caption) : 
     text("Edit12", QStringLiteral("联系电话"), "Tell");
     text("Edit13", QStringLiteral("手机"), "Sjhm");
     text("Edit14", QStringLiteral("邮箱"), "Email");
-    text("Edit17", QStringLiteral("入职日期"), "Rzrq").dateButton(adding ? "Edit15" : nullptr, adding ? "BitBtn9" : "BitBtn8");
+    text("Edit17", QStringLiteral("入职日期"), "Rzrq")
+        .dateButton(adding ? "Edit15" : nullptr, adding ? "BitBtn9" : "BitBtn8");
     text("Edit15", QStringLiteral("住址"), "Addr");
     text("Edit16", QStringLiteral("备注"), "bz");
     text("Edit5", adding ? QStringLiteral("驾驶证证码") : QStringLiteral("驾驶员号码"), "Jsyzh");
@@ -86,30 +91,33 @@ DriverEditor::DriverEditor(QWidget* owner, Mode mode, const QString& caption) : 
 
 void DriverEditor::layoutTabs() {
     PageControl1 = make<QTabWidget>(this, "PageControl1");
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, PageControl1, 1);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, PageControl1, 1);
 
-    auto* page1 = make<QWidget>(PageControl1, "TabSheet1");
-    auto* p1 = new QHBoxLayout(page1);
-    auto* person = new QGridLayout;
+    auto *page1 = make<QWidget>(PageControl1, "TabSheet1");
+    auto *p1 = new QHBoxLayout(page1);
+    auto *person = new QGridLayout;
     p1->addLayout(person);
-    auto* licenceBox = new QGroupBox(QStringLiteral("驾驶员证件信息"), page1);
-    auto* licence = new QGridLayout(licenceBox);
+    auto *licenceBox = new QGroupBox(QStringLiteral("驾驶员证件信息"), page1);
+    auto *licence = new QGridLayout(licenceBox);
     p1->addWidget(licenceBox, 0, Qt::AlignTop);
     int pr = 0, lr = 0;
-    for (const Field& f : fields()) {
+    for (const Field &f : fields()) {
         const bool lic = isLicenceField(f.name);
-        QGridLayout* g = lic ? licence : person;
-        int& r = lic ? lr : pr;
-        if (f.caption) g->addWidget(f.caption, r, 0);
+        QGridLayout *g = lic ? licence : person;
+        int &r = lic ? lr : pr;
+        if (f.caption)
+            g->addWidget(f.caption, r, 0);
         g->addWidget(f.widget, r, 1);
-        if (f.button) g->addWidget(f.button, r, 2);
-        if (f.name == QLatin1String("Edit19")) g->addWidget(new QLabel(QStringLiteral("年"), page1), r, 3);
+        if (f.button)
+            g->addWidget(f.button, r, 2);
+        if (f.name == QLatin1String("Edit19"))
+            g->addWidget(new QLabel(QStringLiteral("年"), page1), r, 3);
         ++r;
     }
     PageControl1->addTab(page1, QStringLiteral("驾驶员基本信息"));
 
-    auto* page2 = make<QWidget>(PageControl1, "TabSheet2");
-    auto* p2 = new QGridLayout(page2);
+    auto *page2 = make<QWidget>(PageControl1, "TabSheet2");
+    auto *p2 = new QGridLayout(page2);
     p2->addWidget(new QLabel(QStringLiteral("选择图片"), page2), 0, 0);
     Edit25 = make<QLineEdit>(page2, "Edit25");
     Edit25->setReadOnly(true); // only the picture dialog names the file
@@ -131,9 +139,11 @@ void DriverEditor::layoutTabs() {
     connect(spSkinButton3, &QPushButton::clicked, this, &DriverEditor::spSkinButton3Click);
 }
 
-QString DriverEditor::licenceNo() const { return edit(QStringLiteral("Edit5"))->text().trimmed(); }
+QString DriverEditor::licenceNo() const {
+    return edit(QStringLiteral("Edit5"))->text().trimmed();
+}
 
-void DriverEditor::showPicture(const QImage& img) {
+void DriverEditor::showPicture(const QImage &img) {
     if (img.isNull())
         Image1->clear();
     else
@@ -143,12 +153,13 @@ void DriverEditor::showPicture(const QImage& img) {
 void DriverEditor::BitBtn7Click() {
     const QString file = FileDialogs::getOpenFileName(this, QString(), QString(),
                                                       picture::dialogFilter(QLatin1String(picture::OpenDialogFilter)));
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     try {
         chosen_ = picture::loadPictureFile(file);
         Edit25->setText(file);
         showPicture(chosen_.image);
-    } catch (const picture::PictureError& e) {
+    } catch (const picture::PictureError &e) {
         Prompt::ShowMessage(e.message());
     }
 }
@@ -159,10 +170,10 @@ void DriverEditor::spSkinButton3Click() {
     showPicture({});
 }
 
-bool DriverEditor::eventFilter(QObject* o, QEvent* e) {
+bool DriverEditor::eventFilter(QObject *o, QEvent *e) {
     const bool numberField = o == edit(QStringLiteral("Edit19")) || o == edit(QStringLiteral("Edit22"));
     if (numberField && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
+        auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             QApplication::beep(); // Enter moves the focus on, then is refused as a key
             return Editor::eventFilter(o, e);
@@ -179,33 +190,36 @@ bool DriverEditor::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool DriverEditor::extraChecks() {
-    auto refuse = [](const QString& m) {
+    auto refuse = [](const QString &m) {
         Prompt::ShowMessage(m);
         return false;
     };
     struct Need {
-        const char* field;
-        const char* message;
+        const char *field;
+        const char *message;
     };
     static const Need forAdd[] = {{"Edit1", "驾驶员姓名不能为空！"}, {"Edit3", "所属部门不能为空！"},
                                   {"Edit5", "驾驶员号码不能为空！"}, {"Edit18", "领证日期不能为空！"},
-                                  {"Edit23", "年审到期不能为空！"},   {"Edit22", "驾龄不能为空！"},
-                                  {"Edit19", "有效期限不能为空！"},   {"Edit17", "入职日期不能为空！"}};
+                                  {"Edit23", "年审到期不能为空！"},  {"Edit22", "驾龄不能为空！"},
+                                  {"Edit19", "有效期限不能为空！"},  {"Edit17", "入职日期不能为空！"}};
     static const Need forChange[] = {{"Edit1", "驾驶员姓名不能为空！"}, {"Edit3", "所属部门不能为空！"},
                                      {"Edit5", "驾驶员号码不能为空！"}, {"Edit18", "领证日期不能为空！"},
-                                     {"Edit23", "年审到期不能为空！"},   {"Edit17", "入职日期不能为空！"}};
+                                     {"Edit23", "年审到期不能为空！"},  {"Edit17", "入职日期不能为空！"}};
     const bool adding = mode() == Mode::Add;
-    const Need* needs = adding ? forAdd : forChange;
+    const Need *needs = adding ? forAdd : forChange;
     const int n = adding ? int(std::size(forAdd)) : int(std::size(forChange));
     for (int i = 0; i < n; ++i)
         if (edit(QLatin1String(needs[i].field))->text().trimmed().isEmpty())
             return refuse(QString::fromUtf8(needs[i].message));
 
-    auto text = [this](const char* f) { return edit(QLatin1String(f))->text(); };
-    if (!IsValidDateText(text("Edit17"))) return refuse(QStringLiteral("入职日期格式不对！"));
-    if (!IsValidDateText(text("Edit18"))) return refuse(QStringLiteral("领证日期格式不对！"));
+    auto text = [this](const char *f) { return edit(QLatin1String(f))->text(); };
+    if (!IsValidDateText(text("Edit17")))
+        return refuse(QStringLiteral("入职日期格式不对！"));
+    if (!IsValidDateText(text("Edit18")))
+        return refuse(QStringLiteral("领证日期格式不对！"));
     // Caught here with a message of their own rather than as a conversion error mid-save.
-    if (!IsValidDateText(text("Edit23"))) return refuse(QStringLiteral("年审到期格式不对！"));
+    if (!IsValidDateText(text("Edit23")))
+        return refuse(QStringLiteral("年审到期格式不对！"));
     if (!text("Edit19").trimmed().isEmpty() && !TryStrToFloat(text("Edit19")))
         return refuse(QStringLiteral("有效期限格式不对！"));
     if (!text("Edit22").trimmed().isEmpty() && !TryStrToFloat(text("Edit22")))
@@ -219,7 +233,7 @@ bool DriverEditor::extraChecks() {
             return refuse(QStringLiteral("图片文件不存在：") + Edit25->text());
         try {
             photoJpeg_ = chosen_.toJpeg();
-        } catch (const picture::PictureError& e) {
+        } catch (const picture::PictureError &e) {
             return refuse(e.message());
         }
     }
@@ -227,15 +241,16 @@ bool DriverEditor::extraChecks() {
 }
 
 void DriverEditor::afterWrite() {
-    if (photoJpeg_.isEmpty()) return;
+    if (photoJpeg_.isEmpty())
+        return;
     // One photo per save: it replaces the photos stored under the licence number.
-    db::Query* qup = dbhouse->qup;
+    db::Query *qup = dbhouse->qup;
     qup->Close();
     qup->SQL.Clear();
     qup->SQL.Add(QStringLiteral("delete from cl_jsytpb where jsyzh= :jsyzh "));
     qup->ParamByName(QStringLiteral("jsyzh")).setValue(licenceNo());
     qup->ExecSQL();
-    db::Query* q = dbhouse->qsave3;
+    db::Query *q = dbhouse->qsave3;
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values(:jsyzh,:jsytp)"));
@@ -247,18 +262,21 @@ void DriverEditor::afterWrite() {
 
 void DriverEditor::clearFields() {
     Editor::clearFields();
-    if (Edit25) Edit25->clear();
+    if (Edit25)
+        Edit25->clear();
     photoJpeg_.clear();
-    if (PageControl1) PageControl1->setCurrentIndex(0);
+    if (PageControl1)
+        PageControl1->setCurrentIndex(0);
 }
 
-TFormxzjsy::TFormxzjsy(QWidget* owner) : DriverEditor(owner, Mode::Add, QStringLiteral("驾驶员信息管理")) {
+TFormxzjsy::TFormxzjsy(QWidget *owner) : DriverEditor(owner, Mode::Add, QStringLiteral("驾驶员信息管理")) {
     duplicate(QStringLiteral("select count(*) as expr1001 from cl_jsyb where Jsyzh= :jsyzh "),
               QStringLiteral("存在相同的驾驶员号码，不能保存！"));
-    writeSql(QStringLiteral("insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,zw,Xb,Csrq,Mz,jg,Sfzh,Xl,Byxx,Tell,Sjhm,Email,Addr,Rzrq,"
-                            "Sfty,Jsyzh,Fzrq,Yxqx,Zjcx,Fzjg,Jl,Nsdq,bz)") +
-             QStringLiteral(" values(:Pyzjh,:Ygxm,:Bmmc,:zw,:Xb,:Csrq,:Mz,:jg,:Sfzh,:Xl,:Byxx,:Tell,:Sjhm,:Email,:Addr,:"
-                            "Rzrq,:Sfty,:Jsyzh,:Fzrq,:Yxqx,:Zjcx,:Fzjg,:Jl,:Nsdq,:bz)"));
+    writeSql(
+        QStringLiteral("insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,zw,Xb,Csrq,Mz,jg,Sfzh,Xl,Byxx,Tell,Sjhm,Email,Addr,Rzrq,"
+                       "Sfty,Jsyzh,Fzrq,Yxqx,Zjcx,Fzjg,Jl,Nsdq,bz)") +
+        QStringLiteral(" values(:Pyzjh,:Ygxm,:Bmmc,:zw,:Xb,:Csrq,:Mz,:jg,:Sfzh,:Xl,:Byxx,:Tell,:Sjhm,:Email,:Addr,:"
+                       "Rzrq,:Sfty,:Jsyzh,:Fzrq,:Yxqx,:Zjcx,:Fzjg,:Jl,:Nsdq,:bz)"));
     reloadAfter(dbhouse->qjsycx, QStringLiteral("select * from cl_jsyb  order by iid "), true);
 }
 

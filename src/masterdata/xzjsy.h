@@ -13,26 +13,26 @@ class QTabWidget;
 class DriverEditor : public Editor {
     Q_OBJECT
 public:
-    QTabWidget* PageControl1 = nullptr;
-    QLineEdit* Edit25 = nullptr; // the chosen picture file
-    QPushButton* BitBtn7 = nullptr;
-    QPushButton* spSkinButton3 = nullptr;
-    QLabel* Image1 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QLineEdit *Edit25 = nullptr; // the chosen picture file
+    QPushButton *BitBtn7 = nullptr;
+    QPushButton *spSkinButton3 = nullptr;
+    QLabel *Image1 = nullptr;
 
-    const picture::Picture& chosenPicture() const { return chosen_; }
+    const picture::Picture &chosenPicture() const { return chosen_; }
     void BitBtn7Click();
     void spSkinButton3Click();
 
 protected:
-    DriverEditor(QWidget* owner, Mode mode, const QString& caption);
+    DriverEditor(QWidget *owner, Mode mode, const QString &caption);
 
     bool extraChecks() override;
     void afterWrite() override;
     void clearFields() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     // Shows a picture in the preview (a null one clears it).
-    void showPicture(const QImage& img);
+    void showPicture(const QImage &img);
     // The licence number as stored: surrounding blanks would break the link to the photos.
     QString licenceNo() const;
 
@@ -47,7 +47,7 @@ private:
 class TFormxzjsy : public DriverEditor {
     Q_OBJECT
 public:
-    explicit TFormxzjsy(QWidget* owner = nullptr);
+    explicit TFormxzjsy(QWidget *owner = nullptr);
 
 protected:
     void afterWrite() override;

@@ -22,16 +22,20 @@
 #include <QTest>
 
 namespace {
-QString fixture(const char* name) { return QStringLiteral(MARVOLT_TEST_DATA "/") + QLatin1String(name); }
-QByteArray readAll(const QString& path) {
+QString fixture(const char *name) {
+    return QStringLiteral(MARVOLT_TEST_DATA "/") + QLatin1String(name);
+}
+QByteArray readAll(const QString &path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
-QLineEdit* ed(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
+QLineEdit *ed(QWidget *w, const char *name) {
+    return child<QLineEdit>(w, name);
+}
 
 // A complete, valid driver in the add or modify window.
-void fillValid(QWidget* w, const QString& licence = QStringLiteral("B1001")) {
+void fillValid(QWidget *w, const QString &licence = QStringLiteral("B1001")) {
     ed(w, "Edit1")->setText(QStringLiteral("王五"));
     ed(w, "Edit2")->setText(QStringLiteral("ZZZ"));
     ed(w, "Edit3")->setText(QStringLiteral("车队"));
@@ -46,14 +50,14 @@ void fillValid(QWidget* w, const QString& licence = QStringLiteral("B1001")) {
     ed(w, "Edit23")->setText(QStringLiteral("2026-05-06"));
 }
 
-void addDriver(TestEnv& env, const QString& name, const QString& licence, const QString& phone = {}) {
+void addDriver(TestEnv &env, const QString &name, const QString &licence, const QString &phone = {}) {
     env.exec(QStringLiteral("insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,Xb,Jsyzh,Rzrq,Fzrq,Nsdq,Yxqx,Jl,Sjhm,Tell,Sfty) "
                             "values('x',:n,'车队','女',:j,'2020-01-01 00:00:00','2015-01-01 00:00:00',"
                             "'2026-01-01 00:00:00',6,3,:p,'','否')"),
              {{QStringLiteral("n"), name}, {QStringLiteral("j"), licence}, {QStringLiteral("p"), phone}});
 }
 
-TFormjsycx* openList() {
+TFormjsycx *openList() {
     WindowRegistry::open(QStringLiteral("TFormjsycx"));
     return Formjsycx;
 }
@@ -66,22 +70,54 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("name") << "Edit1" << "" << "驾驶员姓名不能为空！";
-        QTest::newRow("name blank") << "Edit1" << "  " << "驾驶员姓名不能为空！";
-        QTest::newRow("department") << "Edit3" << "" << "所属部门不能为空！";
-        QTest::newRow("licence") << "Edit5" << "" << "驾驶员号码不能为空！";
-        QTest::newRow("issue date") << "Edit18" << "" << "领证日期不能为空！";
-        QTest::newRow("review date") << "Edit23" << "" << "年审到期不能为空！";
-        QTest::newRow("years driving") << "Edit22" << "" << "驾龄不能为空！";
-        QTest::newRow("validity") << "Edit19" << "" << "有效期限不能为空！";
-        QTest::newRow("entry date") << "Edit17" << "" << "入职日期不能为空！";
-        QTest::newRow("entry date form") << "Edit17" << "2020-13-40" << "入职日期格式不对！";
-        QTest::newRow("issue date form") << "Edit18" << "abc" << "领证日期格式不对！";
-        QTest::newRow("review date form") << "Edit23" << "2026/99" << "年审到期格式不对！";
-        QTest::newRow("years driving form") << "Edit22" << "1.2.3" << "驾龄格式不对！";
-        QTest::newRow("validity form") << "Edit19" << "6..0" << "有效期限格式不对！";
-        QTest::newRow("duplicate") << "Edit5" << "A001" << "存在相同的驾驶员号码，不能保存！";
-        QTest::newRow("duplicate with blanks") << "Edit5" << " A001 " << "存在相同的驾驶员号码，不能保存！";
+        QTest::newRow("name") << "Edit1"
+                              << ""
+                              << "驾驶员姓名不能为空！";
+        QTest::newRow("name blank") << "Edit1"
+                                    << "  "
+                                    << "驾驶员姓名不能为空！";
+        QTest::newRow("department") << "Edit3"
+                                    << ""
+                                    << "所属部门不能为空！";
+        QTest::newRow("licence") << "Edit5"
+                                 << ""
+                                 << "驾驶员号码不能为空！";
+        QTest::newRow("issue date") << "Edit18"
+                                    << ""
+                                    << "领证日期不能为空！";
+        QTest::newRow("review date") << "Edit23"
+                                     << ""
+                                     << "年审到期不能为空！";
+        QTest::newRow("years driving") << "Edit22"
+                                       << ""
+                                       << "驾龄不能为空！";
+        QTest::newRow("validity") << "Edit19"
+                                  << ""
+                                  << "有效期限不能为空！";
+        QTest::newRow("entry date") << "Edit17"
+                                    << ""
+                                    << "入职日期不能为空！";
+        QTest::newRow("entry date form") << "Edit17"
+                                         << "2020-13-40"
+                                         << "入职日期格式不对！";
+        QTest::newRow("issue date form") << "Edit18"
+                                         << "abc"
+                                         << "领证日期格式不对！";
+        QTest::newRow("review date form") << "Edit23"
+                                          << "2026/99"
+                                          << "年审到期格式不对！";
+        QTest::newRow("years driving form") << "Edit22"
+                                            << "1.2.3"
+                                            << "驾龄格式不对！";
+        QTest::newRow("validity form") << "Edit19"
+                                       << "6..0"
+                                       << "有效期限格式不对！";
+        QTest::newRow("duplicate") << "Edit5"
+                                   << "A001"
+                                   << "存在相同的驾驶员号码，不能保存！";
+        QTest::newRow("duplicate with blanks") << "Edit5"
+                                               << " A001 "
+                                               << "存在相同的驾驶员号码，不能保存！";
     }
     void refusals() {
         QFETCH(QString, field);
@@ -216,7 +252,7 @@ private Q_SLOTS:
         TFormxzjsy w;
         w.show();
         QApplication::setActiveWindow(&w);
-        QLineEdit* e19 = ed(&w, "Edit19");
+        QLineEdit *e19 = ed(&w, "Edit19");
         e19->setFocus();
         QTest::keyClicks(e19, QStringLiteral("1-a.5x"));
         QCOMPARE(e19->text(), QStringLiteral("1.5"));
@@ -233,7 +269,7 @@ private Q_SLOTS:
     void pickListAddOpensAddWindow() {
         TestEnv env;
         bool ran = false;
-        Modal::intercept(QStringLiteral("TFormxzjsy"), [&](QDialog* d) {
+        Modal::intercept(QStringLiteral("TFormxzjsy"), [&](QDialog *d) {
             ran = true;
             fillValid(d, QStringLiteral("P1"));
             child<QPushButton>(d, "SaveButton")->click();
@@ -258,7 +294,7 @@ private Q_SLOTS:
         addDriver(env, QStringLiteral("张三"), QStringLiteral("A1"), QStringLiteral("13911112222"));
         addDriver(env, QStringLiteral("张四"), QStringLiteral("A2"), QStringLiteral("13800000000"));
         addDriver(env, QStringLiteral("李五"), QStringLiteral("A3"), QStringLiteral("13912345678"));
-        TFormjsycx* l = openList();
+        TFormjsycx *l = openList();
         QVERIFY(l);
         QCOMPARE(l->panelText(1), QStringLiteral("3"));
         ed(l, "Edit1")->setText(QStringLiteral("张"));
@@ -280,13 +316,16 @@ private Q_SLOTS:
         addDriver(env, QStringLiteral("甲"), QStringLiteral("D1"));
         addDriver(env, QStringLiteral("乙"), QStringLiteral("D2"));
         const QByteArray jpg = readAll(fixture("drivers_photo.jpg"));
-        for (const char* j : {"D1", "D1", "D2"})
+        for (const char *j : {"D1", "D1", "D2"})
             env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values(:j,:b)"),
                      {{QStringLiteral("j"), QLatin1String(j)}, {QStringLiteral("b"), jpg}});
-        env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D1','甲','2026-01-01 00:00:00','是')"));
-        env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D1','甲','2027-01-01 00:00:00','否')"));
-        env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D2','乙','2027-01-01 00:00:00','否')"));
-        TFormjsycx* l = openList();
+        env.exec(
+            QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D1','甲','2026-01-01 00:00:00','是')"));
+        env.exec(
+            QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D1','甲','2027-01-01 00:00:00','否')"));
+        env.exec(
+            QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D2','乙','2027-01-01 00:00:00','否')"));
+        TFormjsycx *l = openList();
         l->DBGrid1->clickRow(0);
         env.prompts.answer(Prompt::mrNo);
         l->DeleteButton->click();
@@ -312,12 +351,12 @@ private Q_SLOTS:
                  {{QStringLiteral("b"), readAll(fixture("drivers_photo2.jpg"))}});
         env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('M1','甲','2026-01-01 "
                                 "00:00:00','2026-01-01 00:00:00','否')"));
-        TFormjsycx* l = openList();
+        TFormjsycx *l = openList();
         l->DBGrid1->clickRow(0);
         bool ran = false;
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
             ran = true;
-            auto* w = static_cast<TFormjsyxg*>(d);
+            auto *w = static_cast<TFormjsyxg *>(d);
             QCOMPARE(ed(w, "Edit1")->text(), QStringLiteral("甲"));
             QCOMPARE(ed(w, "Edit5")->text(), QStringLiteral("M1"));
             QCOMPARE(ed(w, "Edit17")->text(), QStringLiteral("2020-01-01"));
@@ -339,10 +378,10 @@ private Q_SLOTS:
         QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='M2' and tpmc='照片'")), 1);
         QCOMPARE(env.count(QStringLiteral("cl_jzdqb")), 1);
         QCOMPARE(env.scalar(QStringLiteral("select Jsybh from cl_jzdqb")).toString(), QStringLiteral("M2"));
-        QCOMPARE(env.scalar(QStringLiteral("select Nsrq from cl_jzdqb")).toString(),
-                 QStringLiteral("2028-02-03 00:00:00"));
-        QCOMPARE(env.scalar(QStringLiteral("select cxNsrq from cl_jzdqb")).toString(),
-                 QStringLiteral("2028-02-03 00:00:00"));
+        QCOMPARE(env.scalar(QStringLiteral("select Nsrq from cl_jzdqb")).toDateTime(),
+                 QDateTime(QDate(2028, 2, 3), QTime(0, 0)));
+        QCOMPARE(env.scalar(QStringLiteral("select cxNsrq from cl_jzdqb")).toDateTime(),
+                 QDateTime(QDate(2028, 2, 3), QTime(0, 0)));
         QCOMPARE(env.scalar(QStringLiteral("select Sjhm from cl_jzdqb")).toString(), QStringLiteral("13700000000"));
         QCOMPARE(env.unexpected(), QString());
     }
@@ -352,22 +391,22 @@ private Q_SLOTS:
         addDriver(env, QStringLiteral("甲"), QStringLiteral("H1"));
         env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('H1','甲','2026-01-01 "
                                 "00:00:00','2026-01-01 00:00:00','是')"));
-        TFormjsycx* l = openList();
+        TFormjsycx *l = openList();
         l->DBGrid1->clickRow(0);
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
             ed(d, "Edit13")->setText(QStringLiteral("1"));
             child<QPushButton>(d, "SaveButton")->click();
         });
         l->ModifyButton->click();
         QCOMPARE(env.scalar(QStringLiteral("select Sfcl from cl_jzdqb")).toString(), QStringLiteral("是"));
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
             ed(d, "Edit23")->setText(QStringLiteral("2027-01-01"));
             child<QPushButton>(d, "SaveButton")->click();
         });
         l->ModifyButton->click();
         QCOMPARE(env.scalar(QStringLiteral("select Sfcl from cl_jzdqb")).toString(), QStringLiteral("否"));
-        QCOMPARE(env.scalar(QStringLiteral("select Nsrq from cl_jzdqb")).toString(),
-                 QStringLiteral("2027-01-01 00:00:00"));
+        QCOMPARE(env.scalar(QStringLiteral("select Nsrq from cl_jzdqb")).toDateTime(),
+                 QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
         QCOMPARE(env.unexpected(), QString());
     }
 
@@ -378,10 +417,10 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i)
             env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc,jsytp) values('R1','p',:b)"),
                      {{QStringLiteral("b"), readAll(fixture("drivers_photo2.jpg"))}});
-        TFormjsycx* l = openList();
+        TFormjsycx *l = openList();
         l->DBGrid1->clickRow(0);
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
-            auto* w = static_cast<TFormjsyxg*>(d);
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
+            auto *w = static_cast<TFormjsyxg *>(d);
             ed(w, "Edit17")->setText(QStringLiteral("x"));
             w->SaveButton->click();
             QCOMPARE(env.prompts.last(), QStringLiteral("入职日期格式不对！"));
@@ -397,8 +436,8 @@ private Q_SLOTS:
         QCOMPARE(env.prompts.last(), QStringLiteral("修改成功！"));
         QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='R1'")), 1);
         QVERIFY(env.scalar(QStringLiteral("select tpmc from cl_jsytpb")).isNull());
-        QCOMPARE(env.scalar(QStringLiteral("select Rzrq from cl_jsyb where Ygxm='甲'")).toString(),
-                 QStringLiteral("2021-01-01 00:00:00"));
+        QCOMPARE(env.scalar(QStringLiteral("select Rzrq from cl_jsyb where Ygxm='甲'")).toDateTime(),
+                 QDateTime(QDate(2021, 1, 1), QTime(0, 0)));
         QCOMPARE(env.unexpected(), QString());
     }
 
@@ -406,11 +445,11 @@ private Q_SLOTS:
         TestEnv env;
         addDriver(env, QStringLiteral("甲"), QStringLiteral("T1"));
         addDriver(env, QStringLiteral("乙"), QStringLiteral("T2"));
-        TFormjsycx* l = openList();
+        TFormjsycx *l = openList();
         l->DBGrid1->clickRow(1);
         QString opened;
         Modal::intercept(QStringLiteral("TFormjsytp"),
-                         [&](QDialog* d) { opened = static_cast<TFormjsytp*>(d)->editcp->text(); });
+                         [&](QDialog *d) { opened = static_cast<TFormjsytp *>(d)->editcp->text(); });
         l->PictureButton->click();
         QCOMPARE(opened, QStringLiteral("T2"));
         QCOMPARE(env.unexpected(), QString());
