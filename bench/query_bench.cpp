@@ -73,15 +73,29 @@ int main(int argc, char** argv) {
     long long textBytes = 0;
     double bestBare = 1e9, bestOpen = 1e9;
     for (int round = 0; round < 5; ++round) {
+        // Alternate the order so neither side always runs on a warmer cache.
         QElapsedTimer t;
-        t.start();
-        textBytes = bare();
-        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e6);
         db::Query q(&c);
         q.SQL.Add("select * from t");
-        t.restart();
-        q.Open();
-        bestOpen = std::min(bestOpen, t.nsecsElapsed() / 1e6);
+        auto timeOpen = [&] {
+            t.restart();
+            q.Open();
+            bestOpen = std::min(bestOpen, t.nsecsElapsed() / 1e6);
+            q.Close();
+        };
+        auto timeBare = [&] {
+            t.restart();
+            textBytes = bare();
+            bestBare = std::min(bestBare, t.nsecsElapsed() / 1e6);
+        };
+        t.start();
+        if (round % 2) {
+            timeOpen();
+            timeBare();
+        } else {
+            timeBare();
+            timeOpen();
+        }
     }
     const long before = rssKb();
     db::Query q(&c);

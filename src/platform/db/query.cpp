@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <new>
+#include <sys/mman.h>
 #include <cstring>
 
 namespace db {
@@ -33,6 +35,55 @@ QVariant storageValue(const QVariant& v) {
     default:
         return v;
     }
+}
+
+void Query::Store::clear() {
+    if (mapped)
+        munmap(data, cap);
+    else
+        std::free(data);
+    data = nullptr;
+    size = cap = populated = 0;
+    mapped = false;
+}
+
+// Faults the next pages in with one call: one page fault per 4 KiB page is
+// what a large result would otherwise cost.
+void Query::Store::populate(size_t need) {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    constexpr size_t kStep = size_t(4) << 20;
+    const size_t upTo = std::min(cap, std::max(need, populated + kStep));
+    const size_t from = populated & ~size_t(4095);
+    madvise(data + from, upTo - from, MADV_POPULATE_WRITE); // a kernel without it faults page by page
+    populated = upTo;
+}
+
+void Query::Store::grow(size_t need) {
+    constexpr size_t kMapFrom = size_t(1) << 20;
+    size_t cap2 = std::max(cap * 2, need + 4096);
+    if (cap2 < kMapFrom) {
+        char* d = static_cast<char*>(std::realloc(data, cap2));
+        if (!d) throw std::bad_alloc();
+        data = d;
+        cap = cap2;
+        return;
+    }
+    cap2 = (cap2 + 0xFFFF) & ~size_t(0xFFFF);
+    void* d;
+    if (mapped) {
+        d = mremap(data, cap, cap2, MREMAP_MAYMOVE);
+    } else {
+        d = mmap(nullptr, cap2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        populated = 0;
+        if (d != MAP_FAILED && size) memcpy(d, data, size);
+        if (d != MAP_FAILED) std::free(data);
+    }
+    if (d == MAP_FAILED) throw std::bad_alloc();
+    data = static_cast<char*>(d);
+    cap = cap2;
+    mapped = true;
 }
 
 Query::Query(QObject* parent, Connection* conn) : QObject(parent), conn_(conn) {
@@ -105,16 +156,7 @@ void Query::Open() {
     int rc;
     int rows = 0;
     auto put = [this](const void* p, size_t n) {
-        Arena& a = arena_;
-        if (a.size + n > a.cap) {
-            const size_t cap = std::max(a.cap * 2, a.size + n + 65536);
-            char* d = static_cast<char*>(std::realloc(a.data, cap));
-            if (!d) throw std::bad_alloc();
-            a.data = d;
-            a.cap = cap;
-        }
-        if (n) memcpy(a.data + a.size, p, n);
-        a.size += n;
+        if (n) memcpy(arena_.append(n), p, n);
     };
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < ncol; ++c) {
@@ -151,14 +193,14 @@ void Query::Open() {
             default:
                 break;
             }
-            cells_.push_back(Cell{off, (len << 3) | uint32_t(type)});
+            *reinterpret_cast<Cell*>(cellStore_.append(sizeof(Cell))) = Cell{off, (len << 3) | uint32_t(type)};
         }
         ++rows;
     }
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
         sqlite3_finalize(stmt);
-        std::vector<Cell>().swap(cells_);
+        cellStore_.clear();
         arena_.clear();
         throw DbError(msg, sql, rc);
     }
@@ -192,13 +234,13 @@ int Query::ExecSQL() {
 }
 
 void Query::Close() {
-    if (!active_ && cells_.empty()) return;
+    if (!active_ && cellStore_.size == 0) return;
     Q_EMIT aboutToReset();
     active_ = false;
     names_.clear();
     index_.clear();
     isDate_.clear();
-    std::vector<Cell>().swap(cells_);
+    cellStore_.clear();
     arena_.clear();
     rows_ = 0;
     cur_ = 0;

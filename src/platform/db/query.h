@@ -142,7 +142,9 @@ private:
         CellType type() const { return CellType(lenType & 7); }
     };
     void prepareAndBind(sqlite3_stmt** stmt, const QString& sql);
-    const Cell& cell(int row, int col) const { return cells_[size_t(row) * names_.size() + col]; }
+    const Cell& cell(int row, int col) const {
+        return reinterpret_cast<const Cell*>(cellStore_.data)[size_t(row) * names_.size() + col];
+    }
     void setCursor(int row);
 
     Connection* conn_ = nullptr;
@@ -151,19 +153,32 @@ private:
     QStringList names_;
     QHash<QString, int> index_; // lower-case name -> column
     std::vector<bool> isDate_;
-    std::vector<Cell> cells_;
-    // Row arena: grown with realloc (large blocks move by remapping, not copying).
-    struct Arena {
+    // Growing byte store of the result: small results live on the heap; past a
+    // megabyte the store is an anonymous mapping grown with mremap, so a large
+    // result is never copied while it grows.
+    struct Store {
         char* data = nullptr;
         size_t size = 0;
         size_t cap = 0;
-        ~Arena() { std::free(data); }
-        void clear() {
-            std::free(data);
-            data = nullptr;
-            size = cap = 0;
+        size_t populated = 0; // mapped bytes already faulted in
+        bool mapped = false;
+        Store() = default;
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+        ~Store() { clear(); }
+        void clear();
+        void grow(size_t need);
+        void populate(size_t need);
+        char* append(size_t n) {
+            if (size + n > cap) grow(size + n);
+            if (mapped && size + n > populated) populate(size + n);
+            char* at = data + size;
+            size += n;
+            return at;
         }
-    } arena_;
+    };
+    Store cellStore_; // Cell records
+    Store arena_;     // cell payloads
     int rows_ = 0;
     int cur_ = 0;
     bool eof_ = true;
