@@ -1,6 +1,8 @@
 #include "xzddkh.h"
 
 #include "core/dbware.h"
+#include "core/pinyin.h"
+#include "core/temp.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -102,7 +104,7 @@ void TFormxzddkh::iniClick() {
         cbzg->addItem(q->FieldByName(QStringLiteral("zgbm")).AsString());
     q->Close();
     cbzg->setEditText(QString());
-    edwdjh->setText(nextNumber());
+    edwdjh->setText(NextInstitutionNo());
 }
 
 void TFormxzddkh::fillFrom(const db::Query *q) {
@@ -171,7 +173,7 @@ void TFormxzddkh::BitBtn1Click() {
             QStringLiteral("values(:dwmc,:pyzjh,:rs,:cls,:dwdz,:lxr,:lxdh,:bzsm,:lb,:jiid,:fid,:fid2,:fid3,:fid4,"
                            ":fid5,:fid6,:fid7,:fid8,:zgbm,:cjrs,:kjrs,:gzrs,:sycls,:dwdjh,:ftjrs)"));
         q->ParamByName(QStringLiteral("dwmc")).setValue(Edit2->text());
-        q->ParamByName(QStringLiteral("pyzjh")).setValue(initials(Edit2->text()));
+        q->ParamByName(QStringLiteral("pyzjh")).setValue(PinyinInitials(Edit2->text()));
         q->ParamByName(QStringLiteral("rs")).setValue(rs);
         q->ParamByName(QStringLiteral("cls")).setValue(cls);
         q->ParamByName(QStringLiteral("dwdz")).setValue(Edit5->text());
