@@ -17,15 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString nextNumber() {
-    return QString();
-}
-QString initials(const QString &) {
-    return QString();
-}
-} // namespace
-
 TFormxzddkh::TFormxzddkh(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("编辑单位资料"));
     auto *form = new QFormLayout;
