@@ -168,8 +168,8 @@ void TTreeUtils::onFillDone(int generation) {
 }
 
 void TTreeUtils::waitForFill() {
-    if (QPointer<QThread> w = worker_; w)
-        w->wait();
+    if (worker_)
+        worker_->wait();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 

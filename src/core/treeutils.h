@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QVariantMap>
@@ -108,5 +109,5 @@ private:
     bool filling_ = false;
     bool sorted_ = false; // the view sorts by caption once filled
     QHash<int, QTreeWidgetItem *> fillNodes_;
-    QThread *worker_ = nullptr;
+    QPointer<TTreeFill> worker_; // it frees itself when done
 };
