@@ -29,6 +29,8 @@ TBrDateForm::TBrDateForm(QWidget *owner) : QDialog(owner) {
     Calendar->setFirstDayOfWeek(Qt::Sunday);
     Calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     Calendar->setGridVisible(true);
+    Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar->setSelectedDate(Clock::today());
 
     nf = make<QLabel>(this, "nf");

@@ -104,7 +104,10 @@ QByteArray ToGbk(const QString &text) {
 }
 
 QString PinyinInitials(const QString &text) {
-    const QByteArray b = ToGbk(text);
+    return PinyinInitialsOfGbk(ToGbk(text));
+}
+
+QString PinyinInitialsOfGbk(const QByteArray &b) {
     QString result;
     for (int i = 0; i < b.size();) {
         const int len = static_cast<unsigned char>(b[i]) >= 0x81 && i + 1 < b.size() ? 2 : 1;

@@ -9,6 +9,9 @@ QString GbkCharPinyinInitial(const char *bytes, int count);
 // The mnemonic letters of a text (the pyzjh columns): Chinese characters give
 // lower-case initials, ASCII letters and digits stay as typed.
 QString PinyinInitials(const QString &text);
+// The same over GBK bytes: a byte of 0x81 or more that is not the last one starts
+// a two-byte unit, any other byte is a unit of its own.
+QString PinyinInitialsOfGbk(const QByteArray &gbk);
 // The text in GBK, as PinyinInitials walks it.
 QByteArray ToGbk(const QString &text);
 

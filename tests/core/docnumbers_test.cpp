@@ -40,6 +40,13 @@ void ensureTable(TestEnv &env, const Generator &g) {
                      .arg(QLatin1String(g.table), QLatin1String(g.column)));
 }
 
+// The other-items kind on 2024-03-05 for user ID 001.
+const Generator &otherItemsOn5March(TestEnv &env) {
+    ensureTable(env, generators[1]);
+    Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    return generators[1];
+}
+
 void insertNo(TestEnv &env, const Generator &g, const QString &no) {
     env.exec(QStringLiteral("insert into %1 (%2) values (:n)").arg(QLatin1String(g.table), QLatin1String(g.column)),
              {{QStringLiteral("n"), no}});
@@ -104,9 +111,7 @@ private Q_SLOTS:
 
     void serialCarriesOverTens() {
         TestEnv env;
-        const Generator &g = generators[1];
-        ensureTable(env, g);
-        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        const Generator &g = otherItemsOn5March(env);
         insertNo(env, g, QStringLiteral("QT24030500109999"));
         QCOMPARE(NextOtherItemNo(), QStringLiteral("QT24030500110000"));
         insertNo(env, g, QStringLiteral("QT24030500199998"));
@@ -115,18 +120,14 @@ private Q_SLOTS:
 
     void badHighestNumberRaisesAndProducesNothing() {
         TestEnv env;
-        const Generator &g = generators[1];
-        ensureTable(env, g);
-        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        const Generator &g = otherItemsOn5March(env);
         insertNo(env, g, QStringLiteral("QT2403050010000A"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NextOtherItemNo());
     }
 
     void exhaustedSerialIsRefusedNotRepeated() {
         TestEnv env;
-        const Generator &g = generators[1];
-        ensureTable(env, g);
-        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        const Generator &g = otherItemsOn5March(env);
         insertNo(env, g, QStringLiteral("QT24030500199999"));
         try {
             const QString no = NextOtherItemNo();

@@ -34,6 +34,18 @@ class TFormftgl : public QWidget {
 class TFormmain : public QWidget {
     Q_OBJECT
 };
+
+// A main window with the MDI area where list windows open.
+struct MainWithArea {
+    TFormmain window;
+    QMdiArea *area = new QMdiArea(&window);
+    MainWithArea() {
+        (new QVBoxLayout(&window))->addWidget(area);
+        MdiHost::setArea(area);
+        window.show();
+    }
+    ~MainWithArea() { MdiHost::setArea(nullptr); }
+};
 } // namespace
 
 class RoundingAndKeysTest : public QObject {
@@ -125,12 +137,9 @@ class CloseOtherFormsTest : public QObject {
 private Q_SLOTS:
     void closesEveryFormButTheMainWindow() {
         TestEnv env;
-        TFormmain mainWin;
-        auto *area = new QMdiArea(&mainWin);
-        auto *lay = new QVBoxLayout(&mainWin);
-        lay->addWidget(area);
-        MdiHost::setArea(area);
-        mainWin.show();
+        MainWithArea host;
+        TFormmain &mainWin = host.window;
+        QMdiArea *area = host.area;
 
         QPointer<QWidget> list1 = new TFormtestlist;
         QPointer<QWidget> list2 = new TFormtestlist;
@@ -175,17 +184,13 @@ private Q_SLOTS:
         QVERIFY(!board.isVisible());
         QVERIFY(other.isVisible()); // not a form of ours
         delete hidden;
-        MdiHost::setArea(nullptr);
     }
 
     void statusBoardIsSpared() {
         TestEnv env;
-        TFormmain mainWin;
-        auto *area = new QMdiArea(&mainWin);
-        auto *lay = new QVBoxLayout(&mainWin);
-        lay->addWidget(area);
-        MdiHost::setArea(area);
-        mainWin.show();
+        MainWithArea host;
+        TFormmain &mainWin = host.window;
+        QMdiArea *area = host.area;
         auto *board = new TFormftgl;
         QPointer<QWidget> boardGuard = board;
         QPointer<QMdiSubWindow> boardSub = MdiHost::show(board);
@@ -206,7 +211,6 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(area->subWindowList().isEmpty());
         QVERIFY(!modelessBoard.isVisible());
-        MdiHost::setArea(nullptr);
     }
 };
 
