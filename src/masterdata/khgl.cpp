@@ -377,7 +377,7 @@ void TFormkhgl::spSkinButton2Click() {
     InstitutionEditMode = true;
     TFormxzddkh dlg(this);
     dlg.iniClick();
-    dlg.fillFrom(q);
+    dlg.fillFrom(*q);
     Modal::exec(&dlg);
 }
 

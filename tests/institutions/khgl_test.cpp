@@ -56,7 +56,7 @@ void addInstitutions(TFormkhgl *w, const QStringList &names, int cls = 0) {
         for (const QString &n : names) {
             child<QLineEdit>(d, "Edit2")->setText(n);
             child<QLineEdit>(d, "Edit4")->setText(QString::number(cls));
-            QTest::mouseClick(child<QPushButton>(d, "spSkinButton1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
         }
     });
     click(w, "spSkinButton1");
@@ -186,11 +186,11 @@ private Q_SLOTS:
         TFormkhgl *w = openWindow();
         clickNode(w->tree1, w->tree1->topLevelItem(0));
         Modal::intercept(QStringLiteral("TFormxzddkh"), [&](QDialog *d) {
-            QTest::mouseClick(child<QPushButton>(d, "spSkinButton1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QCOMPARE(env.prompts.last(), QStringLiteral("单位名称不能为空！"));
             child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("测试单位"));
             child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("12a"));
-            QTest::mouseClick(child<QPushButton>(d, "spSkinButton1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QCOMPARE(env.count(QStringLiteral("jf_dwmcb")), 0);
             QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
             QVERIFY(env.prompts.last().contains(QStringLiteral("12a")));
@@ -199,7 +199,7 @@ private Q_SLOTS:
             child<QComboBox>(d, "cbzg")->setEditText(QStringLiteral("市政府"));
             child<QLineEdit>(d, "Edit7")->setText(QStringLiteral("021-1234"));
             const QString first = child<QLineEdit>(d, "edwdjh")->text();
-            QTest::mouseClick(child<QPushButton>(d, "spSkinButton1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QVERIFY(d->isVisible());
             QCOMPARE(child<QLineEdit>(d, "Edit2")->text(), QString());
             QVERIFY(child<QLineEdit>(d, "edwdjh")->text() != first);
@@ -234,7 +234,7 @@ private Q_SLOTS:
             child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("9"));
             child<QLineEdit>(d, "Edit11")->setText(QStringLiteral("4"));
             child<QLineEdit>(d, "Edit7")->setText(QStringLiteral("222"));
-            QTest::mouseClick(child<QPushButton>(d, "spSkinButton1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QVERIFY(!d->isVisible());
         });
         click(w, "spSkinButton2");
