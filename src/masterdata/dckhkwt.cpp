@@ -1,6 +1,8 @@
 #include "dckhkwt.h"
 
 #include "core/dbware.h"
+#include "core/kit/gridwheel.h"
+#include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "khgl.h"
 #include "platform/ui/prompt.h"
@@ -50,6 +52,7 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
     dbgrid3 = make<DBGrid>(this, "dbgrid3");
     dbgrid3->bind(dbhouse->qkhcx, ChooserColumns());
     RegionTree::enableTitleSort(dbgrid3);
+    GridWheelToKeys(dbgrid3);
     lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
     lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
     lblParentCaption = make<QLabel>(this, "lblParentCaption");
@@ -132,9 +135,10 @@ void TFormdckhkwt::spSkinButton1Click() {
     db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral(
-        "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc "));
-    const QString text = QStringLiteral("%") + Edit1->text() + QStringLiteral("%");
+    q->SQL.Add(Search::escapeLikes(QStringLiteral(
+        "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc ")));
+    // Containment of the typed text, matched as text.
+    const QString text = QStringLiteral("%") + Search::likePrefix(Edit1->text());
     for (const char *p : {"dwmc", "pyzjh", "lxdh"})
         q->ParamByName(QLatin1String(p)).setValue(text);
     q->Open();

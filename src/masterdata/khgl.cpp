@@ -1,7 +1,10 @@
 #include "khgl.h"
 
 #include "core/dbware.h"
+#include "core/export.h"
 #include "core/forms.h"
+#include "core/kit/gridwheel.h"
+#include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
@@ -23,7 +26,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -119,11 +121,8 @@ void enableTitleSort(DBGrid *grid) {
             sql.truncate(at);
         // The statement keeps its parameters: read them before the text changes.
         QVariantMap params;
-        QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-        for (auto m = name.globalMatch(sql); m.hasNext();) {
-            const QString p = m.next().captured(1);
+        for (const QString &p : Search::paramNames(sql))
             params.insert(p, q->ParamByName(p).value());
-        }
         const QVariant iid = q->hasField(QStringLiteral("iid")) && !q->IsEmpty()
                                  ? q->FieldByName(QStringLiteral("iid")).Value()
                                  : QVariant();
@@ -200,6 +199,7 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent) {
     dbgrid3 = make<DBGrid>(this, "dbgrid3");
     dbgrid3->bind(dbhouse->qkhcx, InstitutionColumns());
     RegionTree::enableTitleSort(dbgrid3);
+    GridWheelToKeys(dbgrid3);
 
     lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
     lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
@@ -402,7 +402,7 @@ void TFormkhgl::spSkinButton4Click() {
     db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
-    // Grid export through the program's own writer (ExportDataSetToXlsFileEh).
+    ExportDataSetToXlsFileEh(q, dbgrid3);
 }
 
 void TFormkhgl::spSkinButton5Click() {
@@ -413,8 +413,9 @@ void TFormkhgl::spSkinButton5Click() {
     db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc "));
-    const QString text = QStringLiteral("%") + dlg.Edit1->text() + QStringLiteral("%");
+    q->SQL.Add(Search::escapeLikes(
+        QStringLiteral("select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc ")));
+    const QString text = QStringLiteral("%") + Search::likePrefix(dlg.Edit1->text());
     q->ParamByName(QStringLiteral("dwmc")).setValue(text);
     q->ParamByName(QStringLiteral("pyzjh")).setValue(text);
     q->Open();
