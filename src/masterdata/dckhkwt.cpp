@@ -36,7 +36,7 @@ const QVector<GridColumn> &ChooserColumns() {
 }
 } // namespace
 
-TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
+TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent), regions(this, [this] { tree1Click(); }) {
     setWindowTitle(QStringLiteral("单位资料查询"));
     resize(900, 560);
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("选择"));
@@ -48,17 +48,15 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
     BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("返回"));
     for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5})
         b->hide();
-    tree1 = make<QTreeWidget>(this, "tree1");
+    tree1 = regions.tree1;
     dbgrid3 = make<DBGrid>(this, "dbgrid3");
     dbgrid3->bind(dbhouse->qkhcx, ChooserColumns());
     RegionTree::enableTitleSort(dbgrid3);
     GridWheelToKeys(dbgrid3);
-    lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
-    lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
-    lblParentCaption = make<QLabel>(this, "lblParentCaption");
-    lblParentIndex = make<QLabel>(this, "lblParentIndex");
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->hide();
+    lblNodeCaption = regions.lblNodeCaption;
+    lblNodeIndex = regions.lblNodeIndex;
+    lblParentCaption = regions.lblParentCaption;
+    lblParentIndex = regions.lblParentIndex;
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(BitBtn1);
@@ -82,9 +80,6 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
     connect(BitBtn3, &QPushButton::clicked, this, &TFormdckhkwt::BitBtn3Click);
     connect(dbgrid3, &DBGrid::rowDoubleClicked, BitBtn1, &QPushButton::click);
     dbgrid3->installEventFilter(this);
-    connect(tree1, &QTreeWidget::currentItemChanged, this, &TFormdckhkwt::tree1Change);
-    connect(tree1, &QTreeWidget::itemSelectionChanged, this, &TFormdckhkwt::tree1Change);
-    RegionTree::onClick(tree1, [this] { tree1Click(); });
 }
 
 bool TFormdckhkwt::eventFilter(QObject *o, QEvent *e) {
@@ -107,28 +102,14 @@ void TFormdckhkwt::showEvent(QShowEvent *e) {
 }
 
 void TFormdckhkwt::FormShow() {
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->clear();
-    tree_ = RegionTree::bind(tree1, this);
+    regions.show();
     dbgrid3->setFocus();
 }
 
-void TFormdckhkwt::tree1Change() {
-    try {
-        RegionTree::showSelection(tree_, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
-    } catch (const std::exception &) {
-    }
-}
-
 void TFormdckhkwt::tree1Click() {
-    if (!tree_ || tree1->topLevelItemCount() == 0)
-        return;
-    SelectedRegionCaption = tree_->SelectedNodeCaption();
-    if (SelectedRegionCaption.isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
-        return;
-    }
-    RegionTree::listInstitutions(dbhouse->qkhcx, tree_->SelectedNodeId(), QStringLiteral("dwmc,iid"));
+    const int id = regions.clickedNode(false);
+    if (id >= 0)
+        RegionTree::listInstitutions(dbhouse->qkhcx, id, QStringLiteral("dwmc,iid"));
 }
 
 void TFormdckhkwt::spSkinButton1Click() {
@@ -145,7 +126,7 @@ void TFormdckhkwt::spSkinButton1Click() {
 }
 
 void TFormdckhkwt::BitBtn3Click() {
-    OpenInstitutionAdd(this, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
+    regions.addInstitution(this);
 }
 
 int ShowInstitutionChooser(QWidget *owner) {
