@@ -1,6 +1,7 @@
 #include "dckhkwt.h"
 
 #include "core/dbware.h"
+#include "core/kit/columns.h"
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
@@ -21,17 +22,17 @@
 
 namespace {
 const QVector<GridColumn> &ChooserColumns() {
-    static const QVector<GridColumn> cols = {
-        {QStringLiteral("zgbm"), QStringLiteral("车辆所属单位"), 120, true, {}},
-        {QStringLiteral("dwmc"), QStringLiteral("车辆使用单位"), 160, true, {}},
-        {QStringLiteral("dwdz"), QStringLiteral("单位地址"), 160, true, {}},
-        {QStringLiteral("lxr"), QStringLiteral("联系人"), 80, true, {}},
-        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100, true, {}},
-        {QStringLiteral("rs"), QStringLiteral("总人数"), 60, true, {}},
-        {QStringLiteral("cls"), QStringLiteral("核定车辆数"), 80, true, {}},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 140, true, {}},
-        {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90, true, {}},
-    };
+    static const QVector<GridColumn> cols = GridColumns({
+        {"zgbm", QStringLiteral("车辆所属单位"), 120},
+        {"dwmc", QStringLiteral("车辆使用单位"), 160},
+        {"dwdz", QStringLiteral("单位地址"), 160},
+        {"lxr", QStringLiteral("联系人"), 80},
+        {"lxdh", QStringLiteral("联系电话"), 100},
+        {"rs", QStringLiteral("总人数"), 60},
+        {"cls", QStringLiteral("核定车辆数"), 80},
+        {"bzsm", QStringLiteral("备注说明"), 140},
+        {"pyzjh", QStringLiteral("拼音助记符"), 90},
+    });
     return cols;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/export.h"
 #include "core/forms.h"
+#include "core/kit/columns.h"
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
@@ -186,21 +187,21 @@ void enableTitleSort(DBGrid *grid) {
 
 namespace {
 const QVector<GridColumn> &InstitutionColumns() {
-    static const QVector<GridColumn> cols = {
-        {QStringLiteral("zgbm"), QStringLiteral("车辆所属部门"), 120, true, {}},
-        {QStringLiteral("dwmc"), QStringLiteral("车辆使用单位"), 160, true, {}},
-        {QStringLiteral("dwdz"), QStringLiteral("单位地址"), 160, true, {}},
-        {QStringLiteral("lxr"), QStringLiteral("联系人"), 80, true, {}},
-        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100, true, {}},
-        {QStringLiteral("rs"), QStringLiteral("总人数"), 60, true, {}},
-        {QStringLiteral("cjrs"), QStringLiteral("县处级领导"), 80, true, {}},
-        {QStringLiteral("kjrs"), QStringLiteral("乡科级领导"), 80, true, {}},
-        {QStringLiteral("gzrs"), QStringLiteral("工作人员"), 70, true, {}},
-        {QStringLiteral("cls"), QStringLiteral("车辆数"), 60, true, {}},
-        {QStringLiteral("sycls"), QStringLiteral("实用车辆数"), 80, true, {}},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 140, true, {}},
-        {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90, true, {}},
-    };
+    static const QVector<GridColumn> cols = GridColumns({
+        {"zgbm", QStringLiteral("车辆所属部门"), 120},
+        {"dwmc", QStringLiteral("车辆使用单位"), 160},
+        {"dwdz", QStringLiteral("单位地址"), 160},
+        {"lxr", QStringLiteral("联系人"), 80},
+        {"lxdh", QStringLiteral("联系电话"), 100},
+        {"rs", QStringLiteral("总人数"), 60},
+        {"cjrs", QStringLiteral("县处级领导"), 80},
+        {"kjrs", QStringLiteral("乡科级领导"), 80},
+        {"gzrs", QStringLiteral("工作人员"), 70},
+        {"cls", QStringLiteral("车辆数"), 60},
+        {"sycls", QStringLiteral("实用车辆数"), 80},
+        {"bzsm", QStringLiteral("备注说明"), 140},
+        {"pyzjh", QStringLiteral("拼音助记符"), 90},
+    });
     return cols;
 }
 } // namespace
