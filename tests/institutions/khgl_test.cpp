@@ -1,3 +1,4 @@
+#include "app/mainform.h"
 #include "core/dbware.h"
 #include "core/treeutils.h"
 #include "core/windowregistry.h"
@@ -16,6 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -84,6 +88,26 @@ void buildThreeLevels(TFormkhgl *w) {
 class InstitutionWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void menuItemOpensOneFreshWindowInTheMdiArea() {
+        TestEnv env;
+        TFormmain main;
+        QAction *item = main.menuItem(QStringLiteral("N22"));
+        QVERIFY(item);
+        item->setEnabled(true);
+        item->trigger();
+        QPointer<TFormkhgl> first = Formkhgl;
+        QVERIFY(first);
+        auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(main.mdi->subWindowList().size(), 1);
+        QVERIFY(sub->isMaximized());
+        item->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(Formkhgl);
+        QCOMPARE(main.mdi->subWindowList().size(), 1);
+    }
+
     void threeLevelTreeThroughTheContextMenu() {
         TestEnv env;
         TFormkhgl *w = openWindow();
