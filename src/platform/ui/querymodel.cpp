@@ -4,42 +4,51 @@
 
 #include <QHeaderView>
 
-QueryModel::QueryModel(db::Query* q, QObject* parent) : QAbstractTableModel(parent), q_(q) {
+QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(parent), q_(q) {
     connect(q_, &db::Query::aboutToReset, this, [this] { beginResetModel(); });
     connect(q_, &db::Query::reset, this, [this] { endResetModel(); });
 }
 
-void QueryModel::setColumns(const QVector<GridColumn>& cols) {
+void QueryModel::setColumns(const QVector<GridColumn> &cols) {
     beginResetModel();
     cols_ = cols;
     endResetModel();
 }
 
-int QueryModel::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : q_->RecordCount(); }
-int QueryModel::columnCount(const QModelIndex& p) const {
-    if (p.isValid()) return 0;
+int QueryModel::rowCount(const QModelIndex &p) const {
+    return p.isValid() ? 0 : q_->RecordCount();
+}
+int QueryModel::columnCount(const QModelIndex &p) const {
+    if (p.isValid())
+        return 0;
     return cols_.isEmpty() ? q_->FieldCount() : int(cols_.size());
 }
 
 int QueryModel::queryColumn(int col) const {
-    if (cols_.isEmpty()) return col;
-    if (col < 0 || col >= cols_.size()) return -1;
+    if (cols_.isEmpty())
+        return col;
+    if (col < 0 || col >= cols_.size())
+        return -1;
     return q_->fieldIndex(cols_[col].field);
 }
 
 QString QueryModel::fieldOfColumn(int col) const {
     return cols_.isEmpty() ? q_->FieldName(col) : cols_.value(col).field;
 }
-bool QueryModel::columnVisible(int col) const { return cols_.isEmpty() ? true : cols_.value(col).visible; }
+bool QueryModel::columnVisible(int col) const {
+    return cols_.isEmpty() ? true : cols_.value(col).visible;
+}
 QString QueryModel::columnTitle(int col) const {
     return cols_.isEmpty() ? q_->FieldName(col) : cols_.value(col).title;
 }
 
 QString QueryModel::displayText(int row, int col) const {
     const int qc = queryColumn(col);
-    if (qc < 0) return {};
+    if (qc < 0)
+        return {};
     const QVariant v = q_->cellValue(row, qc);
-    if (v.isNull()) return {};
+    if (v.isNull())
+        return {};
     const QString fmt = cols_.isEmpty() ? QString() : cols_[col].format;
     switch (v.typeId()) {
     case QMetaType::QDateTime:
@@ -59,46 +68,67 @@ QString QueryModel::displayText(int row, int col) const {
     }
 }
 
-QVariant QueryModel::data(const QModelIndex& idx, int role) const {
-    if (!idx.isValid()) return {};
-    if (role == Qt::DisplayRole) return displayText(idx.row(), idx.column());
-    if (role == Qt::EditRole) return q_->cellValue(idx.row(), queryColumn(idx.column()));
+QVariant QueryModel::data(const QModelIndex &idx, int role) const {
+    if (!idx.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return displayText(idx.row(), idx.column());
+    if (role == Qt::EditRole)
+        return q_->cellValue(idx.row(), queryColumn(idx.column()));
     return {};
 }
 
+Qt::ItemFlags QueryModel::flags(const QModelIndex &idx) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(idx);
+    if (writer_ && idx.isValid() && queryColumn(idx.column()) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool QueryModel::setData(const QModelIndex &idx, const QVariant &value, int role) {
+    if (!writer_ || !idx.isValid() || role != Qt::EditRole)
+        return false;
+    return writer_(idx.row(), fieldOfColumn(idx.column()), value);
+}
+
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Vertical) return section + 1;
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Vertical)
+        return section + 1;
     return columnTitle(section);
 }
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(22);
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { clickRow(i.row()); });
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (query()) query()->setRecNo(i.row() + 1);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &i) { clickRow(i.row()); });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (query())
+            query()->setRecNo(i.row() + 1);
         Q_EMIT rowDoubleClicked(i.row());
     });
 }
 
-void DBGrid::bind(db::Query* q, const QVector<GridColumn>& cols) {
+void DBGrid::bind(db::Query *q, const QVector<GridColumn> &cols) {
     delete model_;
     model_ = new QueryModel(q, this);
     model_->setColumns(cols);
     setModel(model_);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
     connect(q, &db::Query::cursorMoved, this, [this](int row) {
-        if (syncing_ || row < 0 || !model_) return;
+        if (syncing_ || row < 0 || !model_)
+            return;
         syncing_ = true;
         selectRow(row);
         syncing_ = false;
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur, const QModelIndex&) {
-                if (syncing_ || !cur.isValid() || !query()) return;
+            [this](const QModelIndex &cur, const QModelIndex &) {
+                if (syncing_ || !cur.isValid() || !query())
+                    return;
                 syncing_ = true;
                 query()->setRecNo(cur.row() + 1);
                 syncing_ = false;
@@ -107,8 +137,9 @@ void DBGrid::bind(db::Query* q, const QVector<GridColumn>& cols) {
 }
 
 void DBGrid::applyColumns() {
-    if (!model_) return;
-    const auto& cols = model_->declaredColumns();
+    if (!model_)
+        return;
+    const auto &cols = model_->declaredColumns();
     for (int c = 0; c < cols.size(); ++c) {
         setColumnHidden(c, !cols[c].visible);
         setColumnWidth(c, cols[c].width);
@@ -121,7 +152,8 @@ void DBGrid::applyColumns() {
 }
 
 void DBGrid::clickRow(int row) {
-    if (!query() || row < 0 || row >= query()->RecordCount()) return;
+    if (!query() || row < 0 || row >= query()->RecordCount())
+        return;
     query()->setRecNo(row + 1);
     Q_EMIT rowClicked(row);
 }

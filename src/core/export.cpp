@@ -1,0 +1,361 @@
+#include "export.h"
+
+#include "platform/db/query.h"
+#include "platform/db/textfmt.h"
+#include "platform/spreadsheet/atomicfile.h"
+#include "platform/spreadsheet/biff2.h"
+#include "platform/spreadsheet/textformats.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QVector>
+
+namespace {
+
+// A sheet row holds 16 bits of row number and the first row holds the titles.
+constexpr int kMaxRecords = 65535;
+
+// How a column's values go into a sheet, after the field's data type.
+enum class Kind { Text, Integer, Float, Display };
+
+struct Column {
+    int gridCol;
+    int queryCol; // -1: the field is not in the data set
+    QString title;
+    Kind kind;
+};
+
+// SQLite keeps a type per value, not per column: a column is numeric when all its
+// values are numbers (any real makes it a float column); dates and blobs are shown as text.
+Kind kindOf(const db::Query *q, int qc) {
+    if (qc < 0 || q->columnIsDateTime(qc))
+        return Kind::Display;
+    bool anyInt = false, anyFloat = false;
+    for (int r = 0; r < q->RecordCount(); ++r) {
+        switch (q->cellType(r, qc)) {
+        case db::CellType::Text:
+            return Kind::Text;
+        case db::CellType::Blob:
+            return Kind::Display;
+        case db::CellType::Integer:
+            anyInt = true;
+            break;
+        case db::CellType::Float:
+            anyFloat = true;
+            break;
+        case db::CellType::Null:
+            break;
+        }
+    }
+    return anyFloat ? Kind::Float : (anyInt ? Kind::Integer : Kind::Text);
+}
+
+bool columnShown(DBGrid *grid, int c) {
+    return grid->queryModel()->columnVisible(c) && !grid->isColumnHidden(c);
+}
+
+QVector<Column> shownColumns(DBGrid *grid, const db::Query *q, int first) {
+    QVector<Column> cols;
+    QueryModel *m = grid ? grid->queryModel() : nullptr;
+    if (!m || !q)
+        return cols;
+    for (int c = first; c < m->columnCount(); ++c) {
+        if (!columnShown(grid, c))
+            continue;
+        const int qc = q->fieldIndex(m->fieldOfColumn(c));
+        cols.append(Column{c, qc, m->columnTitle(c), kindOf(q, qc)});
+    }
+    return cols;
+}
+
+bool isNull(const db::Query *q, int r, int qc) {
+    return qc < 0 || q->cellType(r, qc) == db::CellType::Null;
+}
+
+double numberOf(const db::Query *q, int r, int qc) {
+    return q->cellType(r, qc) == db::CellType::Integer ? double(q->rawInt(r, qc)) : q->rawFloat(r, qc);
+}
+
+QString textOf(const db::Query *q, int r, int qc) {
+    if (isNull(q, r, qc))
+        return {};
+    const QVariant v = q->cellValue(r, qc);
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return DateTimeToStr(v.toDateTime());
+    case QMetaType::QByteArray:
+        return QStringLiteral("(BLOB)");
+    case QMetaType::Double:
+        return FloatToStr(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            active_ = false;
+    }
+    ~WaitCursor() {
+        if (active_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool active_ = true;
+};
+
+void showWriteFailed(const QString &path, const QString &reason) {
+    Prompt::Box(ExportText::WriteFailed(path, reason), QStringLiteral("错误"), Prompt::Buttons::Ok,
+                Prompt::Icon::Error);
+}
+
+bool confirmOverwrite(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    return Prompt::Box(ExportText::Overwrite, ExportText::Ask, Prompt::Buttons::YesNo, Prompt::Icon::Question) ==
+           Prompt::mrYes;
+}
+
+bool confirmTooManyRows(int records, int limit) {
+    if (records <= limit)
+        return true;
+    return Prompt::Box(ExportText::TooManyRows, ExportText::Ask, Prompt::Buttons::YesNo, Prompt::Icon::Question) ==
+           Prompt::mrYes;
+}
+
+bool usable(const db::Query *q) {
+    return q && q->Active() && !q->IsEmpty();
+}
+
+void fillWorkbook(Biff8Workbook &book, DBGrid *grid) {
+    const db::Query *q = grid->query();
+    const QVector<Column> cols = shownColumns(grid, q, 0);
+    for (int i = 0; i < cols.size(); ++i)
+        book.addText(0, i, cols[i].title);
+    const int rows = std::min(q->RecordCount(), kMaxRecords);
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < cols.size(); ++i) {
+            const Column &c = cols[i];
+            if (isNull(q, r, c.queryCol))
+                continue; // a null field leaves the cell empty
+            if (c.kind == Kind::Integer || c.kind == Kind::Float)
+                book.addNumber(r + 1, i, numberOf(q, r, c.queryCol));
+            else
+                book.addText(r + 1, i, textOf(q, r, c.queryCol));
+        }
+    }
+}
+
+enum class EhFormat { Xls, Html, Text, Csv, Rtf };
+struct EhChoice {
+    const char *label; // also the start of the dialog's filter
+    const char *ext;
+    EhFormat format;
+};
+const EhChoice kEhChoices[] = {
+    {"EXCEL电子表格", "xls", EhFormat::Xls}, {"HTML网页", "htm", EhFormat::Html}, {"文本文件", "txt", EhFormat::Text},
+    {"CSV", "csv", EhFormat::Csv},           {"RTF富文本", "rtf", EhFormat::Rtf},
+};
+
+QString ehFilter(const EhChoice &c) {
+    const QString ext = QString::fromLatin1(c.ext);
+    return QString::fromUtf8(c.label) + QStringLiteral(" (*.") + ext.toUpper() + QStringLiteral(" *.") + ext +
+           QLatin1Char(')');
+}
+
+void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
+    if (!usable(ds) || !grid || !grid->queryModel())
+        return;
+    if (!confirmTooManyRows(ds->RecordCount(), kMaxRecords))
+        return;
+    QString path =
+        FileDialogs::getSaveFileName(grid->window(), QString(), QString(), QStringLiteral("Excel files (*.xls)"));
+    if (path.isEmpty())
+        return;
+    // The dialog's default extension: only a name without any extension gets one.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xls");
+    if (!confirmOverwrite(path))
+        return;
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = WriteDataSetXls(ds, grid, firstColumn, path, &error);
+        ds->First();
+    }
+    if (!ok) {
+        showWriteFailed(path, error);
+        return;
+    }
+    Prompt::ShowMessage(ExportText::Done);
+    Desktop::open(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+QString ExportText::WriteFailed(const QString &path, const QString &reason) {
+    QString text = QStringLiteral("无法写入文件“%1”，数据没有导出。").arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return text;
+}
+
+bool WriteGridWorkbook(DBGrid *grid, const QString &path, QString *error, const Biff8Workbook::PageSetup &setup) {
+    Biff8Workbook book;
+    book.setPageSetup(setup);
+    if (grid && grid->query() && grid->queryModel())
+        fillWorkbook(book, grid);
+    return book.save(path, error);
+}
+
+bool WriteDataSetXls(db::Query *ds, DBGrid *grid, int firstColumn, const QString &path, QString *error) {
+    XlsHandle h = XlsBeginFile(path, error);
+    if (!h)
+        return false;
+    XlsWriteFormat(*h, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    const QVector<Column> cols = shownColumns(grid, ds, firstColumn);
+    for (const Column &c : cols)
+        XlsWriteLabel(*h, 0, c.gridCol, c.title);
+    const int rows = std::min(ds->RecordCount(), kMaxRecords);
+    for (int r = 0; r < rows; ++r) {
+        for (const Column &c : cols) {
+            // A null number is written as 0, a null text as an empty label.
+            switch (c.kind) {
+            case Kind::Integer:
+                XlsWriteInteger(*h, r + 1, c.gridCol, isNull(ds, r, c.queryCol) ? 0 : ds->rawInt(r, c.queryCol));
+                break;
+            case Kind::Float:
+                XlsWriteNumber(*h, r + 1, c.gridCol, isNull(ds, r, c.queryCol) ? 0.0 : numberOf(ds, r, c.queryCol));
+                break;
+            case Kind::Text:
+            case Kind::Display:
+                XlsWriteLabel(*h, r + 1, c.gridCol, textOf(ds, r, c.queryCol));
+                break;
+            }
+        }
+    }
+    return XlsEndFile(h, error);
+}
+
+void ExportGridToExcel(DBGrid *grid) {
+    if (!grid || !grid->query() || !grid->queryModel() || !grid->query()->Active())
+        return;
+    if (!confirmTooManyRows(grid->query()->RecordCount(), 65536))
+        return;
+    QString path =
+        FileDialogs::getSaveFileName(grid->window(), QString(), QString(), QStringLiteral("Excel文件(*.xls)"));
+    if (path.isEmpty())
+        return;
+    // Exact, case-sensitive test: "a.XLS" becomes "a.XLS.xls". The overwrite question
+    // asks about the name the file will really get.
+    if (!path.endsWith(QLatin1String(".xls")))
+        path += QStringLiteral(".xls");
+    if (!confirmOverwrite(path))
+        return;
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = WriteGridWorkbook(grid, path, &error);
+    }
+    if (!ok) {
+        showWriteFailed(path, error);
+        return;
+    }
+    Desktop::open(path); // without a program for .xls files the file is still saved
+}
+
+void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
+    if (!grid || !grid->queryModel() || !usable(grid->query()))
+        return;
+    QStringList filters;
+    for (const EhChoice &c : kEhChoices)
+        filters << ehFilter(c);
+    QString selected = filters.first();
+    QString path = FileDialogs::getSaveFileName(grid->window(), QString(), QStringLiteral("文件1"),
+                                                filters.join(QLatin1String(";;")), &selected);
+    if (path.isEmpty())
+        return;
+    const EhChoice *choice = &kEhChoices[0];
+    for (const EhChoice &c : kEhChoices)
+        if (selected.startsWith(QString::fromUtf8(c.label)))
+            choice = &c;
+    const QString ext = QString::fromLatin1(choice->ext);
+    // Compared with the dot, so that "reportxls" still gets its extension.
+    if (path.right(4).toUpper() != QLatin1Char('.') + ext.toUpper())
+        path += QLatin1Char('.') + ext;
+    if (!confirmOverwrite(path))
+        return;
+
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        if (choice->format == EhFormat::Xls) {
+            Biff8Workbook::PageSetup setup;
+            if (openInExcel) {
+                setup.printGridLines = true;
+                setup.centerFooter = QStringLiteral("第&P页");
+                setup.titleFontName = QStringLiteral("宋体");
+                setup.titleColor = 0x000C; // blue in the standard palette
+            }
+            ok = WriteGridWorkbook(grid, path, &error, setup);
+        } else {
+            QueryModel *m = grid->queryModel();
+            QVector<int> cols;
+            TextTable t;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (!columnShown(grid, c))
+                    continue;
+                cols << c;
+                t.titles << m->columnTitle(c);
+            }
+            t.rowCount = grid->query()->RecordCount();
+            t.cell = [m, &cols](int r, int c) { return m->displayText(r, cols[c]); };
+            QByteArray bytes;
+            switch (choice->format) {
+            case EhFormat::Html:
+                bytes = TableToHtml(t, QFileInfo(path).completeBaseName());
+                break;
+            case EhFormat::Text:
+                bytes = TableToText(t);
+                break;
+            case EhFormat::Csv:
+                bytes = TableToCsv(t);
+                break;
+            default:
+                bytes = TableToRtf(t);
+                break;
+            }
+            ok = SaveFileAtomically(path, bytes, &error);
+        }
+    }
+    if (!ok) {
+        showWriteFailed(path, error);
+        return;
+    }
+    if (openInExcel && choice->format == EhFormat::Xls)
+        Desktop::open(path);
+}
+
+void ExportDataSetToXlsFile(db::Query *dataSet, DBGrid *grid) {
+    exportOwnXls(dataSet, grid, 0);
+}
+void ExportDataSetToXlsFileEh(db::Query *dataSet, DBGrid *grid) {
+    exportOwnXls(dataSet, grid, 0);
+}
+void ExportDataSetToXlsFileSkipFirstColumn(db::Query *dataSet, DBGrid *grid) {
+    exportOwnXls(dataSet, grid, 1);
+}

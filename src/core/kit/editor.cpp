@@ -1,0 +1,504 @@
+#include "editor.h"
+
+#include "core/dbware.h"
+#include "core/kit/search.h"
+#include "core/pickdate.h"
+#include "core/pinyin.h"
+#include "core/temp.h"
+#include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+void Reopen(db::Query *q, const QString &sql, bool lastRow) {
+    q->Close();
+    if (!sql.isEmpty()) {
+        q->SQL.Clear();
+        q->SQL.Add(sql);
+    }
+    if (q->SQL.isEmpty())
+        return;
+    q->Open();
+    if (lastRow)
+        q->Last();
+}
+
+// ---- declarations ----
+
+Editor::Field &Editor::FieldRef::field() {
+    return e_->fields_[size_t(i_)];
+}
+
+Editor::FieldRef &Editor::FieldRef::required(const QString &message) {
+    field().required = true;
+    field().requiredMsg = message.isEmpty() ? field().label + QStringLiteral("不能为空！") : message;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::keepFocusOnFail() {
+    field().focusOnFail = false;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::mustBeDate(const QString &message) {
+    field().mustBeDate = true;
+    field().dateMsg = message.isEmpty() ? field().label + QStringLiteral("格式不对！") : message;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::dateButton(const char *next, const char *buttonName) {
+    Field &f = field();
+    auto *b = new QPushButton(QStringLiteral(">>>"), e_);
+    e_->placeButton(f, b, buttonName);
+    const QString nextName = next ? QLatin1String(next) : QString();
+    Editor *e = e_;
+    QLineEdit *edit = f.edit;
+    QObject::connect(b, &QPushButton::clicked, e, [e, edit, b, nextName] {
+        PickDateInto(edit, nextName.isEmpty() ? nullptr : e->widget(nextName), b);
+    });
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::pick(std::function<void()> action, const char *buttonName) {
+    Field &f = field();
+    auto *b = new QPushButton(QStringLiteral(">>>"), e_);
+    e_->placeButton(f, b, buttonName);
+    QObject::connect(b, &QPushButton::clicked, e_, std::move(action));
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::buttonStaysOnLeave() {
+    field().buttonHidesOnLeave = false;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::numeric(bool zeroWhenEmpty) {
+    field().numeric = true;
+    field().zeroWhenEmpty = zeroWhenEmpty;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::mnemonicTo(const char *target, bool emptyNameClears) {
+    field().mnemonicTarget = QLatin1String(target);
+    field().emptyNameClearsMnemonic = emptyNameClears;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::chooseOnly() {
+    Field &f = field();
+    f.chooseOnly = true;
+    if (f.combo) {
+        f.combo->setEditable(false);
+        f.combo->setCurrentIndex(-1);
+        f.combo->installEventFilter(e_);
+    }
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::hidden() {
+    Field &f = field();
+    f.hidden = true;
+    f.widget->hide();
+    if (f.caption)
+        f.caption->hide();
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::readOnly() {
+    if (field().edit)
+        field().edit->setReadOnly(true);
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::keepOnClear() {
+    field().keepOnClear = true;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::enterSaves() {
+    field().enter = Field::Enter::Saves;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::enterDoesNothing() {
+    field().enter = Field::Enter::Nothing;
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::enterTo(const char *name) {
+    field().enterTo = QLatin1String(name);
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::flagTexts(const QString &yes, const QString &no) {
+    field().yes = yes;
+    field().no = no;
+    return *this;
+}
+
+Editor::Editor(QWidget *owner, Mode mode, const QString &caption) : QDialog(owner), mode_(mode) {
+    setWindowTitle(caption);
+    auto *v = new QVBoxLayout(this);
+    grid_ = new QGridLayout();
+    v->addLayout(grid_);
+    buttonRow_ = new QHBoxLayout();
+    buttonRow_->addStretch();
+    v->addLayout(buttonRow_);
+    BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("保存"));
+    BitBtn1->hide();
+    SaveButton = addButton("SaveButton", QStringLiteral("保存"));
+    CloseButton = addButton("CloseButton", QStringLiteral("返回"));
+    connect(SaveButton, &QPushButton::clicked, BitBtn1, &QPushButton::click);
+    connect(BitBtn1, &QPushButton::clicked, this, &Editor::save);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QPushButton *Editor::addButton(const char *name, const QString &caption) {
+    auto *b = make<QPushButton>(this, name, caption);
+    b->setAutoDefault(false); // Enter belongs to the fields, never to a button
+    buttonRow_->addWidget(b);
+    return b;
+}
+
+void Editor::buttonNames(const char *saveHolder, const char *close, const QString &closeCaption) {
+    BitBtn1->setObjectName(QLatin1String(saveHolder));
+    CloseButton->setObjectName(QLatin1String(close));
+    CloseButton->setText(closeCaption);
+}
+
+int Editor::add(Field f) {
+    const int row = int(fields_.size());
+    f.caption = new QLabel(f.label, this);
+    grid_->addWidget(f.caption, row, 0);
+    grid_->addWidget(f.widget, row, 1);
+    f.widget->installEventFilter(this);
+    fields_.push_back(std::move(f));
+    return row;
+}
+
+Editor::FieldRef Editor::text(const char *name, const QString &label, const char *column) {
+    Field f;
+    f.name = QLatin1String(name);
+    f.label = label;
+    f.column = column ? QLatin1String(column) : QString();
+    f.edit = make<QLineEdit>(this, name);
+    f.widget = f.edit;
+    return FieldRef(this, add(std::move(f)));
+}
+
+Editor::FieldRef Editor::combo(const char *name, const QString &label, const char *column, const QStringList &items) {
+    Field f;
+    f.name = QLatin1String(name);
+    f.label = label;
+    f.column = QLatin1String(column);
+    f.combo = make<QComboBox>(this, name);
+    f.combo->setEditable(true);
+    f.combo->addItems(items);
+    f.combo->setCurrentIndex(-1);
+    f.combo->lineEdit()->installEventFilter(this);
+    f.widget = f.combo;
+    return FieldRef(this, add(std::move(f)));
+}
+
+Editor::FieldRef Editor::check(const char *name, const QString &label, const char *column) {
+    Field f;
+    f.name = QLatin1String(name);
+    f.label = QString();
+    f.column = QLatin1String(column);
+    f.check = make<QCheckBox>(this, name, label);
+    f.widget = f.check;
+    f.enter = Field::Enter::Nothing;
+    return FieldRef(this, add(std::move(f)));
+}
+
+void Editor::placeButton(Field &f, QPushButton *b, const char *name) {
+    b->setObjectName(name ? QLatin1String(name) : f.name + QStringLiteral("Button"));
+    b->setAutoDefault(false);
+    b->setMaximumWidth(40);
+    b->hide(); // shown while its field (or the button) has the focus
+    b->installEventFilter(this);
+    int row = 0;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (&fields_[i] == &f)
+            row = int(i);
+    grid_->addWidget(b, row, 2);
+    f.button = b;
+}
+
+void Editor::duplicate(const QString &countSql, const QString &message, const char *focusField) {
+    duplicates_.push_back({countSql, message, focusField ? QLatin1String(focusField) : QString()});
+}
+void Editor::writeSql(const QString &sql) {
+    writeSql_ = sql;
+}
+void Editor::param(const QString &name, std::function<QVariant()> value) {
+    params_.emplace_back(name, std::move(value));
+}
+void Editor::reloadAfter(db::Query *q, const QString &sql, bool lastRow) {
+    reloads_.push_back({q, sql, lastRow});
+}
+
+// ---- lookups ----
+
+Editor::Field *Editor::byWidget(QObject *o) {
+    for (Field &f : fields_)
+        if (f.widget == o || (f.combo && f.combo->lineEdit() == o))
+            return &f;
+    return nullptr;
+}
+Editor::Field *Editor::byName(const QString &name) {
+    for (Field &f : fields_)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+const Editor::Field *Editor::byName(const QString &name) const {
+    for (const Field &f : fields_)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+QWidget *Editor::widget(const QString &name) const {
+    const Field *f = byName(name);
+    return f ? f->widget : findChild<QWidget *>(name);
+}
+QLineEdit *Editor::edit(const QString &name) const {
+    const Field *f = byName(name);
+    return f ? f->edit : nullptr;
+}
+
+QVariant Editor::value(const QString &name) const {
+    const Field *f = byName(name);
+    if (!f)
+        throw std::logic_error("no field " + name.toStdString());
+    if (f->check)
+        return f->check->isChecked() ? f->yes : f->no;
+    if (f->combo)
+        return f->chooseOnly && f->combo->currentIndex() < 0 ? QString() : f->combo->currentText();
+    const QString t = f->edit->text();
+    if (f->zeroWhenEmpty && t.isEmpty())
+        return QStringLiteral("0");
+    return t;
+}
+
+static QString textOf(const Editor::Field &f) {
+    if (f.edit)
+        return f.edit->text();
+    if (f.combo)
+        return f.combo->currentText();
+    return {};
+}
+
+// ---- behaviour ----
+
+void Editor::fillFrom(const db::Query &row) {
+    if (row.hasField(QStringLiteral("iid")))
+        rowIid_ = row.FieldByName(QStringLiteral("iid")).AsInteger();
+    for (Field &f : fields_) {
+        if (f.column.isEmpty() || !row.hasField(f.column))
+            continue;
+        const QString v = row.FieldByName(f.column).AsString();
+        if (f.check) {
+            f.check->setChecked(v == f.yes);
+        } else if (f.combo) {
+            if (!f.chooseOnly) {
+                f.combo->setCurrentText(v);
+            } else {
+                int i = f.combo->findText(v);
+                // A stored value outside the items is shown and saved back unchanged.
+                if (i < 0 && !v.isEmpty()) {
+                    f.combo->addItem(v);
+                    i = f.combo->count() - 1;
+                }
+                f.combo->setCurrentIndex(i);
+            }
+        } else {
+            f.edit->setText(v);
+        }
+    }
+}
+
+void Editor::clearFields() {
+    for (Field &f : fields_) {
+        if (f.keepOnClear)
+            continue;
+        if (f.edit)
+            f.edit->clear();
+        if (f.check)
+            f.check->setChecked(false);
+        if (f.combo) {
+            if (f.chooseOnly)
+                f.combo->setCurrentIndex(-1);
+            else
+                f.combo->setCurrentText(QString());
+        }
+    }
+}
+
+void Editor::focusFirst() {
+    for (Field &f : fields_)
+        if (!f.hidden && f.widget->isEnabled()) {
+            f.widget->setFocus();
+            return;
+        }
+}
+
+void Editor::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (mode_ == Mode::Add) {
+        clearFields();
+        focusFirst();
+    }
+}
+
+void Editor::focusNext(const Field &f) {
+    if (!f.enterTo.isEmpty()) {
+        if (QWidget *w = widget(f.enterTo))
+            w->setFocus();
+        return;
+    }
+    bool after = false;
+    for (Field &n : fields_) {
+        if (after && !n.hidden && n.widget->isEnabled() && !n.check) {
+            n.widget->setFocus();
+            return;
+        }
+        if (&n == &f)
+            after = true;
+    }
+}
+
+bool Editor::eventFilter(QObject *o, QEvent *e) {
+    // ">>>" and date buttons: visible while their field or the button has the focus.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        for (Field &f : fields_) {
+            if (!f.button)
+                continue;
+            const bool onField = o == f.widget || (f.combo && o == f.combo->lineEdit());
+            if (onField && e->type() == QEvent::FocusIn)
+                f.button->show();
+            if (onField && e->type() == QEvent::FocusOut && QApplication::focusWidget() != f.button)
+                f.button->hide();
+            if (o == f.button && e->type() == QEvent::FocusOut && f.buttonHidesOnLeave) {
+                QWidget *now = QApplication::focusWidget();
+                if (now != f.widget && !(f.combo && now == f.combo->lineEdit()))
+                    f.button->hide();
+            }
+        }
+    }
+    Field *f = byWidget(o);
+    if (!f)
+        return QDialog::eventFilter(o, e);
+    if (e->type() == QEvent::FocusOut && !f->mnemonicTarget.isEmpty()) {
+        if (QLineEdit *target = edit(f->mnemonicTarget)) {
+            const QString name = textOf(*f);
+            if (!name.isEmpty())
+                target->setText(PinyinInitials(name));
+            else if (f->emptyNameClearsMnemonic)
+                target->clear();
+        }
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (f->enter == Field::Enter::Saves)
+                BitBtn1->click();
+            else if (f->enter == Field::Enter::Chain && enterMoves_)
+                focusNext(*f);
+            return true; // Enter never reaches the field (no beep, nothing inserted)
+        }
+        if (f->numeric && !k->text().isEmpty()) {
+            QChar c = k->text().at(0);
+            NumericKeyFilter(c);
+            if (c.isNull())
+                return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Editor::bindParams(db::Query *q, const QString &sql) const {
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(sql);
+    for (const QString &p : Search::paramNames(sql)) {
+        QVariant v;
+        bool found = false;
+        for (const auto &[name, fn] : params_)
+            if (name.compare(p, Qt::CaseInsensitive) == 0) {
+                v = fn();
+                found = true;
+                break;
+            }
+        if (!found && p.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0) {
+            v = rowIid_;
+            found = true;
+        }
+        if (!found)
+            for (const Field &f : fields_)
+                if (!f.column.isEmpty() && f.column.compare(p, Qt::CaseInsensitive) == 0) {
+                    v = value(f.name);
+                    found = true;
+                    break;
+                }
+        if (!found)
+            throw std::logic_error("no value for parameter :" + p.toStdString());
+        q->ParamByName(p).setValue(v);
+    }
+}
+
+bool Editor::checksPass() {
+    auto refuse = [this](const QString &msg, Field *focus) {
+        Prompt::ShowMessage(msg);
+        if (focus)
+            focus->widget->setFocus();
+        return false;
+    };
+    for (Field &f : fields_)
+        if (f.required && textOf(f).trimmed().isEmpty())
+            return refuse(f.requiredMsg, f.focusOnFail ? &f : nullptr);
+    for (Field &f : fields_)
+        if (f.mustBeDate && !textOf(f).isEmpty() && !IsValidDateText(textOf(f)))
+            return refuse(f.dateMsg, f.focusOnFail ? &f : nullptr);
+    if (!extraChecks())
+        return false;
+    for (const Dup &d : duplicates_) {
+        bindParams(dbhouse->qcx, d.sql);
+        dbhouse->qcx->Open();
+        const int n = dbhouse->qcx->IsEmpty() ? 0 : dbhouse->qcx->Fields(0).AsInteger();
+        dbhouse->qcx->Close();
+        if (n > 0)
+            return refuse(d.message, d.focus.isEmpty() ? nullptr : byName(d.focus));
+    }
+    return true;
+}
+
+bool Editor::save() {
+    if (!checksPass())
+        return false;
+    {
+        db::Transaction t;
+        if (!writeSql_.isEmpty()) {
+            bindParams(dbhouse->qins, writeSql_);
+            dbhouse->qins->ExecSQL();
+        }
+        afterWrite();
+        t.commit();
+    }
+    for (const Reload &r : reloads_) {
+        if (r.sql.isEmpty()) {
+            Reopen(r.q, {}, r.last);
+            continue;
+        }
+        bindParams(r.q, r.sql); // parameters from the fields, as the write had them
+        r.q->Open();
+        if (r.last)
+            r.q->Last();
+    }
+    if (mode_ == Mode::Add) {
+        clearFields();
+        focusFirst();
+    } else {
+        Prompt::ShowMessage(QStringLiteral("修改成功！"));
+        accept();
+    }
+    return true;
+}

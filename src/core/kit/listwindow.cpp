@@ -1,0 +1,235 @@
+#include "listwindow.h"
+
+#include "core/dbware.h"
+#include "core/export.h"
+#include "core/forms.h"
+#include "core/kit/editor.h"
+#include "core/kit/gridwheel.h"
+#include "core/kit/search.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+void ShowListWindow(ListWindow *w) {
+    if (!MdiHost::area())
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    MdiHost::show(w);
+}
+
+ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
+    setWindowTitle(caption);
+    auto *v = new QVBoxLayout(this);
+    top_ = new QHBoxLayout();
+    v->addLayout(top_);
+    buttonRow_ = new QHBoxLayout();
+    top_->addLayout(buttonRow_);
+    DBGrid1 = make<DBGrid>(this, "DBGrid1");
+    v->addWidget(DBGrid1, 1);
+    sb1 = make<QStatusBar>(this, "sb1");
+    panel_[0] = make<QLabel>(sb1, "Panel0", QStringLiteral("记录数："));
+    panel_[1] = make<QLabel>(sb1, "Panel1");
+    sb1->addWidget(panel_[0]);
+    sb1->addWidget(panel_[1], 1);
+    v->addWidget(sb1);
+
+    struct B {
+        QPushButton **member;
+        const char *name;
+        const char *caption;
+        void (ListWindow::*slot)();
+    };
+    const B all[] = {
+        {&QueryButton, "QueryButton", "查询", &ListWindow::QueryClick},
+        {&AddButton, "AddButton", "新增", &ListWindow::AddClick},
+        {&ModifyButton, "ModifyButton", "修改", &ListWindow::ModifyClick},
+        {&DeleteButton, "DeleteButton", "删除", &ListWindow::DeleteClick},
+        {&ExportButton, "ExportButton", "导出Excel", &ListWindow::ExportClick},
+    };
+    for (const B &b : all) {
+        *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
+        buttonRow_->addWidget(*b.member);
+        connect(*b.member, &QPushButton::clicked, this, b.slot);
+    }
+    CloseButton = make<QPushButton>(this, "CloseButton", QStringLiteral("退出"));
+    buttonRow_->addWidget(CloseButton);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+
+    connect(DBGrid1, &DBGrid::rowClicked, this, [this](int) {
+        if (hasRows())
+            CurrentRowIid = q_->FieldByName(QStringLiteral("iid")).AsInteger();
+    });
+    DBGrid1->bind(q_);
+}
+
+QLineEdit *ListWindow::filter(const char *name, const QString &label) {
+    top_->insertWidget(top_->count() - 1, new QLabel(label, this));
+    auto *e = make<QLineEdit>(this, name);
+    top_->insertWidget(top_->count() - 1, e);
+    return e;
+}
+
+QComboBox *ListWindow::filterCombo(const char *name, const QString &label, const QStringList &items) {
+    top_->insertWidget(top_->count() - 1, new QLabel(label, this));
+    auto *c = make<QComboBox>(this, name);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    top_->insertWidget(top_->count() - 1, c);
+    return c;
+}
+
+void ListWindow::columns(const Cols &cols) {
+    DBGrid1->bind(q_, GridColumns(cols));
+}
+
+void ListWindow::searchSql(const QString &base, std::vector<Condition> conds, const QString &tail) {
+    searchBase_ = base;
+    conds_ = std::move(conds);
+    searchTail_ = tail;
+}
+
+void ListWindow::deleteBy(const char *nameColumn, const QString &sql) {
+    deleteName_ = QLatin1String(nameColumn);
+    deleteSql_ = sql;
+}
+
+void ListWindow::buttons(int shown, const QString &closeCaption) {
+    QueryButton->setVisible(shown & Query);
+    AddButton->setVisible(shown & Add);
+    ModifyButton->setVisible(shown & Modify);
+    DeleteButton->setVisible(shown & Delete);
+    ExportButton->setVisible(shown & Export);
+    CloseButton->setText(closeCaption);
+}
+
+void ListWindow::countLabel(const QString &t) {
+    panel_[0]->setText(t);
+}
+void ListWindow::wheelToKeys() {
+    GridWheelToKeys(DBGrid1);
+}
+void ListWindow::doubleClickModifies() {
+    connect(DBGrid1, &DBGrid::rowDoubleClicked, this, [this](int) { ModifyClick(); });
+}
+
+QString ListWindow::panelText(int i) const {
+    return i >= 0 && i < 2 ? panel_[i]->text() : QString();
+}
+
+bool ListWindow::hasRows() const {
+    return q_->Active() && !q_->IsEmpty();
+}
+
+void ListWindow::showCount() {
+    panel_[1]->setText(QString::number(q_->RecordCount()));
+}
+
+void ListWindow::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void ListWindow::FormShow() {
+    q_->Close();
+    q_->SQL.Clear();
+    q_->SQL.Add(startSql_);
+    q_->Open();
+    showCount();
+}
+
+void ListWindow::QueryClick() {
+    q_->Close();
+    q_->SQL.Clear();
+    QString sql = searchBase_;
+    std::vector<std::pair<QString, QString>> values;
+    for (const Condition &c : conds_) {
+        QString typed;
+        if (auto *cb = findChild<QComboBox *>(QLatin1String(c.field)))
+            typed = cb->currentText();
+        else if (auto *e = findChild<QLineEdit *>(QLatin1String(c.field)))
+            typed = e->text();
+        if (typed.isEmpty() && c.match != Match::PrefixAlways)
+            continue;
+        sql += c.sql;
+        for (const QString &p : Search::paramNames(c.sql))
+            values.emplace_back(p, c.match == Match::Exact ? typed : Search::likePrefix(typed));
+    }
+    sql += searchTail_;
+    q_->SQL.Add(Search::escapeLikes(sql));
+    for (const auto &[p, v] : values)
+        q_->ParamByName(p).setValue(v);
+    q_->Open();
+    if (q_->IsEmpty() && !noMatch_.isEmpty()) {
+        Prompt::ShowMessage(noMatch_);
+        panel_[1]->clear();
+        return;
+    }
+    showCount();
+}
+
+void ListWindow::AddClick() {
+    if (addOpens_)
+        addOpens_();
+}
+
+void ListWindow::ModifyClick() {
+    if (!hasRows() || !modifyOpens_)
+        return;
+    Editor *d = modifyOpens_();
+    d->fillFrom(*q_);
+    Modal::exec(d);
+    delete d;
+    // Back to the row last clicked, also after a cancel.
+    if (q_->Active())
+        q_->Locate(QStringLiteral("iid"), CurrentRowIid);
+}
+
+void ListWindow::DeleteClick() {
+    if (!hasRows() || deleteSql_.isEmpty())
+        return;
+    const QString name = q_->FieldByName(deleteName_).AsString();
+    if (Prompt::Box(QStringLiteral("您确定要删除") + name + QStringLiteral("记录吗？"), QStringLiteral("询问"),
+                    Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
+        return;
+    db::Query *up = dbhouse->qup;
+    up->Close();
+    up->SQL.Clear();
+    up->SQL.Add(deleteSql_);
+    for (const QString &p : Search::paramNames(deleteSql_))
+        up->ParamByName(p).setValue(q_->FieldByName(p).Value());
+    up->ExecSQL();
+    q_->Close();
+    q_->Open();
+    showCount();
+}
+
+void ListWindow::ExportClick() {
+    if (hasRows())
+        ExportGridToExcel(DBGrid1);
+}
+
+void ListWindow::closeEvent(QCloseEvent *e) {
+    QWidget::closeEvent(e);
+    if (clearInstance_) {
+        clearInstance_();
+        clearInstance_ = nullptr;
+    }
+    q_->Close();
+}
+
+ListWindow::~ListWindow() {
+    if (clearInstance_)
+        clearInstance_();
+}

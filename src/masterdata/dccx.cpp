@@ -1,0 +1,5 @@
+#include "dccx.h"
+
+bool PickRequestedType(QWidget *owner, QLineEdit *into) {
+    return PickFromCodeList(new TFormdccx(owner), into);
+}
