@@ -6,6 +6,8 @@
 #include "core/kit/editor.h"
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
+#include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -20,15 +22,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-void ShowListWindow(ListWindow *w) {
+void ShowListWindow(ListWindow* w) {
     if (!MdiHost::area())
         w->setAttribute(Qt::WA_DeleteOnClose);
     MdiHost::show(w);
 }
 
-ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
+ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
     setWindowTitle(caption);
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     top_ = new QHBoxLayout();
     v->addLayout(top_);
     buttonRow_ = new QHBoxLayout();
@@ -36,16 +38,16 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     DBGrid1 = make<DBGrid>(this, "DBGrid1");
     v->addWidget(DBGrid1, 1);
     sb1 = make<QStatusBar>(this, "sb1");
-    panel_[0] = make<QLabel>(sb1, "Panel0", QStringLiteral("记录数："));
-    panel_[1] = make<QLabel>(sb1, "Panel1");
-    sb1->addWidget(panel_[0]);
-    sb1->addWidget(panel_[1], 1);
+    panels_ << make<QLabel>(sb1, "Panel0", QStringLiteral("记录数："));
+    panels_ << make<QLabel>(sb1, "Panel1");
+    sb1->addWidget(panels_[0]);
+    sb1->addWidget(panels_[1], 1);
     v->addWidget(sb1);
 
     struct B {
-        QPushButton **member;
-        const char *name;
-        const char *caption;
+        QPushButton** member;
+        const char* name;
+        const char* caption;
         void (ListWindow::*slot)();
     };
     const B all[] = {
@@ -55,7 +57,7 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
         {&DeleteButton, "DeleteButton", "删除", &ListWindow::DeleteClick},
         {&ExportButton, "ExportButton", "导出Excel", &ListWindow::ExportClick},
     };
-    for (const B &b : all) {
+    for (const B& b : all) {
         *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
         buttonRow_->addWidget(*b.member);
         connect(*b.member, &QPushButton::clicked, this, b.slot);
@@ -71,38 +73,42 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     DBGrid1->bind(q_);
 }
 
-QLineEdit *ListWindow::filter(const char *name, const QString &label) {
+QLineEdit* ListWindow::filter(const char* name, const QString& label) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto *e = make<QLineEdit>(this, name);
+    auto* e = make<QLineEdit>(this, name);
     top_->insertWidget(top_->count() - 1, e);
     return e;
 }
 
-QComboBox *ListWindow::filterCombo(const char *name, const QString &label, const QStringList &items) {
+QComboBox* ListWindow::filterCombo(const char* name, const QString& label, const QStringList& items) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto *c = make<QComboBox>(this, name);
+    auto* c = make<QComboBox>(this, name);
     c->addItems(items);
     c->setCurrentIndex(-1);
     top_->insertWidget(top_->count() - 1, c);
     return c;
 }
 
-void ListWindow::columns(const Cols &cols) {
+void ListWindow::columns(const Cols& cols) {
     DBGrid1->bind(q_, GridColumns(cols));
 }
 
-void ListWindow::searchSql(const QString &base, std::vector<Condition> conds, const QString &tail) {
+void ListWindow::searchSql(const QString& base, std::vector<Condition> conds, const QString& tail) {
     searchBase_ = base;
     conds_ = std::move(conds);
     searchTail_ = tail;
 }
 
-void ListWindow::deleteBy(const char *nameColumn, const QString &sql) {
-    deleteName_ = QLatin1String(nameColumn);
-    deleteSql_ = sql;
+void ListWindow::deleteBy(const char* nameColumn, const QString& sql) {
+    deleteBy(nameColumn, QStringList{sql});
 }
 
-void ListWindow::buttons(int shown, const QString &closeCaption) {
+void ListWindow::deleteBy(const char* nameColumn, const QStringList& sqls) {
+    deleteName_ = QLatin1String(nameColumn);
+    deleteSqls_ = sqls;
+}
+
+void ListWindow::buttons(int shown, const QString& closeCaption) {
     QueryButton->setVisible(shown & Query);
     AddButton->setVisible(shown & Add);
     ModifyButton->setVisible(shown & Modify);
@@ -111,8 +117,19 @@ void ListWindow::buttons(int shown, const QString &closeCaption) {
     CloseButton->setText(closeCaption);
 }
 
-void ListWindow::countLabel(const QString &t) {
-    panel_[0]->setText(t);
+void ListWindow::countLabel(const QString& t) {
+    panels_[0]->setText(t);
+}
+
+QLabel* ListWindow::addPanel(const QString& text) {
+    auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
+    // The count panel stretches; the added ones follow it at their own width.
+    sb1->removeWidget(panels_[1]);
+    sb1->addWidget(panels_[1]);
+    panels_[1]->show();
+    sb1->addWidget(l);
+    panels_ << l;
+    return l;
 }
 void ListWindow::wheelToKeys() {
     GridWheelToKeys(DBGrid1);
@@ -122,7 +139,7 @@ void ListWindow::doubleClickModifies() {
 }
 
 QString ListWindow::panelText(int i) const {
-    return i >= 0 && i < 2 ? panel_[i]->text() : QString();
+    return i >= 0 && i < panels_.size() ? panels_[i]->text() : QString();
 }
 
 bool ListWindow::hasRows() const {
@@ -130,10 +147,10 @@ bool ListWindow::hasRows() const {
 }
 
 void ListWindow::showCount() {
-    panel_[1]->setText(QString::number(q_->RecordCount()));
+    panels_[1]->setText(QString::number(q_->RecordCount()));
 }
 
-void ListWindow::showEvent(QShowEvent *e) {
+void ListWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_)
         return;
@@ -149,31 +166,46 @@ void ListWindow::FormShow() {
     showCount();
 }
 
-void ListWindow::QueryClick() {
-    q_->Close();
-    q_->SQL.Clear();
-    QString sql = searchBase_;
-    std::vector<std::pair<QString, QString>> values;
-    for (const Condition &c : conds_) {
+QString ListWindow::searchConditions(QVariantMap& values) const {
+    QString sql;
+    for (const Condition& c : conds_) {
         QString typed;
-        if (auto *cb = findChild<QComboBox *>(QLatin1String(c.field)))
+        if (auto* cb = findChild<QComboBox*>(QLatin1String(c.field)))
             typed = cb->currentText();
-        else if (auto *e = findChild<QLineEdit *>(QLatin1String(c.field)))
+        else if (auto* e = findChild<QLineEdit*>(QLatin1String(c.field)))
             typed = e->text();
         if (typed.isEmpty() && c.match != Match::PrefixAlways)
             continue;
+        QVariant v;
+        switch (c.match) {
+        case Match::Exact:
+            v = typed;
+            break;
+        case Match::Date:
+            v = StrToDateTime(typed);
+            break;
+        default:
+            v = Search::likePrefix(typed);
+        }
         sql += c.sql;
-        for (const QString &p : Search::paramNames(c.sql))
-            values.emplace_back(p, c.match == Match::Exact ? typed : Search::likePrefix(typed));
+        for (const QString& p : Search::paramNames(c.sql))
+            values.insert(p, v);
     }
-    sql += searchTail_;
-    q_->SQL.Add(Search::escapeLikes(sql));
-    for (const auto &[p, v] : values)
-        q_->ParamByName(p).setValue(v);
+    return Search::escapeLikes(sql);
+}
+
+void ListWindow::QueryClick() {
+    q_->Close();
+    q_->SQL.Clear();
+    QVariantMap values;
+    const QString conds = searchConditions(values);
+    q_->SQL.Add(Search::escapeLikes(searchBase_ + conds + searchTail_));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q_->ParamByName(it.key()).setValue(it.value());
     q_->Open();
     if (q_->IsEmpty() && !noMatch_.isEmpty()) {
         Prompt::ShowMessage(noMatch_);
-        panel_[1]->clear();
+        panels_[1]->clear();
         return;
     }
     showCount();
@@ -187,7 +219,7 @@ void ListWindow::AddClick() {
 void ListWindow::ModifyClick() {
     if (!hasRows() || !modifyOpens_)
         return;
-    Editor *d = modifyOpens_();
+    Editor* d = modifyOpens_();
     d->fillFrom(*q_);
     Modal::exec(d);
     delete d;
@@ -197,19 +229,25 @@ void ListWindow::ModifyClick() {
 }
 
 void ListWindow::DeleteClick() {
-    if (!hasRows() || deleteSql_.isEmpty())
+    if (!hasRows() || deleteSqls_.isEmpty())
         return;
     const QString name = q_->FieldByName(deleteName_).AsString();
     if (Prompt::Box(QStringLiteral("您确定要删除") + name + QStringLiteral("记录吗？"), QStringLiteral("询问"),
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(deleteSql_);
-    for (const QString &p : Search::paramNames(deleteSql_))
-        up->ParamByName(p).setValue(q_->FieldByName(p).Value());
-    up->ExecSQL();
+    {
+        db::Transaction t;
+        db::Query* up = dbhouse->qup;
+        for (const QString& sql : deleteSqls_) {
+            up->Close();
+            up->SQL.Clear();
+            up->SQL.Add(sql);
+            for (const QString& p : Search::paramNames(sql))
+                up->ParamByName(p).setValue(q_->FieldByName(p).Value());
+            up->ExecSQL();
+        }
+        t.commit();
+    }
     q_->Close();
     q_->Open();
     showCount();
@@ -220,7 +258,7 @@ void ListWindow::ExportClick() {
         ExportGridToExcel(DBGrid1);
 }
 
-void ListWindow::closeEvent(QCloseEvent *e) {
+void ListWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (clearInstance_) {
         clearInstance_();
