@@ -125,6 +125,17 @@ Editor::FieldRef &Editor::FieldRef::enterTo(const char *name) {
     field().enterTo = QLatin1String(name);
     return *this;
 }
+Editor::FieldRef &Editor::FieldRef::enterRuns(std::function<void()> action) {
+    field().enter = Field::Enter::Runs;
+    field().enterAction = std::move(action);
+    return *this;
+}
+Editor::FieldRef &Editor::FieldRef::hint(const QString &text) {
+    auto *l = new QLabel(text, e_);
+    l->setObjectName(field().name + QStringLiteral("Hint"));
+    e_->grid_->addWidget(l, i_, 3);
+    return *this;
+}
 Editor::FieldRef &Editor::FieldRef::flagTexts(const QString &yes, const QString &no) {
     field().yes = yes;
     field().no = no;
@@ -401,6 +412,8 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (f->enter == Field::Enter::Saves)
                 BitBtn1->click();
+            else if (f->enter == Field::Enter::Runs && f->enterAction)
+                f->enterAction();
             else if (f->enter == Field::Enter::Chain && enterMoves_)
                 focusNext(*f);
             return true; // Enter never reaches the field (no beep, nothing inserted)
@@ -493,6 +506,7 @@ bool Editor::save() {
         if (r.last)
             r.q->Last();
     }
+    afterSave();
     if (mode_ == Mode::Add) {
         clearFields();
         focusFirst();

@@ -23,7 +23,9 @@
 // Statement parameters are bound by name: a declared extra param(), "iid" (the
 // row being changed), else the field whose column has the parameter's name.
 // Override extraChecks() for a window's own tests and afterWrite() for the
-// rows that follow the record (they run in the same transaction).
+// rows that follow the record (they run in the same transaction); afterSave()
+// runs once the record is stored and the lists are reloaded, before the
+// fields are cleared (add) or the window closes (change).
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
@@ -65,7 +67,8 @@ public:
         bool chooseOnly = false;
         bool keepOnClear = false;
         bool hidden = false;
-        enum class Enter { Chain, Saves, Nothing } enter = Enter::Chain;
+        enum class Enter { Chain, Saves, Nothing, Runs } enter = Enter::Chain;
+        std::function<void()> enterAction;
         QString enterTo;
         QString mnemonicTarget;
         bool emptyNameClearsMnemonic = true;
@@ -99,6 +102,10 @@ public:
         FieldRef &enterSaves();
         FieldRef &enterDoesNothing();
         FieldRef &enterTo(const char *name);
+        // Enter in the field runs `action` (a look-up) instead of moving on.
+        FieldRef &enterRuns(std::function<void()> action);
+        // A hint beside the field (after its button), e.g. the expected format.
+        FieldRef &hint(const QString &text);
         FieldRef &flagTexts(const QString &yes, const QString &no);
         Field &field();
 
@@ -150,6 +157,7 @@ protected:
 
     virtual bool extraChecks() { return true; }
     virtual void afterWrite() {}
+    virtual void afterSave() {}
     // Empties the fields after an add and when an add window is shown.
     virtual void clearFields();
     void focusFirst();
