@@ -211,6 +211,8 @@ void ListWindow::QueryClick() {
 void ListWindow::AddClick() {
     if (addOpens_)
         addOpens_();
+    if (countAfterEdits_ && q_->Active())
+        showCount();
 }
 
 void ListWindow::ModifyClick() {
@@ -223,6 +225,8 @@ void ListWindow::ModifyClick() {
     // Back to the row last clicked, also after a cancel.
     if (q_->Active())
         q_->Locate(QStringLiteral("iid"), CurrentRowIid);
+    if (countAfterEdits_ && q_->Active())
+        showCount();
 }
 
 void ListWindow::DeleteClick() {

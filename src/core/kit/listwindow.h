@@ -96,6 +96,9 @@ protected:
     QLabel *addPanel(const QString &text = {});
     void wheelToKeys();
     void doubleClickModifies();
+    // The count panel follows the list also after the add and change windows
+    // close (they reload the list query themselves).
+    void countAfterEdits() { countAfterEdits_ = true; }
     QHBoxLayout *topPanel() const { return top_; }
 
     void showCount();
@@ -119,6 +122,7 @@ private:
     std::function<Editor *()> modifyOpens_;
     std::function<void()> clearInstance_;
     bool shown_ = false;
+    bool countAfterEdits_ = false;
 };
 
 // The single-instance opening of a list window: created when its instance
