@@ -54,6 +54,9 @@ QMdiSubWindow* show(QWidget* form) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     sub->move(ChildFormLeft, ChildFormTop);
+    // A list window takes the room the frame offers, never less than it needs.
+    const QSize room = theArea()->viewport()->size() - QSize(ChildFormLeft, ChildFormTop);
+    sub->resize(sub->sizeHint().expandedTo(room));
     sub->show();
     return sub;
 }

@@ -77,6 +77,7 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
 QLineEdit *ListWindow::filter(const char *name, const QString &label) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
     auto *e = make<QLineEdit>(this, name);
+    e->setMinimumWidth(110);
     top_->insertWidget(top_->count() - 1, e);
     return e;
 }
