@@ -1,0 +1,77 @@
+#include "jsyxg.h"
+
+#include "core/dbware.h"
+#include "core/duerows.h"
+#include "core/pinyin.h"
+#include "platform/db/textfmt.h"
+#include "platform/ui/prompt.h"
+
+#include <QLineEdit>
+
+TFormjsyxg::TFormjsyxg(QWidget *owner) : DriverEditor(owner, Mode::Change, QStringLiteral("修改驾驶员信息")) {
+    writeSql(
+        QStringLiteral("update cl_jsyb set Pyzjh= :pyzjh,Ygxm= :ygxm,Bmmc= :bmmc,zw= :zw,Xb= :xb,Csrq= :csrq,Mz= "
+                       ":mz,jg= :jg,Sfzh= :sfzh,Xl= :xl,Byxx= :byxx,Tell= :tell,Sjhm= :sjhm,Email= :email,Addr= "
+                       ":addr ") +
+        QStringLiteral(" ,Rzrq= :rzrq,Sfty= :sfty,Jsyzh= :jsyzh,Fzrq= :fzrq,Yxqx= :yxqx,Zjcx= :zjcx,Fzjg= :fzjg,Jl= "
+                       ":jl,Nsdq= :nsdq,bz= :bz ") +
+        QStringLiteral(" where iid= :iid "));
+    reloadAfter(dbhouse->qjsycx);
+}
+
+void TFormjsyxg::fillFrom(const db::Query &row) {
+    DriverEditor::fillFrom(row);
+    oldLicenceNo_ = row.FieldByName(QStringLiteral("jsyzh")).AsString();
+    oldReviewDate_ = row.FieldByName(QStringLiteral("nsdq")).AsString();
+    db::Query *q = dbhouse->qdctp;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "));
+    q->ParamByName(QStringLiteral("jsyzh")).setValue(oldLicenceNo_);
+    q->Open();
+    if (q->IsEmpty())
+        return;
+    QString error;
+    const QImage img = picture::tryDecodeJpeg(q->FieldByName(QStringLiteral("jsytp")).AsBytes(), &error);
+    showPicture(img);
+    if (img.isNull())
+        Prompt::ShowMessage(QStringLiteral("驾驶员照片无法显示：") + error);
+}
+
+void TFormjsyxg::afterWrite() {
+    const QString now = licenceNo();
+    // A new licence number takes the driver's photos along; they are linked by it.
+    if (now != oldLicenceNo_) {
+        db::Query *qup = dbhouse->qup;
+        qup->Close();
+        qup->SQL.Clear();
+        qup->SQL.Add(QStringLiteral("update cl_jsytpb set jsyzh= :jsyzh where jsyzh= :old "));
+        qup->ParamByName(QStringLiteral("jsyzh")).setValue(now);
+        qup->ParamByName(QStringLiteral("old")).setValue(oldLicenceNo_);
+        qup->ExecSQL();
+    }
+    DriverEditor::afterWrite();
+
+    // The licence-review reminder follows the driver. A new review date makes it
+    // due again; other changes only refresh an open reminder, never reopen a handled one.
+    const QDateTime review = StrToDateTime(edit(QStringLiteral("Edit23"))->text());
+    const bool dateChanged = StrToDateTimeDef(oldReviewDate_) != review;
+    db::Query *qcx = dbhouse->qcx;
+    qcx->Close();
+    qcx->SQL.Clear();
+    qcx->SQL.Add(QStringLiteral("select count(*) as expr1001 from cl_jzdqb where Jsybh= :jsybh and Sfcl= :sfcl "));
+    qcx->ParamByName(QStringLiteral("jsybh")).setValue(oldLicenceNo_);
+    qcx->ParamByName(QStringLiteral("sfcl")).setValue(QStringLiteral("否"));
+    qcx->Open();
+    const bool open = qcx->Fields(0).AsInteger() > 0;
+    qcx->Close();
+    if (!dateChanged && !open)
+        return;
+    DueRows::LicenceDue d;
+    d.jsybh = now;
+    d.pyzjh = PinyinInitials(edit(QStringLiteral("Edit1"))->text());
+    d.jsyxm = edit(QStringLiteral("Edit1"))->text();
+    d.nsrq = review;
+    d.sjhm = edit(QStringLiteral("Edit13"))->text();
+    DueRows::updateLicence(oldLicenceNo_, d);
+}

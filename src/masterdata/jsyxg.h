@@ -1,0 +1,18 @@
+#pragma once
+#include "masterdata/xzjsy.h"
+
+// The modify window of a driver, filled from the driver list's current row.
+class TFormjsyxg : public DriverEditor {
+    Q_OBJECT
+public:
+    explicit TFormjsyxg(QWidget *owner = nullptr);
+    // The row's fields, then the driver's first photo.
+    void fillFrom(const db::Query &row) override;
+
+protected:
+    void afterWrite() override;
+
+private:
+    QString oldLicenceNo_;
+    QString oldReviewDate_;
+};
