@@ -1,0 +1,150 @@
+#include "dckhkwt.h"
+
+#include "core/dbware.h"
+#include "core/treeutils.h"
+#include "khgl.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QVector<GridColumn> &ChooserColumns() {
+    static const QVector<GridColumn> cols = {
+        {QStringLiteral("zgbm"), QStringLiteral("车辆所属单位"), 120, true, {}},
+        {QStringLiteral("dwmc"), QStringLiteral("车辆使用单位"), 160, true, {}},
+        {QStringLiteral("dwdz"), QStringLiteral("单位地址"), 160, true, {}},
+        {QStringLiteral("lxr"), QStringLiteral("联系人"), 80, true, {}},
+        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100, true, {}},
+        {QStringLiteral("rs"), QStringLiteral("总人数"), 60, true, {}},
+        {QStringLiteral("cls"), QStringLiteral("核定车辆数"), 80, true, {}},
+        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 140, true, {}},
+        {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90, true, {}},
+    };
+    return cols;
+}
+} // namespace
+
+TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("单位资料查询"));
+    resize(900, 560);
+    BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("选择"));
+    BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("取消"));
+    Edit1 = make<QLineEdit>(this, "Edit1");
+    spSkinButton1 = make<QPushButton>(this, "spSkinButton1", QStringLiteral("查询"));
+    BitBtn3 = make<QPushButton>(this, "BitBtn3", QStringLiteral("新增"));
+    BitBtn4 = make<QPushButton>(this, "BitBtn4", QStringLiteral("修改"));
+    BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("返回"));
+    for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5})
+        b->hide();
+    tree1 = make<QTreeWidget>(this, "tree1");
+    dbgrid3 = make<DBGrid>(this, "dbgrid3");
+    dbgrid3->bind(dbhouse->qkhcx, ChooserColumns());
+    RegionTree::enableTitleSort(dbgrid3);
+    lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
+    lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
+    lblParentCaption = make<QLabel>(this, "lblParentCaption");
+    lblParentIndex = make<QLabel>(this, "lblParentIndex");
+    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+        l->hide();
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(BitBtn1);
+    bar->addWidget(BitBtn2);
+    bar->addWidget(make<QLabel>(this, "Label1", QStringLiteral("输入单位名称或助记符")));
+    bar->addWidget(Edit1);
+    bar->addWidget(spSkinButton1);
+    bar->addStretch();
+    auto *split = new QSplitter(this);
+    split->addWidget(tree1);
+    split->addWidget(dbgrid3);
+    split->setStretchFactor(1, 3);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(bar);
+    v->addWidget(split, 1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::mrYes); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
+    connect(spSkinButton1, &QPushButton::clicked, this, &TFormdckhkwt::spSkinButton1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormdckhkwt::BitBtn3Click);
+    connect(dbgrid3, &DBGrid::rowDoubleClicked, BitBtn1, &QPushButton::click);
+    dbgrid3->installEventFilter(this);
+    connect(tree1, &QTreeWidget::currentItemChanged, this, &TFormdckhkwt::tree1Change);
+    connect(tree1, &QTreeWidget::itemSelectionChanged, this, &TFormdckhkwt::tree1Change);
+    RegionTree::onClick(tree1, [this] { tree1Click(); });
+}
+
+bool TFormdckhkwt::eventFilter(QObject *o, QEvent *e) {
+    if (o == dbgrid3 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BitBtn1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFormdckhkwt::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormdckhkwt::FormShow() {
+    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+        l->clear();
+    tree_ = RegionTree::bind(tree1, this);
+    dbgrid3->setFocus();
+}
+
+void TFormdckhkwt::tree1Change() {
+    try {
+        RegionTree::showSelection(tree_, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
+    } catch (const std::exception &) {
+    }
+}
+
+void TFormdckhkwt::tree1Click() {
+    if (!tree_ || tree1->topLevelItemCount() == 0)
+        return;
+    SelectedRegionCaption = tree_->SelectedNodeCaption();
+    if (SelectedRegionCaption.isEmpty()) {
+        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
+        return;
+    }
+    RegionTree::listInstitutions(dbhouse->qkhcx, tree_->SelectedNodeId(), QStringLiteral("dwmc,iid"));
+}
+
+void TFormdckhkwt::spSkinButton1Click() {
+    db::Query *q = dbhouse->qkhcx;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(QStringLiteral(
+        "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc "));
+    const QString text = QStringLiteral("%") + Edit1->text() + QStringLiteral("%");
+    for (const char *p : {"dwmc", "pyzjh", "lxdh"})
+        q->ParamByName(QLatin1String(p)).setValue(text);
+    q->Open();
+}
+
+void TFormdckhkwt::BitBtn3Click() {
+    OpenInstitutionAdd(this, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
+}
+
+int ShowInstitutionChooser(QWidget *owner) {
+    TFormdckhkwt dlg(owner);
+    return Modal::exec(&dlg);
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+class DBGrid;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class TTreeUtils;
+
+namespace db {
+class Query;
+}
+
+// The region tree as the institution window and the institution chooser use it.
+namespace RegionTree {
+// Binds the tree editor to jf_qyb on the view (sorted by caption, read only)
+// and starts the fill; a failure leaves the tree as far as it got.
+TTreeUtils *bind(QTreeWidget *tree, QObject *owner);
+// tree1Change: the selected node and its parent (the root's parent is the root).
+void showSelection(TTreeUtils *tree, QLabel *nodeCaption, QLabel *nodeIndex, QLabel *parentCaption,
+                   QLabel *parentIndex);
+// Lists into q the institutions of a node: filed under it or under any node below.
+void listInstitutions(db::Query *q, int nodeId, const QString &orderBy);
+// Calls onClick after every left click in the view, on a node or not.
+void onClick(QTreeWidget *tree, std::function<void()> onClick);
+// Clicking a column title sorts the grid's rows by that column (again: reversed).
+void enableTitleSort(DBGrid *grid);
+} // namespace RegionTree
+
+// Institutions under the region tree: the tree on the left, the institutions of
+// the clicked node on the right, the tree edited from its context menu.
+class TFormkhgl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormkhgl(QWidget *parent = nullptr);
+    ~TFormkhgl() override;
+
+    QPushButton *spSkinButton1; // 新增单位
+    QPushButton *spSkinButton2; // 修改单位
+    QPushButton *spSkinButton3; // 删除单位
+    QPushButton *spSkinButton4; // 导出Excel
+    QPushButton *spSkinButton5; // 查询
+    QPushButton *spSkinButton6; // 返回
+    QTreeWidget *tree1;
+    DBGrid *dbgrid3;
+    QMenu *PopupMenu1;
+    QAction *N1; // 新增同级类别
+    QAction *N2; // 新增下一级类别
+    QAction *N3; // 删除类别
+    QAction *N4; // 编辑类别
+    QLabel *lblNodeCaption;
+    QLabel *lblNodeIndex;
+    QLabel *lblParentCaption;
+    QLabel *lblParentIndex;
+
+    TTreeUtils *treeUtils() const { return tree_; }
+
+    void FormShow();
+    void tree1Change();
+    void tree1Click();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void spSkinButton1Click();
+    void spSkinButton2Click();
+    void spSkinButton3Click();
+    void spSkinButton4Click();
+    void spSkinButton5Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void addRegion(bool child);
+    TTreeUtils *tree_ = nullptr;
+    bool shown_ = false;
+};
+
+extern QPointer<TFormkhgl> Formkhgl;
+
+// Opens the editor in add mode under the node held by the four labels; false
+// (with the message) when no node has been chosen yet.
+bool OpenInstitutionAdd(QWidget *owner, QLabel *nodeCaption, QLabel *nodeIndex, QLabel *parentCaption,
+                        QLabel *parentIndex);
