@@ -20,15 +20,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-void ShowListWindow(ListWindow *w) {
+void ShowListWindow(ListWindow* w) {
     if (!MdiHost::area())
         w->setAttribute(Qt::WA_DeleteOnClose);
     MdiHost::show(w);
 }
 
-ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
+ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
     setWindowTitle(caption);
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     top_ = new QHBoxLayout();
     v->addLayout(top_);
     buttonRow_ = new QHBoxLayout();
@@ -43,9 +43,9 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     v->addWidget(sb1);
 
     struct B {
-        QPushButton **member;
-        const char *name;
-        const char *caption;
+        QPushButton** member;
+        const char* name;
+        const char* caption;
         void (ListWindow::*slot)();
     };
     const B all[] = {
@@ -55,7 +55,7 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
         {&DeleteButton, "DeleteButton", "删除", &ListWindow::DeleteClick},
         {&ExportButton, "ExportButton", "导出Excel", &ListWindow::ExportClick},
     };
-    for (const B &b : all) {
+    for (const B& b : all) {
         *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
         buttonRow_->addWidget(*b.member);
         connect(*b.member, &QPushButton::clicked, this, b.slot);
@@ -71,38 +71,38 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     DBGrid1->bind(q_);
 }
 
-QLineEdit *ListWindow::filter(const char *name, const QString &label) {
+QLineEdit* ListWindow::filter(const char* name, const QString& label) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto *e = make<QLineEdit>(this, name);
+    auto* e = make<QLineEdit>(this, name);
     top_->insertWidget(top_->count() - 1, e);
     return e;
 }
 
-QComboBox *ListWindow::filterCombo(const char *name, const QString &label, const QStringList &items) {
+QComboBox* ListWindow::filterCombo(const char* name, const QString& label, const QStringList& items) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto *c = make<QComboBox>(this, name);
+    auto* c = make<QComboBox>(this, name);
     c->addItems(items);
     c->setCurrentIndex(-1);
     top_->insertWidget(top_->count() - 1, c);
     return c;
 }
 
-void ListWindow::columns(const Cols &cols) {
+void ListWindow::columns(const Cols& cols) {
     DBGrid1->bind(q_, GridColumns(cols));
 }
 
-void ListWindow::searchSql(const QString &base, std::vector<Condition> conds, const QString &tail) {
+void ListWindow::searchSql(const QString& base, std::vector<Condition> conds, const QString& tail) {
     searchBase_ = base;
     conds_ = std::move(conds);
     searchTail_ = tail;
 }
 
-void ListWindow::deleteBy(const char *nameColumn, const QString &sql) {
+void ListWindow::deleteBy(const char* nameColumn, const QString& sql) {
     deleteName_ = QLatin1String(nameColumn);
     deleteSql_ = sql;
 }
 
-void ListWindow::buttons(int shown, const QString &closeCaption) {
+void ListWindow::buttons(int shown, const QString& closeCaption) {
     QueryButton->setVisible(shown & Query);
     AddButton->setVisible(shown & Add);
     ModifyButton->setVisible(shown & Modify);
@@ -111,7 +111,13 @@ void ListWindow::buttons(int shown, const QString &closeCaption) {
     CloseButton->setText(closeCaption);
 }
 
-void ListWindow::countLabel(const QString &t) {
+QPushButton* ListWindow::addButton(const char* name, const QString& caption) {
+    auto* b = make<QPushButton>(this, name, caption);
+    buttonRow_->insertWidget(buttonRow_->indexOf(CloseButton), b);
+    return b;
+}
+
+void ListWindow::countLabel(const QString& t) {
     panel_[0]->setText(t);
 }
 void ListWindow::wheelToKeys() {
@@ -133,7 +139,7 @@ void ListWindow::showCount() {
     panel_[1]->setText(QString::number(q_->RecordCount()));
 }
 
-void ListWindow::showEvent(QShowEvent *e) {
+void ListWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_)
         return;
@@ -154,21 +160,21 @@ void ListWindow::QueryClick() {
     q_->SQL.Clear();
     QString sql = searchBase_;
     std::vector<std::pair<QString, QString>> values;
-    for (const Condition &c : conds_) {
+    for (const Condition& c : conds_) {
         QString typed;
-        if (auto *cb = findChild<QComboBox *>(QLatin1String(c.field)))
+        if (auto* cb = findChild<QComboBox*>(QLatin1String(c.field)))
             typed = cb->currentText();
-        else if (auto *e = findChild<QLineEdit *>(QLatin1String(c.field)))
+        else if (auto* e = findChild<QLineEdit*>(QLatin1String(c.field)))
             typed = e->text();
         if (typed.isEmpty() && c.match != Match::PrefixAlways)
             continue;
         sql += c.sql;
-        for (const QString &p : Search::paramNames(c.sql))
+        for (const QString& p : Search::paramNames(c.sql))
             values.emplace_back(p, c.match == Match::Exact ? typed : Search::likePrefix(typed));
     }
     sql += searchTail_;
     q_->SQL.Add(Search::escapeLikes(sql));
-    for (const auto &[p, v] : values)
+    for (const auto& [p, v] : values)
         q_->ParamByName(p).setValue(v);
     q_->Open();
     if (q_->IsEmpty() && !noMatch_.isEmpty()) {
@@ -187,7 +193,7 @@ void ListWindow::AddClick() {
 void ListWindow::ModifyClick() {
     if (!hasRows() || !modifyOpens_)
         return;
-    Editor *d = modifyOpens_();
+    Editor* d = modifyOpens_();
     d->fillFrom(*q_);
     Modal::exec(d);
     delete d;
@@ -203,11 +209,11 @@ void ListWindow::DeleteClick() {
     if (Prompt::Box(QStringLiteral("您确定要删除") + name + QStringLiteral("记录吗？"), QStringLiteral("询问"),
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    db::Query *up = dbhouse->qup;
+    db::Query* up = dbhouse->qup;
     up->Close();
     up->SQL.Clear();
     up->SQL.Add(deleteSql_);
-    for (const QString &p : Search::paramNames(deleteSql_))
+    for (const QString& p : Search::paramNames(deleteSql_))
         up->ParamByName(p).setValue(q_->FieldByName(p).Value());
     up->ExecSQL();
     q_->Close();
@@ -220,7 +226,7 @@ void ListWindow::ExportClick() {
         ExportGridToExcel(DBGrid1);
 }
 
-void ListWindow::closeEvent(QCloseEvent *e) {
+void ListWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (clearInstance_) {
         clearInstance_();
