@@ -6,6 +6,8 @@
 #include "core/kit/editor.h"
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
+#include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -36,10 +38,10 @@ ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
     DBGrid1 = make<DBGrid>(this, "DBGrid1");
     v->addWidget(DBGrid1, 1);
     sb1 = make<QStatusBar>(this, "sb1");
-    panel_[0] = make<QLabel>(sb1, "Panel0", QStringLiteral("记录数："));
-    panel_[1] = make<QLabel>(sb1, "Panel1");
-    sb1->addWidget(panel_[0]);
-    sb1->addWidget(panel_[1], 1);
+    panels_ << make<QLabel>(sb1, "Panel0", QStringLiteral("记录数："));
+    panels_ << make<QLabel>(sb1, "Panel1");
+    sb1->addWidget(panels_[0]);
+    sb1->addWidget(panels_[1], 1);
     v->addWidget(sb1);
 
     struct B {
@@ -98,8 +100,12 @@ void ListWindow::searchSql(const QString& base, std::vector<Condition> conds, co
 }
 
 void ListWindow::deleteBy(const char* nameColumn, const QString& sql) {
+    deleteBy(nameColumn, QStringList{sql});
+}
+
+void ListWindow::deleteBy(const char* nameColumn, const QStringList& sqls) {
     deleteName_ = QLatin1String(nameColumn);
-    deleteSql_ = sql;
+    deleteSqls_ = sqls;
 }
 
 void ListWindow::buttons(int shown, const QString& closeCaption) {
@@ -118,7 +124,18 @@ QPushButton* ListWindow::addButton(const char* name, const QString& caption) {
 }
 
 void ListWindow::countLabel(const QString& t) {
-    panel_[0]->setText(t);
+    panels_[0]->setText(t);
+}
+
+QLabel* ListWindow::addPanel(const QString& text) {
+    auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
+    // The count panel stretches; the added ones follow it at their own width.
+    sb1->removeWidget(panels_[1]);
+    sb1->addWidget(panels_[1]);
+    panels_[1]->show();
+    sb1->addWidget(l);
+    panels_ << l;
+    return l;
 }
 void ListWindow::wheelToKeys() {
     GridWheelToKeys(DBGrid1);
@@ -128,7 +145,7 @@ void ListWindow::doubleClickModifies() {
 }
 
 QString ListWindow::panelText(int i) const {
-    return i >= 0 && i < 2 ? panel_[i]->text() : QString();
+    return i >= 0 && i < panels_.size() ? panels_[i]->text() : QString();
 }
 
 bool ListWindow::hasRows() const {
@@ -136,7 +153,7 @@ bool ListWindow::hasRows() const {
 }
 
 void ListWindow::showCount() {
-    panel_[1]->setText(QString::number(q_->RecordCount()));
+    panels_[1]->setText(QString::number(q_->RecordCount()));
 }
 
 void ListWindow::showEvent(QShowEvent* e) {
@@ -155,11 +172,8 @@ void ListWindow::FormShow() {
     showCount();
 }
 
-void ListWindow::QueryClick() {
-    q_->Close();
-    q_->SQL.Clear();
-    QString sql = searchBase_;
-    std::vector<std::pair<QString, QString>> values;
+QString ListWindow::searchConditions(QVariantMap& values) const {
+    QString sql;
     for (const Condition& c : conds_) {
         QString typed;
         if (auto* cb = findChild<QComboBox*>(QLatin1String(c.field)))
@@ -168,18 +182,36 @@ void ListWindow::QueryClick() {
             typed = e->text();
         if (typed.isEmpty() && c.match != Match::PrefixAlways)
             continue;
+        QVariant v;
+        switch (c.match) {
+        case Match::Exact:
+            v = typed;
+            break;
+        case Match::Date:
+            v = StrToDateTime(typed);
+            break;
+        default:
+            v = Search::likePrefix(typed);
+        }
         sql += c.sql;
         for (const QString& p : Search::paramNames(c.sql))
-            values.emplace_back(p, c.match == Match::Exact ? typed : Search::likePrefix(typed));
+            values.insert(p, v);
     }
-    sql += searchTail_;
-    q_->SQL.Add(Search::escapeLikes(sql));
-    for (const auto& [p, v] : values)
-        q_->ParamByName(p).setValue(v);
+    return Search::escapeLikes(sql);
+}
+
+void ListWindow::QueryClick() {
+    q_->Close();
+    q_->SQL.Clear();
+    QVariantMap values;
+    const QString conds = searchConditions(values);
+    q_->SQL.Add(Search::escapeLikes(searchBase_ + conds + searchTail_));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q_->ParamByName(it.key()).setValue(it.value());
     q_->Open();
     if (q_->IsEmpty() && !noMatch_.isEmpty()) {
         Prompt::ShowMessage(noMatch_);
-        panel_[1]->clear();
+        panels_[1]->clear();
         return;
     }
     showCount();
@@ -203,19 +235,25 @@ void ListWindow::ModifyClick() {
 }
 
 void ListWindow::DeleteClick() {
-    if (!hasRows() || deleteSql_.isEmpty())
+    if (!hasRows() || deleteSqls_.isEmpty())
         return;
     const QString name = q_->FieldByName(deleteName_).AsString();
     if (Prompt::Box(QStringLiteral("您确定要删除") + name + QStringLiteral("记录吗？"), QStringLiteral("询问"),
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(deleteSql_);
-    for (const QString& p : Search::paramNames(deleteSql_))
-        up->ParamByName(p).setValue(q_->FieldByName(p).Value());
-    up->ExecSQL();
+    {
+        db::Transaction t;
+        db::Query* up = dbhouse->qup;
+        for (const QString& sql : deleteSqls_) {
+            up->Close();
+            up->SQL.Clear();
+            up->SQL.Add(sql);
+            for (const QString& p : Search::paramNames(sql))
+                up->ParamByName(p).setValue(q_->FieldByName(p).Value());
+            up->ExecSQL();
+        }
+        t.commit();
+    }
     q_->Close();
     q_->Open();
     showCount();

@@ -19,10 +19,14 @@
 //   ShowSingle(Formbmmc);   // the menu command, after CloseOtherForms
 //
 // Prefix conditions bind every parameter to the typed text + "%" with %, _
-// escaped; the kit adds the ESCAPE clauses. Statements of the list run on the
-// list query; deletes on qup.
+// escaped; the kit adds the ESCAPE clauses. Date conditions bind the field's
+// text converted with StrToDateTime (a text that is no date stops the query
+// with the conversion error). Statements of the list run on the list query;
+// deletes on qup, all of one delete in one transaction.
 #include "core/kit/columns.h"
 
+#include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -39,7 +43,7 @@ class ListWindow : public QWidget {
     Q_OBJECT
 public:
     enum Button { Query = 1, Add = 2, Modify = 4, Delete = 8, Export = 16 };
-    enum class Match { Prefix, PrefixAlways, Exact };
+    enum class Match { Prefix, PrefixAlways, Exact, Date };
     struct Condition {
         const char* field;
         QString sql;
@@ -57,7 +61,7 @@ public:
 
     ~ListWindow() override;
     db::Query* listQuery() const { return q_; }
-    QString panelText(int i) const;
+    QString panelText(int i) const; // status panels: 0 "记录数：", 1 the count, then addPanel()s
     // The instance variable the window empties when it closes.
     void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
 
@@ -81,6 +85,8 @@ protected:
     void noMatchMessage(const QString& m) { noMatch_ = m; }
     // Delete question names the row's `nameColumn`; parameters come from the row.
     void deleteBy(const char* nameColumn, const QString& sql);
+    // The same with several statements (dependent rows first), run in one transaction.
+    void deleteBy(const char* nameColumn, const QStringList& sqls);
     void addOpens(std::function<void()> open) { addOpens_ = std::move(open); }
     // The change dialog, created owned by the list; the kit fills it from the row.
     void modifyOpens(std::function<Editor*()> make) { modifyOpens_ = std::move(make); }
@@ -88,11 +94,16 @@ protected:
     // A window's own button in the button row, before the close button.
     QPushButton* addButton(const char* name, const QString& caption);
     void countLabel(const QString& t);
+    // Another status-bar panel after the count (named Panel2, Panel3 ...).
+    QLabel* addPanel(const QString& text = {});
     void wheelToKeys();
     void doubleClickModifies();
     QHBoxLayout* topPanel() const { return top_; }
 
     void showCount();
+    // The search conditions of the filled fields, as "查询" adds them, with the
+    // values of their parameters (for a statement that goes with the list, e.g. a sum).
+    QString searchConditions(QVariantMap& values) const;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -102,8 +113,9 @@ private:
     bool hasRows() const;
     QHBoxLayout* top_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
-    QLabel* panel_[2] = {};
-    QString startSql_, searchBase_, searchTail_, noMatch_, deleteName_, deleteSql_;
+    QVector<QLabel*> panels_;
+    QString startSql_, searchBase_, searchTail_, noMatch_, deleteName_;
+    QStringList deleteSqls_;
     std::vector<Condition> conds_;
     std::function<void()> addOpens_;
     std::function<Editor*()> modifyOpens_;

@@ -1,0 +1,84 @@
+#include "xzyk.h"
+
+#include "core/dbware.h"
+#include "masterdata/dcdwxx.h"
+#include "masterdata/dcycr.h"
+#include "platform/db/clock.h"
+#include "platform/db/textfmt.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+FuelCardEditor::FuelCardEditor(QWidget* owner, Mode mode, const QString& caption) : Editor(owner, mode, caption) {
+    // BitBtn1 is the date button here; the save holder takes another name.
+    buttonNames("BitBtn4", "CloseButton", u"退出"_s);
+    const bool adding = mode == Mode::Add;
+    auto number = text("Edit1", u"油卡编号"_s, "ykbh").required().hint(u"(输入油卡编号后再回车)"_s);
+    auto date = text("Edit2", u"发卡日期"_s, "Fkrq").required().mustBeDate().dateButton("Edit3", "BitBtn1");
+    date.hint(u"格式:2006-08-23"_s);
+    auto handler = text("Edit3", u"经手人"_s, "Jsr").pick([this] { BitBtn2Click(); }, "BitBtn2");
+    text("Edit4", u"油卡单位"_s, "Ykdw").pick([this] { BitBtn3Click(); }, "BitBtn3");
+    auto balance = text("Edit5", u"当前余额"_s, "Dqye").required().numeric(false);
+    text("Edit6", u"备注"_s, "Bz").enterDoesNothing();
+    if (!adding) {
+        // Number and balance are shown, not changed; the date and handler
+        // buttons keep their actions but nothing offers them.
+        number.readOnly();
+        balance.readOnly().hint(u"提示：金额不能修改"_s);
+        date.field().button = nullptr;
+        handler.field().button = nullptr;
+        enterMoves(false);
+    }
+    check("cb1", u"是否停用"_s, "sfty").hidden();
+    Edit1 = edit(u"Edit1"_s);
+    Edit2 = edit(u"Edit2"_s);
+    Edit3 = edit(u"Edit3"_s);
+    Edit4 = edit(u"Edit4"_s);
+    Edit5 = edit(u"Edit5"_s);
+    Edit6 = edit(u"Edit6"_s);
+    BitBtn1 = findChild<QPushButton*>(u"BitBtn1"_s);
+    BitBtn2 = findChild<QPushButton*>(u"BitBtn2"_s);
+    BitBtn3 = findChild<QPushButton*>(u"BitBtn3"_s);
+    // Dates are stored as dates, amounts as numbers: a text that is neither
+    // stops the save with the conversion error before anything is written.
+    param(u"Fkrq"_s, [this] { return QVariant(StrToDateTime(Edit2->text())); });
+    param(u"Dqye"_s, [this] { return QVariant(StrToFloat(Edit5->text())); });
+}
+
+void FuelCardEditor::BitBtn2Click() {
+    PickEmployee(this, Edit3);
+    BitBtn2->hide();
+}
+
+void FuelCardEditor::BitBtn3Click() {
+    PickPartner(this, Edit4);
+    Edit5->setFocus();
+}
+
+TFormxzyk::TFormxzyk(QWidget* owner) : FuelCardEditor(owner, Mode::Add, u"新增油卡"_s) {
+    duplicate(u"select count(*) as expr1001 from cl_ykxxb where ykbh= :ykbh "_s, u"存在相同的油卡编号，不能保存！"_s);
+    writeSql(u"insert into cl_ykxxb(ykbh,Fkrq,Jsr,Ykdw,Dqye,Bz,sfty) values(:ykbh,:Fkrq,:Jsr,:Ykdw,:Dqye,:Bz,:sfty)"_s);
+    reloadAfter(dbhouse->qykcx);
+}
+
+// The opening amount is the card's first credit, written with the card.
+void TFormxzyk::afterWrite() {
+    const double opening = StrToFloat(Edit5->text());
+    db::Query* q = dbhouse->qins;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,Bz,drq,jsr,fkfs)"
+               " values(:Ykbh,:ykdw,:Czqje,:czje,:czhje,:Bz,:drq,:jsr,:fkfs)"_s);
+    q->ParamByName(u"Ykbh"_s).setValue(Edit1->text());
+    q->ParamByName(u"ykdw"_s).setValue(Edit4->text());
+    q->ParamByName(u"Czqje"_s).setValue(0.0);
+    q->ParamByName(u"czje"_s).setValue(opening);
+    q->ParamByName(u"czhje"_s).setValue(opening);
+    q->ParamByName(u"Bz"_s).setValue(Edit6->text());
+    q->ParamByName(u"drq"_s).setValue(Clock::today());
+    q->ParamByName(u"jsr"_s).setValue(CurrentOperatorCode);
+    q->ParamByName(u"fkfs"_s).setValue(u"新卡金额"_s);
+    q->ExecSQL();
+}
