@@ -119,18 +119,13 @@ void TFormjsytp::DBGrid1CellClick() {
 }
 
 void TFormjsytp::BitBtn1Click() {
-    const QString file = FileDialogs::getOpenFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::OpenDialogFilter)));
+    // A file that is no usable picture is refused here, before anything can store it.
+    picture::Picture p;
+    const QString file = picture::choosePictureFile(this, &p);
     if (file.isEmpty())
         return;
-    // A file that is no usable picture is refused here, before anything can store it.
-    try {
-        picture::Picture p = picture::loadPictureFile(file);
-        Edit1->setText(file);
-        showPicture(p);
-    } catch (const picture::PictureError &e) {
-        Prompt::ShowMessage(e.message());
-    }
+    Edit1->setText(file);
+    showPicture(p);
 }
 
 void TFormjsytp::spSkinButton4Click() {
@@ -211,15 +206,7 @@ void TFormjsytp::N1Click() {
 }
 
 void TFormjsytp::spSkinButton1Click() {
-    const QString file = FileDialogs::getSaveFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::SaveDialogFilter)));
-    if (file.isEmpty())
-        return;
-    try {
-        picture::savePictureFile(shown_, file);
-    } catch (const picture::PictureError &e) {
-        Prompt::ShowMessage(e.message());
-    }
+    picture::savePictureWithDialog(this, shown_);
 }
 
 void TFormjsytp::BitBtn2Click() {

@@ -221,15 +221,7 @@ void TFormtpbj::BitBtn4Click() {
 }
 
 void TFormtpbj::BitBtn7Click() {
-    const QString file = FileDialogs::getSaveFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::SaveDialogFilter)));
-    if (file.isEmpty())
-        return;
-    try {
-        picture::savePictureFile(shown_, file);
-    } catch (const picture::PictureError &e) {
-        Prompt::ShowMessage(e.message());
-    }
+    picture::savePictureWithDialog(this, shown_);
 }
 
 void TFormtpbj::TrackBar_ImageEn_ZoomChange() {

@@ -151,17 +151,11 @@ void DriverEditor::showPicture(const QImage &img) {
 }
 
 void DriverEditor::BitBtn7Click() {
-    const QString file = FileDialogs::getOpenFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::OpenDialogFilter)));
+    const QString file = picture::choosePictureFile(this, &chosen_);
     if (file.isEmpty())
         return;
-    try {
-        chosen_ = picture::loadPictureFile(file);
-        Edit25->setText(file);
-        showPicture(chosen_.image);
-    } catch (const picture::PictureError &e) {
-        Prompt::ShowMessage(e.message());
-    }
+    Edit25->setText(file);
+    showPicture(chosen_.image);
 }
 
 void DriverEditor::spSkinButton3Click() {

@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "platform/picture/jpegcodec.h"
 #include "support/registry.h"
 
@@ -7,16 +8,7 @@
 
 using namespace picture;
 
-namespace {
-QString fixture(const char *name) {
-    return QStringLiteral(MARVOLT_TEST_DATA "/") + QLatin1String(name);
-}
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-} // namespace
+namespace {} // namespace
 
 class PictureCodecTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "core/dbware.h"
 #include "core/pinyin.h"
 #include "core/windowregistry.h"
+#include "fixtures.h"
 #include "masterdata/dcjsyxx.h"
 #include "masterdata/jsycx.h"
 #include "masterdata/jsytp.h"
@@ -22,14 +23,6 @@
 #include <QTest>
 
 namespace {
-QString fixture(const char *name) {
-    return QStringLiteral(MARVOLT_TEST_DATA "/") + QLatin1String(name);
-}
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 QLineEdit *ed(QWidget *w, const char *name) {
     return child<QLineEdit>(w, name);
 }

@@ -1,4 +1,5 @@
 #include "core/dbware.h"
+#include "fixtures.h"
 #include "masterdata/jsytp.h"
 #include "masterdata/tpbj.h"
 #include "platform/picture/jpegcodec.h"
@@ -21,14 +22,6 @@
 #include <QToolButton>
 
 namespace {
-QString fixture(const char *name) {
-    return QStringLiteral(MARVOLT_TEST_DATA "/") + QLatin1String(name);
-}
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 void addPhoto(TestEnv &env, const QString &jsyzh, const QByteArray &bytes, const QString &name = {}) {
     env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc,jsytp) values(:j,:t,:b)"),
              {{QStringLiteral("j"), jsyzh}, {QStringLiteral("t"), name}, {QStringLiteral("b"), bytes}});

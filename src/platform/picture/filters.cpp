@@ -31,3 +31,37 @@ QString dialogFilter(const QString &pipeFilter) {
 }
 
 } // namespace picture
+
+#include "jpegcodec.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
+
+namespace picture {
+
+QString choosePictureFile(QWidget *parent, Picture *out) {
+    const QString file =
+        FileDialogs::getOpenFileName(parent, QString(), QString(), dialogFilter(QLatin1String(OpenDialogFilter)));
+    if (file.isEmpty())
+        return {};
+    try {
+        *out = loadPictureFile(file);
+        return file;
+    } catch (const PictureError &e) {
+        Prompt::ShowMessage(e.message());
+        return {};
+    }
+}
+
+void savePictureWithDialog(QWidget *parent, const Picture &pic) {
+    const QString file =
+        FileDialogs::getSaveFileName(parent, QString(), QString(), dialogFilter(QLatin1String(SaveDialogFilter)));
+    if (file.isEmpty())
+        return;
+    try {
+        savePictureFile(pic, file);
+    } catch (const PictureError &e) {
+        Prompt::ShowMessage(e.message());
+    }
+}
+
+} // namespace picture

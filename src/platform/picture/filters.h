@@ -13,3 +13,16 @@ extern const char *const SaveDialogFilter;
 QString dialogFilter(const QString &pipeFilter);
 
 } // namespace picture
+
+class QWidget;
+
+namespace picture {
+struct Picture;
+
+// The picture open dialog of the picture windows: the chosen file is checked
+// for storage; a refused file is named in a message. Returns the file name
+// (empty when cancelled or refused; *out is then unchanged).
+QString choosePictureFile(QWidget *parent, Picture *out);
+// The picture save dialog: writes the shown picture; a failure is shown in a message.
+void savePictureWithDialog(QWidget *parent, const Picture &pic);
+} // namespace picture
