@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QVector>
+#include <functional>
 
 namespace {
 
@@ -120,6 +121,19 @@ void showWriteFailed(const QString &path, const QString &reason) {
                 Prompt::Icon::Error);
 }
 
+// Writes under the wait cursor; a failure is reported naming the file.
+bool writeReported(const QString &path, const std::function<bool(QString *)> &write) {
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = write(&error);
+    }
+    if (!ok)
+        showWriteFailed(path, error);
+    return ok;
+}
+
 bool confirmOverwrite(const QString &path) {
     if (!QFileInfo::exists(path))
         return true;
@@ -174,6 +188,47 @@ QString ehFilter(const EhChoice &c) {
            QLatin1Char(')');
 }
 
+// One file of the grid's visible columns in the chosen format.
+bool writeGridFile(DBGrid *grid, const EhChoice &choice, const QString &path, bool openInExcel, QString *error) {
+    if (choice.format == EhFormat::Xls) {
+        Biff8Workbook::PageSetup setup;
+        if (openInExcel) {
+            setup.printGridLines = true;
+            setup.centerFooter = QStringLiteral("第&P页");
+            setup.titleFontName = QStringLiteral("宋体");
+            setup.titleColor = 0x000C; // blue in the standard palette
+        }
+        return WriteGridWorkbook(grid, path, error, setup);
+    }
+    QueryModel *m = grid->queryModel();
+    QVector<int> cols;
+    TextTable t;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (!columnShown(grid, c))
+            continue;
+        cols << c;
+        t.titles << m->columnTitle(c);
+    }
+    t.rowCount = grid->query()->RecordCount();
+    t.cell = [m, &cols](int r, int c) { return m->displayText(r, cols[c]); };
+    QByteArray bytes;
+    switch (choice.format) {
+    case EhFormat::Html:
+        bytes = TableToHtml(t, QFileInfo(path).completeBaseName());
+        break;
+    case EhFormat::Text:
+        bytes = TableToText(t);
+        break;
+    case EhFormat::Csv:
+        bytes = TableToCsv(t);
+        break;
+    default:
+        bytes = TableToRtf(t);
+        break;
+    }
+    return SaveFileAtomically(path, bytes, error);
+}
+
 void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
     if (!usable(ds) || !grid || !grid->queryModel())
         return;
@@ -188,17 +243,13 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
         path += QStringLiteral(".xls");
     if (!confirmOverwrite(path))
         return;
-    QString error;
-    bool ok;
-    {
-        WaitCursor wait;
-        ok = WriteDataSetXls(ds, grid, firstColumn, path, &error);
+    const bool ok = writeReported(path, [&](QString *error) {
+        const bool written = WriteDataSetXls(ds, grid, firstColumn, path, error);
         ds->First();
-    }
-    if (!ok) {
-        showWriteFailed(path, error);
+        return written;
+    });
+    if (!ok)
         return;
-    }
     Prompt::ShowMessage(ExportText::Done);
     Desktop::open(QFileInfo(path).absolutePath());
 }
@@ -264,16 +315,8 @@ void ExportGridToExcel(DBGrid *grid) {
         path += QStringLiteral(".xls");
     if (!confirmOverwrite(path))
         return;
-    QString error;
-    bool ok;
-    {
-        WaitCursor wait;
-        ok = WriteGridWorkbook(grid, path, &error);
-    }
-    if (!ok) {
-        showWriteFailed(path, error);
+    if (!writeReported(path, [&](QString *error) { return WriteGridWorkbook(grid, path, error); }))
         return;
-    }
     Desktop::open(path); // without a program for .xls files the file is still saved
 }
 
@@ -299,53 +342,8 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     if (!confirmOverwrite(path))
         return;
 
-    QString error;
-    bool ok;
-    {
-        WaitCursor wait;
-        if (choice->format == EhFormat::Xls) {
-            Biff8Workbook::PageSetup setup;
-            if (openInExcel) {
-                setup.printGridLines = true;
-                setup.centerFooter = QStringLiteral("第&P页");
-                setup.titleFontName = QStringLiteral("宋体");
-                setup.titleColor = 0x000C; // blue in the standard palette
-            }
-            ok = WriteGridWorkbook(grid, path, &error, setup);
-        } else {
-            QueryModel *m = grid->queryModel();
-            QVector<int> cols;
-            TextTable t;
-            for (int c = 0; c < m->columnCount(); ++c) {
-                if (!columnShown(grid, c))
-                    continue;
-                cols << c;
-                t.titles << m->columnTitle(c);
-            }
-            t.rowCount = grid->query()->RecordCount();
-            t.cell = [m, &cols](int r, int c) { return m->displayText(r, cols[c]); };
-            QByteArray bytes;
-            switch (choice->format) {
-            case EhFormat::Html:
-                bytes = TableToHtml(t, QFileInfo(path).completeBaseName());
-                break;
-            case EhFormat::Text:
-                bytes = TableToText(t);
-                break;
-            case EhFormat::Csv:
-                bytes = TableToCsv(t);
-                break;
-            default:
-                bytes = TableToRtf(t);
-                break;
-            }
-            ok = SaveFileAtomically(path, bytes, &error);
-        }
-    }
-    if (!ok) {
-        showWriteFailed(path, error);
+    if (!writeReported(path, [&](QString *error) { return writeGridFile(grid, *choice, path, openInExcel, error); }))
         return;
-    }
     if (openInExcel && choice->format == EhFormat::Xls)
         Desktop::open(path);
 }

@@ -168,8 +168,8 @@ void TTreeUtils::onFillDone(int generation) {
 }
 
 void TTreeUtils::waitForFill() {
-    if (QPointer<QThread> w = worker_; w)
-        w->wait();
+    if (worker_)
+        worker_->wait();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -269,27 +269,18 @@ bool TTreeUtils::addNode(const QString &caption, QTreeWidgetItem *node, bool asC
         parentId = node->parent()->data(0, IdRole).toInt();
 
     int newId = 0;
-    bool ok = false;
-    try {
-        db::Transaction t(conn_);
+    const bool ok = writes(QStringLiteral("新增节点失败："), [&] {
         newId = MaxNodeId() + 1;
-        ok = ExecSql(QStringLiteral("insert into %1 (%2, %3, %4, kmh, kmm) values (:id, :pid, :caption, :kmh, :kmm)")
-                         .arg(table_, idField_, parentField_, captionField_),
-                     {{QStringLiteral("id"), newId},
-                      {QStringLiteral("pid"), parentId},
-                      {QStringLiteral("caption"), caption},
-                      {QStringLiteral("kmh"), QString::number(newId)},
-                      {QStringLiteral("kmm"), caption}});
-        if (ok)
-            t.commit();
-    } catch (const db::DbError &e) {
-        lastError_ = e.message();
-        ok = false;
-    }
-    if (!ok) {
-        Prompt::ShowMessage(QStringLiteral("新增节点失败：") + lastError_);
+        return ExecSql(QStringLiteral("insert into %1 (%2, %3, %4, kmh, kmm) values (:id, :pid, :caption, :kmh, :kmm)")
+                           .arg(table_, idField_, parentField_, captionField_),
+                       {{QStringLiteral("id"), newId},
+                        {QStringLiteral("pid"), parentId},
+                        {QStringLiteral("caption"), caption},
+                        {QStringLiteral("kmh"), QString::number(newId)},
+                        {QStringLiteral("kmm"), caption}});
+    });
+    if (!ok)
         return false;
-    }
     QTreeWidgetItem *parent = (asChild || isRoot) ? node : node->parent();
     QTreeWidgetItem *item = newItem(newId, caption);
     parent->addChild(item);
@@ -301,13 +292,13 @@ bool TTreeUtils::RenameNode(const QString &caption, QTreeWidgetItem *node) {
     waitForFill();
     if (!node)
         return false;
-    const bool ok =
-        ExecSql(QStringLiteral("update %1 set %2 = :caption where %3 = :id").arg(table_, captionField_, idField_),
-                {{QStringLiteral("caption"), caption}, {QStringLiteral("id"), node->data(0, IdRole)}});
-    if (!ok) {
-        Prompt::ShowMessage(QStringLiteral("修改节点失败：") + lastError_);
+    const bool ok = writes(QStringLiteral("修改节点失败："), [&] {
+        return ExecSql(
+            QStringLiteral("update %1 set %2 = :caption where %3 = :id").arg(table_, captionField_, idField_),
+            {{QStringLiteral("caption"), caption}, {QStringLiteral("id"), node->data(0, IdRole)}});
+    });
+    if (!ok)
         return false;
-    }
     node->setText(0, caption);
     node->setData(0, CaptionRole, caption);
     return true;
@@ -320,49 +311,57 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem *node) {
     if (node == rootNode())
         throw TreeError(QStringLiteral("禁止删除根节点！"));
 
-    // Collect the subtree by parent ids; an id met twice (a cycle of parent
-    // ids) is not followed again, so the walk always ends.
     const int id = node->data(0, IdRole).toInt();
+    // The node and its subtree go together or not at all.
+    const bool ok = writes(QStringLiteral("删除节点失败："), [&] {
+        const QList<int> ids = subtreeIds(id);
+        for (int i = ids.size() - 1; i >= 0; --i)
+            if (!ExecSql(QStringLiteral("Delete from %1 where %2 = :id").arg(table_, idField_),
+                         {{QStringLiteral("id"), ids.at(i)}}))
+                return false;
+        return true;
+    });
+    if (!ok)
+        return false;
+    delete node;
+    return true;
+}
+
+QList<int> TTreeUtils::subtreeIds(int id) {
+    // Breadth first by parent ids; an id met twice (a cycle of parent ids) is
+    // not followed again, so the walk always ends.
     QList<int> ids{id};
     QSet<int> seen{id};
-    try {
-        for (int i = 0; i < ids.size(); ++i) {
-            q_->Close();
-            q_->SQL.Clear();
-            q_->SQL.Add(QStringLiteral("select %1 from %2 where %3 = :pid").arg(idField_, table_, parentField_));
-            q_->ParamByName(QStringLiteral("pid")).setValue(ids.at(i));
-            q_->Open();
-            for (q_->First(); !q_->Eof(); q_->Next()) {
-                const int child = q_->Fields(0).AsInteger();
-                if (!seen.contains(child)) {
-                    seen.insert(child);
-                    ids.append(child);
-                }
+    for (int i = 0; i < ids.size(); ++i) {
+        q_->Close();
+        q_->SQL.Clear();
+        q_->SQL.Add(QStringLiteral("select %1 from %2 where %3 = :pid").arg(idField_, table_, parentField_));
+        q_->ParamByName(QStringLiteral("pid")).setValue(ids.at(i));
+        q_->Open();
+        for (q_->First(); !q_->Eof(); q_->Next()) {
+            const int child = q_->Fields(0).AsInteger();
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                ids.append(child);
             }
-            q_->Close();
         }
-    } catch (const db::DbError &e) {
-        Prompt::ShowMessage(QStringLiteral("删除节点失败：") + e.message());
-        return false;
+        q_->Close();
     }
+    return ids;
+}
 
-    // The node and its subtree go together or not at all.
-    bool ok = true;
+bool TTreeUtils::writes(const QString &failure, const std::function<bool()> &body) {
+    bool ok = false;
     try {
         db::Transaction t(conn_);
-        for (int i = ids.size() - 1; i >= 0 && ok; --i)
-            ok = ExecSql(QStringLiteral("Delete from %1 where %2 = :id").arg(table_, idField_),
-                         {{QStringLiteral("id"), ids.at(i)}});
+        ok = body();
         if (ok)
             t.commit();
     } catch (const db::DbError &e) {
         lastError_ = e.message();
         ok = false;
     }
-    if (!ok) {
-        Prompt::ShowMessage(QStringLiteral("删除节点失败：") + lastError_);
-        return false;
-    }
-    delete node;
-    return true;
+    if (!ok)
+        Prompt::ShowMessage(failure + lastError_);
+    return ok;
 }

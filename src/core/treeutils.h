@@ -2,9 +2,11 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QVariantMap>
+#include <functional>
 #include <stdexcept>
 
 class QTreeWidget;
@@ -95,6 +97,10 @@ private:
     bool addNode(const QString &caption, QTreeWidgetItem *node, bool asChild);
     bool ExecSql(const QString &sql, const QVariantMap &params);
     int MaxNodeId();
+    QList<int> subtreeIds(int id);
+    // Runs the statements of one edit in a transaction; a failure is reported
+    // with `failure` and the database error, and nothing of it is stored.
+    bool writes(const QString &failure, const std::function<bool()> &body);
     QTreeWidgetItem *newItem(int id, const QString &caption) const;
     void onNodeRead(int generation, int parentKey, int key, int id, const QString &caption);
     void onFillDone(int generation);
@@ -108,5 +114,5 @@ private:
     bool filling_ = false;
     bool sorted_ = false; // the view sorts by caption once filled
     QHash<int, QTreeWidgetItem *> fillNodes_;
-    QThread *worker_ = nullptr;
+    QPointer<TTreeFill> worker_; // it frees itself when done
 };

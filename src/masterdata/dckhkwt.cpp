@@ -1,6 +1,9 @@
 #include "dckhkwt.h"
 
 #include "core/dbware.h"
+#include "core/kit/columns.h"
+#include "core/kit/gridwheel.h"
+#include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "khgl.h"
 #include "platform/ui/prompt.h"
@@ -19,22 +22,22 @@
 
 namespace {
 const QVector<GridColumn> &ChooserColumns() {
-    static const QVector<GridColumn> cols = {
-        {QStringLiteral("zgbm"), QStringLiteral("车辆所属单位"), 120, true, {}},
-        {QStringLiteral("dwmc"), QStringLiteral("车辆使用单位"), 160, true, {}},
-        {QStringLiteral("dwdz"), QStringLiteral("单位地址"), 160, true, {}},
-        {QStringLiteral("lxr"), QStringLiteral("联系人"), 80, true, {}},
-        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100, true, {}},
-        {QStringLiteral("rs"), QStringLiteral("总人数"), 60, true, {}},
-        {QStringLiteral("cls"), QStringLiteral("核定车辆数"), 80, true, {}},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 140, true, {}},
-        {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90, true, {}},
-    };
+    static const QVector<GridColumn> cols = GridColumns({
+        {"zgbm", QStringLiteral("车辆所属单位"), 120},
+        {"dwmc", QStringLiteral("车辆使用单位"), 160},
+        {"dwdz", QStringLiteral("单位地址"), 160},
+        {"lxr", QStringLiteral("联系人"), 80},
+        {"lxdh", QStringLiteral("联系电话"), 100},
+        {"rs", QStringLiteral("总人数"), 60},
+        {"cls", QStringLiteral("核定车辆数"), 80},
+        {"bzsm", QStringLiteral("备注说明"), 140},
+        {"pyzjh", QStringLiteral("拼音助记符"), 90},
+    });
     return cols;
 }
 } // namespace
 
-TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
+TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent), regions(this, [this] { tree1Click(); }) {
     setWindowTitle(QStringLiteral("单位资料查询"));
     resize(900, 560);
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("选择"));
@@ -46,16 +49,15 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
     BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("返回"));
     for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5})
         b->hide();
-    tree1 = make<QTreeWidget>(this, "tree1");
+    tree1 = regions.tree1;
     dbgrid3 = make<DBGrid>(this, "dbgrid3");
     dbgrid3->bind(dbhouse->qkhcx, ChooserColumns());
     RegionTree::enableTitleSort(dbgrid3);
-    lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
-    lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
-    lblParentCaption = make<QLabel>(this, "lblParentCaption");
-    lblParentIndex = make<QLabel>(this, "lblParentIndex");
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->hide();
+    GridWheelToKeys(dbgrid3);
+    lblNodeCaption = regions.lblNodeCaption;
+    lblNodeIndex = regions.lblNodeIndex;
+    lblParentCaption = regions.lblParentCaption;
+    lblParentIndex = regions.lblParentIndex;
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(BitBtn1);
@@ -79,9 +81,6 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent) {
     connect(BitBtn3, &QPushButton::clicked, this, &TFormdckhkwt::BitBtn3Click);
     connect(dbgrid3, &DBGrid::rowDoubleClicked, BitBtn1, &QPushButton::click);
     dbgrid3->installEventFilter(this);
-    connect(tree1, &QTreeWidget::currentItemChanged, this, &TFormdckhkwt::tree1Change);
-    connect(tree1, &QTreeWidget::itemSelectionChanged, this, &TFormdckhkwt::tree1Change);
-    RegionTree::onClick(tree1, [this] { tree1Click(); });
 }
 
 bool TFormdckhkwt::eventFilter(QObject *o, QEvent *e) {
@@ -104,44 +103,31 @@ void TFormdckhkwt::showEvent(QShowEvent *e) {
 }
 
 void TFormdckhkwt::FormShow() {
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->clear();
-    tree_ = RegionTree::bind(tree1, this);
+    regions.show();
     dbgrid3->setFocus();
 }
 
-void TFormdckhkwt::tree1Change() {
-    try {
-        RegionTree::showSelection(tree_, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
-    } catch (const std::exception &) {
-    }
-}
-
 void TFormdckhkwt::tree1Click() {
-    if (!tree_ || tree1->topLevelItemCount() == 0)
-        return;
-    SelectedRegionCaption = tree_->SelectedNodeCaption();
-    if (SelectedRegionCaption.isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
-        return;
-    }
-    RegionTree::listInstitutions(dbhouse->qkhcx, tree_->SelectedNodeId(), QStringLiteral("dwmc,iid"));
+    const int id = regions.clickedNode(false);
+    if (id >= 0)
+        RegionTree::listInstitutions(dbhouse->qkhcx, id, QStringLiteral("dwmc,iid"));
 }
 
 void TFormdckhkwt::spSkinButton1Click() {
     db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral(
-        "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc "));
-    const QString text = QStringLiteral("%") + Edit1->text() + QStringLiteral("%");
+    q->SQL.Add(Search::escapeLikes(QStringLiteral(
+        "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc ")));
+    // Containment of the typed text, matched as text.
+    const QString text = QStringLiteral("%") + Search::likePrefix(Edit1->text());
     for (const char *p : {"dwmc", "pyzjh", "lxdh"})
         q->ParamByName(QLatin1String(p)).setValue(text);
     q->Open();
 }
 
 void TFormdckhkwt::BitBtn3Click() {
-    OpenInstitutionAdd(this, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
+    regions.addInstitution(this);
 }
 
 int ShowInstitutionChooser(QWidget *owner) {

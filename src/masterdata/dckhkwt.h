@@ -1,4 +1,6 @@
 #pragma once
+#include "khgl.h"
+
 #include <QDialog>
 
 class DBGrid;
@@ -22,6 +24,7 @@ public:
     QPushButton *BitBtn3;       // 新增 (hidden)
     QPushButton *BitBtn4;       // 修改 (hidden, no action)
     QPushButton *BitBtn5;       // 返回 (hidden)
+    RegionTree::Panel regions;
     QTreeWidget *tree1;
     DBGrid *dbgrid3;
     QLabel *lblNodeCaption;
@@ -29,10 +32,9 @@ public:
     QLabel *lblParentCaption;
     QLabel *lblParentIndex;
 
-    TTreeUtils *treeUtils() const { return tree_; }
+    TTreeUtils *treeUtils() const { return regions.utils; }
 
     void FormShow();
-    void tree1Change();
     void tree1Click();
     void spSkinButton1Click();
     void BitBtn3Click();
@@ -42,7 +44,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    TTreeUtils *tree_ = nullptr;
     bool shown_ = false;
 };
 

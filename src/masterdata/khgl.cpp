@@ -1,7 +1,11 @@
 #include "khgl.h"
 
 #include "core/dbware.h"
+#include "core/export.h"
 #include "core/forms.h"
+#include "core/kit/columns.h"
+#include "core/kit/gridwheel.h"
+#include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
@@ -23,7 +27,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,36 +36,6 @@ QPointer<TFormkhgl> Formkhgl;
 // ---------------------------------------------------------------- RegionTree
 
 namespace RegionTree {
-
-TTreeUtils *bind(QTreeWidget *tree, QObject *owner) {
-    Q_UNUSED(owner);
-    tree->setHeaderHidden(true);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setSortingEnabled(true);
-    tree->sortByColumn(0, Qt::AscendingOrder);
-    auto *t = new TTreeUtils(tree, db::Connection::main(), QStringLiteral("jf_qyb"), QStringLiteral("ID"),
-                             QStringLiteral("PID"), QStringLiteral("Caption2"), QStringLiteral("所有"));
-    try {
-        t->FillTree();
-    } catch (const std::exception &) {
-        // The window opens with whatever the tree shows.
-    }
-    return t;
-}
-
-void showSelection(TTreeUtils *tree, QLabel *nodeCaption, QLabel *nodeIndex, QLabel *parentCaption,
-                   QLabel *parentIndex) {
-    if (!tree)
-        return;
-    QTreeWidgetItem *node = tree->selectedNode();
-    if (!node)
-        return;
-    QTreeWidgetItem *parent = node->parent() ? node->parent() : node;
-    nodeCaption->setText(node->text(0));
-    nodeIndex->setText(QString::number(tree->GetNodeData(node).id));
-    parentCaption->setText(parent->text(0));
-    parentIndex->setText(QString::number(tree->GetNodeData(parent).id));
-}
 
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
     q->Close();
@@ -95,8 +68,79 @@ private:
 };
 } // namespace
 
-void onClick(QTreeWidget *tree, std::function<void()> f) {
-    tree->viewport()->installEventFilter(new ClickFilter(tree, std::move(f)));
+Panel::Panel(QWidget *owner, std::function<void()> onClick) {
+    tree1 = make<QTreeWidget>(owner, "tree1");
+    tree1->setHeaderHidden(true);
+    tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree1->setSortingEnabled(true);
+    tree1->sortByColumn(0, Qt::AscendingOrder);
+    tree1->viewport()->installEventFilter(new ClickFilter(tree1, std::move(onClick)));
+    lblNodeCaption = make<QLabel>(owner, "lblNodeCaption");
+    lblNodeIndex = make<QLabel>(owner, "lblNodeIndex");
+    lblParentCaption = make<QLabel>(owner, "lblParentCaption");
+    lblParentIndex = make<QLabel>(owner, "lblParentIndex");
+    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+        l->hide();
+    auto changed = [this] {
+        try {
+            change();
+        } catch (const std::exception &) {
+        }
+    };
+    QObject::connect(tree1, &QTreeWidget::currentItemChanged, tree1, changed);
+    QObject::connect(tree1, &QTreeWidget::itemSelectionChanged, tree1, changed);
+}
+
+void Panel::show() {
+    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+        l->clear();
+    utils = new TTreeUtils(tree1, db::Connection::main(), QStringLiteral("jf_qyb"), QStringLiteral("ID"),
+                           QStringLiteral("PID"), QStringLiteral("Caption2"), QStringLiteral("所有"));
+    try {
+        utils->FillTree();
+    } catch (const std::exception &) {
+        // The window opens with whatever the tree shows.
+    }
+}
+
+void Panel::change() {
+    QTreeWidgetItem *node = utils ? utils->selectedNode() : nullptr;
+    if (!node)
+        return;
+    QTreeWidgetItem *parent = node->parent() ? node->parent() : node;
+    lblNodeCaption->setText(node->text(0));
+    lblNodeIndex->setText(QString::number(utils->GetNodeData(node).id));
+    lblParentCaption->setText(parent->text(0));
+    lblParentIndex->setText(QString::number(utils->GetNodeData(parent).id));
+}
+
+int Panel::clickedNode(bool placeholderCaption) {
+    if (!utils || tree1->topLevelItemCount() == 0)
+        return -1;
+    SelectedRegionCaption = utils->SelectedNodeCaption();
+    if (SelectedRegionCaption.isEmpty()) {
+        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
+        // A node stored without a caption becomes visible, so "编辑类别" can name it.
+        if (QTreeWidgetItem *node = utils->selectedNode(); node && placeholderCaption)
+            node->setText(0, Clock::now().toString(QStringLiteral("HHmmss")));
+        return -1;
+    }
+    return utils->SelectedNodeId();
+}
+
+void Panel::addInstitution(QWidget *owner) {
+    if (lblNodeCaption->text().isEmpty()) {
+        Prompt::ShowMessage(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
+        return;
+    }
+    InstitutionEditMode = false;
+    TFormxzddkh dlg(owner);
+    dlg.iniClick();
+    dlg.lblNodeCaption->setText(lblNodeCaption->text());
+    dlg.lblNodeIndex->setText(lblNodeIndex->text());
+    dlg.lblParentCaption->setText(lblParentCaption->text());
+    dlg.lblParentIndex->setText(lblParentIndex->text());
+    Modal::exec(&dlg);
 }
 
 void enableTitleSort(DBGrid *grid) {
@@ -119,11 +163,8 @@ void enableTitleSort(DBGrid *grid) {
             sql.truncate(at);
         // The statement keeps its parameters: read them before the text changes.
         QVariantMap params;
-        QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-        for (auto m = name.globalMatch(sql); m.hasNext();) {
-            const QString p = m.next().captured(1);
+        for (const QString &p : Search::paramNames(sql))
             params.insert(p, q->ParamByName(p).value());
-        }
         const QVariant iid = q->hasField(QStringLiteral("iid")) && !q->IsEmpty()
                                  ? q->FieldByName(QStringLiteral("iid")).Value()
                                  : QVariant();
@@ -146,26 +187,26 @@ void enableTitleSort(DBGrid *grid) {
 
 namespace {
 const QVector<GridColumn> &InstitutionColumns() {
-    static const QVector<GridColumn> cols = {
-        {QStringLiteral("zgbm"), QStringLiteral("车辆所属部门"), 120, true, {}},
-        {QStringLiteral("dwmc"), QStringLiteral("车辆使用单位"), 160, true, {}},
-        {QStringLiteral("dwdz"), QStringLiteral("单位地址"), 160, true, {}},
-        {QStringLiteral("lxr"), QStringLiteral("联系人"), 80, true, {}},
-        {QStringLiteral("lxdh"), QStringLiteral("联系电话"), 100, true, {}},
-        {QStringLiteral("rs"), QStringLiteral("总人数"), 60, true, {}},
-        {QStringLiteral("cjrs"), QStringLiteral("县处级领导"), 80, true, {}},
-        {QStringLiteral("kjrs"), QStringLiteral("乡科级领导"), 80, true, {}},
-        {QStringLiteral("gzrs"), QStringLiteral("工作人员"), 70, true, {}},
-        {QStringLiteral("cls"), QStringLiteral("车辆数"), 60, true, {}},
-        {QStringLiteral("sycls"), QStringLiteral("实用车辆数"), 80, true, {}},
-        {QStringLiteral("bzsm"), QStringLiteral("备注说明"), 140, true, {}},
-        {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 90, true, {}},
-    };
+    static const QVector<GridColumn> cols = GridColumns({
+        {"zgbm", QStringLiteral("车辆所属部门"), 120},
+        {"dwmc", QStringLiteral("车辆使用单位"), 160},
+        {"dwdz", QStringLiteral("单位地址"), 160},
+        {"lxr", QStringLiteral("联系人"), 80},
+        {"lxdh", QStringLiteral("联系电话"), 100},
+        {"rs", QStringLiteral("总人数"), 60},
+        {"cjrs", QStringLiteral("县处级领导"), 80},
+        {"kjrs", QStringLiteral("乡科级领导"), 80},
+        {"gzrs", QStringLiteral("工作人员"), 70},
+        {"cls", QStringLiteral("车辆数"), 60},
+        {"sycls", QStringLiteral("实用车辆数"), 80},
+        {"bzsm", QStringLiteral("备注说明"), 140},
+        {"pyzjh", QStringLiteral("拼音助记符"), 90},
+    });
     return cols;
 }
 } // namespace
 
-TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent) {
+TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), regions(this, [this] { tree1Click(); }) {
     setObjectName(QStringLiteral("Formkhgl"));
     setWindowTitle(QStringLiteral("行政事业单位名称设置"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -182,7 +223,7 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent) {
     bar->addWidget(make<QLabel>(this, "Label1", QStringLiteral("提示:鼠标右键可以新增树型目录。")));
     bar->addStretch();
 
-    tree1 = make<QTreeWidget>(this, "tree1");
+    tree1 = regions.tree1;
     tree1->setToolTip(QStringLiteral("鼠标右键有新增修改功能"));
     tree1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = make<QMenu>(this, "PopupMenu1");
@@ -200,13 +241,12 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent) {
     dbgrid3 = make<DBGrid>(this, "dbgrid3");
     dbgrid3->bind(dbhouse->qkhcx, InstitutionColumns());
     RegionTree::enableTitleSort(dbgrid3);
+    GridWheelToKeys(dbgrid3);
 
-    lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
-    lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
-    lblParentCaption = make<QLabel>(this, "lblParentCaption");
-    lblParentIndex = make<QLabel>(this, "lblParentIndex");
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->hide();
+    lblNodeCaption = regions.lblNodeCaption;
+    lblNodeIndex = regions.lblNodeIndex;
+    lblParentCaption = regions.lblParentCaption;
+    lblParentIndex = regions.lblParentIndex;
 
     auto *split = new QSplitter(this);
     split->addWidget(tree1);
@@ -228,9 +268,6 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent) {
     connect(N4, &QAction::triggered, this, &TFormkhgl::N4Click);
     connect(tree1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(tree1->viewport()->mapToGlobal(p)); });
-    connect(tree1, &QTreeWidget::currentItemChanged, this, &TFormkhgl::tree1Change);
-    connect(tree1, &QTreeWidget::itemSelectionChanged, this, &TFormkhgl::tree1Change);
-    RegionTree::onClick(tree1, [this] { tree1Click(); });
 }
 
 TFormkhgl::~TFormkhgl() {
@@ -253,9 +290,7 @@ void TFormkhgl::closeEvent(QCloseEvent *e) {
 }
 
 void TFormkhgl::FormShow() {
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->clear();
-    tree_ = RegionTree::bind(tree1, this);
+    regions.show();
     db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
@@ -263,44 +298,29 @@ void TFormkhgl::FormShow() {
     q->Open();
 }
 
-void TFormkhgl::tree1Change() {
-    try {
-        RegionTree::showSelection(tree_, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
-    } catch (const std::exception &) {
-    }
-}
-
 void TFormkhgl::tree1Click() {
-    if (!tree_ || tree1->topLevelItemCount() == 0)
-        return;
-    SelectedRegionCaption = tree_->SelectedNodeCaption();
-    if (SelectedRegionCaption.isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
-        // A node stored without a caption becomes visible, so "编辑类别" can name it.
-        if (QTreeWidgetItem *node = tree_->selectedNode())
-            node->setText(0, Clock::now().toString(QStringLiteral("HHmmss")));
-        return;
-    }
-    RegionTree::listInstitutions(dbhouse->qkhcx, tree_->SelectedNodeId(), QStringLiteral("iid"));
+    const int id = regions.clickedNode(true);
+    if (id >= 0)
+        RegionTree::listInstitutions(dbhouse->qkhcx, id, QStringLiteral("iid"));
 }
 
 void TFormkhgl::addRegion(bool child) {
-    if (!tree_)
+    if (!treeUtils())
         return;
-    if (tree1->topLevelItemCount() > 0 && tree_->SelectedNodeCaption().isEmpty()) {
+    if (tree1->topLevelItemCount() > 0 && treeUtils()->SelectedNodeCaption().isEmpty()) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         return;
     }
-    QTreeWidgetItem *node = tree_->selectedNode();
+    QTreeWidgetItem *node = treeUtils()->selectedNode();
     TFormxzqy dlg(this);
-    dlg.Label3->setText(tree_->SelectedNodeCaption());
-    dlg.Label4->setText(node && node->parent() ? node->parent()->text(0) : tree_->SelectedNodeCaption());
+    dlg.Label3->setText(treeUtils()->SelectedNodeCaption());
+    dlg.Label4->setText(node && node->parent() ? node->parent()->text(0) : treeUtils()->SelectedNodeCaption());
     if (Modal::exec(&dlg) != Prompt::mrYes)
         return;
     if (child)
-        tree_->AddChildNode(dlg.Edit1->text(), node);
+        treeUtils()->AddChildNode(dlg.Edit1->text(), node);
     else
-        tree_->AddSiblingNode(dlg.Edit1->text(), node);
+        treeUtils()->AddSiblingNode(dlg.Edit1->text(), node);
 }
 
 void TFormkhgl::N1Click() {
@@ -312,15 +332,15 @@ void TFormkhgl::N2Click() {
 }
 
 void TFormkhgl::N3Click() {
-    if (!tree_)
+    if (!treeUtils())
         return;
-    const QString caption = tree_->SelectedNodeCaption();
+    const QString caption = treeUtils()->SelectedNodeCaption();
     if (caption.isEmpty()) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         return;
     }
     db::Query *q = dbhouse->qkhcx;
-    RegionTree::listInstitutions(q, tree_->SelectedNodeId(), QStringLiteral("iid"));
+    RegionTree::listInstitutions(q, treeUtils()->SelectedNodeId(), QStringLiteral("iid"));
     if (!q->IsEmpty()) {
         Prompt::ShowMessage(QStringLiteral("此类别下面还有记录，不能删除！"));
         return;
@@ -329,16 +349,16 @@ void TFormkhgl::N3Click() {
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
     try {
-        tree_->DeleteNode(tree_->selectedNode());
+        treeUtils()->DeleteNode(treeUtils()->selectedNode());
     } catch (const TreeError &e) {
         Prompt::ErrorBox(e.text());
     }
 }
 
 void TFormkhgl::N4Click() {
-    if (!tree_)
+    if (!treeUtils())
         return;
-    QTreeWidgetItem *node = tree_->selectedNode();
+    QTreeWidgetItem *node = treeUtils()->selectedNode();
     if (!node)
         return;
     TFormxgt dlg(this);
@@ -346,28 +366,11 @@ void TFormkhgl::N4Click() {
     if (Modal::exec(&dlg) != Prompt::mrYes)
         return;
     // The node shows the new caption once it is stored.
-    tree_->RenameNode(dlg.Edit1->text(), node);
-}
-
-bool OpenInstitutionAdd(QWidget *owner, QLabel *nodeCaption, QLabel *nodeIndex, QLabel *parentCaption,
-                        QLabel *parentIndex) {
-    if (nodeCaption->text().isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
-        return false;
-    }
-    InstitutionEditMode = false;
-    TFormxzddkh dlg(owner);
-    dlg.iniClick();
-    dlg.lblNodeCaption->setText(nodeCaption->text());
-    dlg.lblNodeIndex->setText(nodeIndex->text());
-    dlg.lblParentCaption->setText(parentCaption->text());
-    dlg.lblParentIndex->setText(parentIndex->text());
-    Modal::exec(&dlg);
-    return true;
+    treeUtils()->RenameNode(dlg.Edit1->text(), node);
 }
 
 void TFormkhgl::spSkinButton1Click() {
-    OpenInstitutionAdd(this, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
+    regions.addInstitution(this);
 }
 
 void TFormkhgl::spSkinButton2Click() {
@@ -377,7 +380,7 @@ void TFormkhgl::spSkinButton2Click() {
     InstitutionEditMode = true;
     TFormxzddkh dlg(this);
     dlg.iniClick();
-    dlg.fillFrom(q);
+    dlg.fillFrom(*q);
     Modal::exec(&dlg);
 }
 
@@ -402,7 +405,7 @@ void TFormkhgl::spSkinButton4Click() {
     db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
-    // Grid export through the program's own writer (ExportDataSetToXlsFileEh).
+    ExportDataSetToXlsFileEh(q, dbgrid3);
 }
 
 void TFormkhgl::spSkinButton5Click() {
@@ -413,8 +416,9 @@ void TFormkhgl::spSkinButton5Click() {
     db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc "));
-    const QString text = QStringLiteral("%") + dlg.Edit1->text() + QStringLiteral("%");
+    q->SQL.Add(Search::escapeLikes(
+        QStringLiteral("select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc ")));
+    const QString text = QStringLiteral("%") + Search::likePrefix(dlg.Edit1->text());
     q->ParamByName(QStringLiteral("dwmc")).setValue(text);
     q->ParamByName(QStringLiteral("pyzjh")).setValue(text);
     q->Open();

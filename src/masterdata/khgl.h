@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class DBGrid;
 class QAction;
@@ -16,18 +17,36 @@ class Query;
 
 // The region tree as the institution window and the institution chooser use it.
 namespace RegionTree {
-// Binds the tree editor to jf_qyb on the view (sorted by caption, read only)
-// and starts the fill; a failure leaves the tree as far as it got.
-TTreeUtils *bind(QTreeWidget *tree, QObject *owner);
-// tree1Change: the selected node and its parent (the root's parent is the root).
-void showSelection(TTreeUtils *tree, QLabel *nodeCaption, QLabel *nodeIndex, QLabel *parentCaption,
-                   QLabel *parentIndex);
 // Lists into q the institutions of a node: filed under it or under any node below.
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy);
-// Calls onClick after every left click in the view, on a node or not.
-void onClick(QTreeWidget *tree, std::function<void()> onClick);
 // Clicking a column title sorts the grid's rows by that column (again: reversed).
 void enableTitleSort(DBGrid *grid);
+
+// The region tree of a window with the four hidden labels that hold the
+// selected node and its parent.
+class Panel {
+public:
+    // Makes tree1 and the labels on the owner; onClick runs after every left
+    // click in the view, on a node or not.
+    Panel(QWidget *owner, std::function<void()> onClick);
+    QTreeWidget *tree1;
+    QLabel *lblNodeCaption;
+    QLabel *lblNodeIndex;
+    QLabel *lblParentCaption;
+    QLabel *lblParentIndex;
+    TTreeUtils *utils = nullptr;
+
+    // FormShow: empty labels, the tree editor bound to jf_qyb (sorted by
+    // caption, read only) and its fill started; a failure leaves the tree as far as it got.
+    void show();
+    // tree1Change: the selected node and its parent (the root's parent is the root).
+    void change();
+    // tree1Click: the id of the node whose institutions are to be listed, or -1
+    // (nothing selected, or a node without caption: the operator is told).
+    int clickedNode(bool placeholderCaption);
+    // "新增单位": the editor in add mode under the chosen node.
+    void addInstitution(QWidget *owner);
+};
 } // namespace RegionTree
 
 // Institutions under the region tree: the tree on the left, the institutions of
@@ -44,6 +63,7 @@ public:
     QPushButton *spSkinButton4; // 导出Excel
     QPushButton *spSkinButton5; // 查询
     QPushButton *spSkinButton6; // 返回
+    RegionTree::Panel regions;
     QTreeWidget *tree1;
     DBGrid *dbgrid3;
     QMenu *PopupMenu1;
@@ -56,10 +76,9 @@ public:
     QLabel *lblParentCaption;
     QLabel *lblParentIndex;
 
-    TTreeUtils *treeUtils() const { return tree_; }
+    TTreeUtils *treeUtils() const { return regions.utils; }
 
     void FormShow();
-    void tree1Change();
     void tree1Click();
     void N1Click();
     void N2Click();
@@ -77,13 +96,7 @@ protected:
 
 private:
     void addRegion(bool child);
-    TTreeUtils *tree_ = nullptr;
     bool shown_ = false;
 };
 
 extern QPointer<TFormkhgl> Formkhgl;
-
-// Opens the editor in add mode under the node held by the four labels; false
-// (with the message) when no node has been chosen yet.
-bool OpenInstitutionAdd(QWidget *owner, QLabel *nodeCaption, QLabel *nodeIndex, QLabel *parentCaption,
-                        QLabel *parentIndex);

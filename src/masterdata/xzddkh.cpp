@@ -5,118 +5,116 @@
 #include "core/temp.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-TFormxzddkh::TFormxzddkh(QWidget *parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("编辑单位资料"));
-    auto *form = new QFormLayout;
-    Edit2 = make<QLineEdit>(this, "Edit2");
-    cbzg = make<QComboBox>(this, "cbzg");
-    cbzg->setEditable(true);
+using namespace Qt::StringLiterals;
+
+namespace {
+// Whole-number fields: an empty one is saved as 0.
+const char *const NumberFields[] = {"Edit3", "Edit4", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12"};
+} // namespace
+
+TFormxzddkh::TFormxzddkh(QWidget *owner)
+    : Editor(owner, InstitutionEditMode ? Mode::Change : Mode::Add, u"编辑单位资料"_s) {
+    text("Edit2", u"车辆使用单位"_s, "dwmc").required(u"单位名称不能为空！"_s);
+    combo("cbzg", u"车辆所属单位"_s, "zgbm");
+    text("Edit3", u"核定总人数"_s, "rs");
+    text("Edit8", u"县处级领导人数"_s, "cjrs");
+    text("Edit9", u"乡科级领导人数"_s, "kjrs");
+    text("Edit10", u"工作人员数"_s, "gzrs");
+    text("Edit4", u"核定车辆数"_s, "cls");
+    text("Edit11", u"实有车辆数"_s, "sycls");
+    text("Edit5", u"单位地址"_s, "dwdz");
+    text("Edit6", u"联系人"_s, "lxr");
+    text("Edit7", u"联系电话"_s, "lxdh");
+    text("Edit1", u"备注说明"_s, "bzsm");
+    text("Edit12", u"副厅级领导人数"_s, "ftjrs").hidden();
+    text("edwdjh", u"单据号"_s, "dwdjh").hidden().keepOnClear();
+    enterMoves(false);
+
+    cbzg = findChild<QComboBox *>(u"cbzg"_s);
     cbzg->setMaxVisibleItems(22);
-    cbzg->setInsertPolicy(QComboBox::NoInsert);
-    Edit3 = make<QLineEdit>(this, "Edit3");
-    Edit8 = make<QLineEdit>(this, "Edit8");
-    Edit9 = make<QLineEdit>(this, "Edit9");
-    Edit10 = make<QLineEdit>(this, "Edit10");
-    Edit4 = make<QLineEdit>(this, "Edit4");
-    Edit11 = make<QLineEdit>(this, "Edit11");
-    Edit5 = make<QLineEdit>(this, "Edit5");
-    Edit6 = make<QLineEdit>(this, "Edit6");
-    Edit7 = make<QLineEdit>(this, "Edit7");
-    Edit1 = make<QLineEdit>(this, "Edit1");
-    Edit12 = make<QLineEdit>(this, "Edit12");
-    edwdjh = make<QLineEdit>(this, "edwdjh");
-    Label13 = make<QLabel>(this, "Label13", QStringLiteral("类别名称："));
+    cbzg->setToolTip(u"(没有的可以直接输入)"_s);
+    edwdjh = edit(u"edwdjh"_s);
+    Label13 = make<QLabel>(this, "Label13", u"类别名称："_s);
     lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
     lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
     lblParentIndex = make<QLabel>(this, "lblParentIndex");
     lblParentCaption = make<QLabel>(this, "lblParentCaption");
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit12, edwdjh, lblNodeIndex, lblParentIndex, lblParentCaption})
-        w->hide();
-
-    form->addRow(Label13, lblNodeCaption);
-    form->addRow(QStringLiteral("车辆使用单位"), Edit2);
-    auto *zg = new QHBoxLayout;
-    zg->addWidget(cbzg, 1);
-    zg->addWidget(new QLabel(QStringLiteral("(没有的可以直接输入)"), this));
-    form->addRow(QStringLiteral("车辆所属单位"), zg);
-    form->addRow(QStringLiteral("核定总人数"), Edit3);
-    form->addRow(QStringLiteral("县处级领导人数"), Edit8);
-    form->addRow(QStringLiteral("乡科级领导人数"), Edit9);
-    form->addRow(QStringLiteral("工作人员数"), Edit10);
-    form->addRow(QStringLiteral("核定车辆数"), Edit4);
-    form->addRow(QStringLiteral("实有车辆数"), Edit11);
-    form->addRow(QStringLiteral("单位地址"), Edit5);
-    form->addRow(QStringLiteral("联系人"), Edit6);
-    form->addRow(QStringLiteral("联系电话"), Edit7);
-    form->addRow(QStringLiteral("备注说明"), Edit1);
-
-    spSkinButton1 = make<QPushButton>(this, "spSkinButton1", QStringLiteral("保存"));
-    spSkinButton2 = make<QPushButton>(this, "spSkinButton2", QStringLiteral("返回"));
-    BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("保存"));
-    ini = make<QPushButton>(this, "ini", QStringLiteral("ini"));
-    BitBtn1->hide();
+    for (QLabel *l : {lblNodeIndex, lblParentIndex, lblParentCaption})
+        l->hide();
+    if (auto *row = qobject_cast<QBoxLayout *>(layout())) {
+        auto *category = new QHBoxLayout;
+        category->addWidget(Label13);
+        category->addWidget(lblNodeCaption, 1);
+        row->insertLayout(0, category);
+    }
+    ini = make<QPushButton>(this, "ini", u"ini"_s);
     ini->hide();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(spSkinButton1);
-    buttons->addWidget(spSkinButton2);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(form);
-    v->addLayout(buttons);
-
-    connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
-    connect(spSkinButton2, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzddkh::BitBtn1Click);
     connect(ini, &QPushButton::clicked, this, &TFormxzddkh::iniClick);
+
+    // Numbers are bound as whole numbers, converted by extraChecks beforehand.
+    for (const char *f : {"rs", "cls", "cjrs", "kjrs", "gzrs", "sycls", "ftjrs"})
+        param(QLatin1String(f), [this, f] { return number(f); });
+    if (mode() == Mode::Add) {
+        param(u"pyzjh"_s, [this] { return PinyinInitials(edit(u"Edit2"_s)->text()); });
+        param(u"lb"_s, [this] { return lblNodeCaption->text(); });
+        param(u"jiid"_s, [this] { return lblNodeIndex->text().toInt(); });
+        param(u"fid"_s, [this] { return lblParentIndex->text().toInt(); });
+        for (int i = 1; i < 8; ++i)
+            param(u"fid%1"_s.arg(i + 1), [this, i] { return chain_[i]; });
+        writeSql(u"insert into jf_dwmcb(dwmc,pyzjh,rs,cls,dwdz,lxr,lxdh,bzsm,lb,jiid,fid,fid2,fid3,fid4,fid5,fid6,"
+                 "fid7,fid8,zgbm,cjrs,kjrs,gzrs,sycls,dwdjh,ftjrs) values(:dwmc,:pyzjh,:rs,:cls,:dwdz,:lxr,:lxdh,"
+                 ":bzsm,:lb,:jiid,:fid,:fid2,:fid3,:fid4,:fid5,:fid6,:fid7,:fid8,:zgbm,:cjrs,:kjrs,:gzrs,:sycls,"
+                 ":dwdjh,:ftjrs)"_s);
+    } else {
+        Label13->hide();
+        lblNodeCaption->hide();
+        param(u"dwlxdh"_s, [this] { return edit(u"Edit7"_s)->text(); });
+        param(u"zrs"_s, [this] { return number("rs"); });
+        writeSql(u"update jf_dwmcb  set lxr= :lxr,lxdh= :lxdh  ,bzsm= :bzsm,dwdz= :dwdz,rs= :rs,cls= :cls,dwmc= "
+                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where dwdjh= "
+                 ":dwdjh  "_s);
+    }
+    // The opener's list, with its current filter, shows the new or changed row.
+    reloadAfter(dbhouse->qkhcx);
+}
+
+int TFormxzddkh::number(const char *column) const {
+    for (const Field &f : fields())
+        if (f.column == QLatin1String(column))
+            return f.edit->text().toInt();
+    return 0;
 }
 
 void TFormxzddkh::iniClick() {
-    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12})
-        e->clear();
+    clearFields();
+}
+
+void TFormxzddkh::clearFields() {
+    Editor::clearFields();
     db::Query *q = dbhouse->qcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select distinct zgbm from jf_dwmcb order by zgbm "));
+    q->SQL.Add(u"select distinct zgbm from jf_dwmcb order by zgbm "_s);
     q->Open();
     cbzg->clear();
     for (q->First(); !q->Eof(); q->Next())
-        cbzg->addItem(q->FieldByName(QStringLiteral("zgbm")).AsString());
+        cbzg->addItem(q->FieldByName(u"zgbm"_s).AsString());
     q->Close();
-    cbzg->setEditText(QString());
+    cbzg->setCurrentText(QString());
     edwdjh->setText(NextInstitutionNo());
-}
-
-void TFormxzddkh::fillFrom(const db::Query *q) {
-    Label13->hide();
-    lblNodeCaption->hide();
-    auto text = [q](const char *f) { return q->FieldByName(QLatin1String(f)).AsString(); };
-    auto number = [q](const char *f) { return QString::number(q->FieldByName(QLatin1String(f)).AsInteger()); };
-    Edit2->setText(text("dwmc"));
-    Edit3->setText(number("rs"));
-    Edit4->setText(number("cls"));
-    Edit5->setText(text("dwdz"));
-    Edit6->setText(text("lxr"));
-    Edit7->setText(text("lxdh"));
-    Edit1->setText(text("bzsm"));
-    cbzg->setEditText(text("zgbm"));
-    Edit8->setText(number("cjrs"));
-    Edit9->setText(number("kjrs"));
-    Edit10->setText(number("gzrs"));
-    Edit11->setText(number("sycls"));
-    edwdjh->setText(text("dwdjh"));
-    Edit12->setText(number("ftjrs"));
+    if (added_) {
+        added_ = false;
+        Prompt::ShowMessage(u"新增成功！"_s);
+    }
 }
 
 int TFormxzddkh::ancestorOf(int id) {
@@ -126,119 +124,38 @@ int TFormxzddkh::ancestorOf(int id) {
     db::Query *q = dbhouse->qcx;
     q->Close();
     q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from jf_qyb where id= :id "));
-    q->ParamByName(QStringLiteral("id")).setValue(id);
+    q->SQL.Add(u"select * from jf_qyb where id= :id "_s);
+    q->ParamByName(u"id"_s).setValue(id);
     q->Open();
-    const int pid = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("PID")).AsInteger();
+    const int pid = q->IsEmpty() ? 0 : q->FieldByName(u"PID"_s).AsInteger();
     q->Close();
     return pid;
 }
 
-void TFormxzddkh::BitBtn1Click() {
-    if (Edit2->text().isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("单位名称不能为空！"));
+bool TFormxzddkh::extraChecks() {
+    for (const char *name : NumberFields) {
+        QLineEdit *e = edit(QLatin1String(name));
+        if (e->text().isEmpty())
+            e->setText(u"0"_s);
+    }
+    // A text that is not a whole number stops the save before anything is written.
+    for (const char *name : NumberFields)
+        StrToInt(edit(QLatin1String(name))->text());
+    if (mode() == Mode::Add) {
+        chain_[0] = ancestorOf(lblNodeIndex->text().toInt());
+        for (int i = 1; i < 8; ++i)
+            chain_[i] = ancestorOf(chain_[i - 1]);
+    }
+    return true;
+}
+
+void TFormxzddkh::afterWrite() {
+    if (mode() == Mode::Add) {
+        added_ = true;
         return;
     }
-    for (QLineEdit *e : {Edit3, Edit4, Edit8, Edit9, Edit10, Edit11, Edit12})
-        if (e->text().isEmpty())
-            e->setText(QStringLiteral("0"));
-    // Every number is converted before anything is written.
-    const int rs = StrToInt(Edit3->text()), cls = StrToInt(Edit4->text()), cjrs = StrToInt(Edit8->text()),
-              kjrs = StrToInt(Edit9->text()), gzrs = StrToInt(Edit10->text()), sycls = StrToInt(Edit11->text()),
-              ftjrs = StrToInt(Edit12->text());
-    const QString zgbm = cbzg->currentText();
-
-    if (!InstitutionEditMode) {
-        const int nodeId = lblNodeIndex->text().toInt();
-        int chain[8];
-        chain[0] = ancestorOf(nodeId);
-        for (int i = 1; i < 8; ++i)
-            chain[i] = ancestorOf(chain[i - 1]);
-        db::Query *q = dbhouse->qin;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(QStringLiteral("insert into "
-                                  "jf_dwmcb(dwmc,pyzjh,rs,cls,dwdz,lxr,lxdh,bzsm,lb,jiid,fid,fid2,fid3,fid4,fid5,fid6,"
-                                  "fid7,fid8,zgbm,cjrs,kjrs,gzrs,sycls,dwdjh,ftjrs)"));
-        q->SQL.Add(
-            QStringLiteral("values(:dwmc,:pyzjh,:rs,:cls,:dwdz,:lxr,:lxdh,:bzsm,:lb,:jiid,:fid,:fid2,:fid3,:fid4,"
-                           ":fid5,:fid6,:fid7,:fid8,:zgbm,:cjrs,:kjrs,:gzrs,:sycls,:dwdjh,:ftjrs)"));
-        q->ParamByName(QStringLiteral("dwmc")).setValue(Edit2->text());
-        q->ParamByName(QStringLiteral("pyzjh")).setValue(PinyinInitials(Edit2->text()));
-        q->ParamByName(QStringLiteral("rs")).setValue(rs);
-        q->ParamByName(QStringLiteral("cls")).setValue(cls);
-        q->ParamByName(QStringLiteral("dwdz")).setValue(Edit5->text());
-        q->ParamByName(QStringLiteral("lxr")).setValue(Edit6->text());
-        q->ParamByName(QStringLiteral("lxdh")).setValue(Edit7->text());
-        q->ParamByName(QStringLiteral("bzsm")).setValue(Edit1->text());
-        q->ParamByName(QStringLiteral("lb")).setValue(lblNodeCaption->text());
-        q->ParamByName(QStringLiteral("jiid")).setValue(nodeId);
-        q->ParamByName(QStringLiteral("fid")).setValue(lblParentIndex->text().toInt());
-        for (int i = 1; i < 8; ++i)
-            q->ParamByName(QStringLiteral("fid%1").arg(i + 1)).setValue(chain[i]);
-        q->ParamByName(QStringLiteral("zgbm")).setValue(zgbm);
-        q->ParamByName(QStringLiteral("cjrs")).setValue(cjrs);
-        q->ParamByName(QStringLiteral("kjrs")).setValue(kjrs);
-        q->ParamByName(QStringLiteral("gzrs")).setValue(gzrs);
-        q->ParamByName(QStringLiteral("sycls")).setValue(sycls);
-        q->ParamByName(QStringLiteral("dwdjh")).setValue(edwdjh->text());
-        q->ParamByName(QStringLiteral("ftjrs")).setValue(ftjrs);
-        q->ExecSQL();
-    } else {
-        db::Transaction t;
-        db::Query *q = dbhouse->qin;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(QStringLiteral("update jf_dwmcb  set lxr= :lxr,lxdh= :lxdh  "));
-        q->SQL.Add(QStringLiteral(",bzsm= :bzsm,dwdz= :dwdz,rs= :rs,cls= :cls,dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,"
-                                  "kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where dwdjh= :dwdjh  "));
-        q->ParamByName(QStringLiteral("lxr")).setValue(Edit6->text());
-        q->ParamByName(QStringLiteral("lxdh")).setValue(Edit7->text());
-        q->ParamByName(QStringLiteral("bzsm")).setValue(Edit1->text());
-        q->ParamByName(QStringLiteral("dwdz")).setValue(Edit5->text());
-        q->ParamByName(QStringLiteral("rs")).setValue(rs);
-        q->ParamByName(QStringLiteral("cls")).setValue(cls);
-        q->ParamByName(QStringLiteral("dwmc")).setValue(Edit2->text());
-        q->ParamByName(QStringLiteral("zgbm")).setValue(zgbm);
-        q->ParamByName(QStringLiteral("cjrs")).setValue(cjrs);
-        q->ParamByName(QStringLiteral("kjrs")).setValue(kjrs);
-        q->ParamByName(QStringLiteral("gzrs")).setValue(gzrs);
-        q->ParamByName(QStringLiteral("sycls")).setValue(sycls);
-        q->ParamByName(QStringLiteral("ftjrs")).setValue(ftjrs);
-        q->ParamByName(QStringLiteral("dwdjh")).setValue(edwdjh->text());
-        q->ExecSQL();
-
-        db::Query *up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(QStringLiteral("update cl_cldab set dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,"
-                                   "sycls= :sycls,dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "));
-        up->ParamByName(QStringLiteral("dwmc")).setValue(Edit2->text());
-        up->ParamByName(QStringLiteral("zgbm")).setValue(zgbm);
-        up->ParamByName(QStringLiteral("cjrs")).setValue(cjrs);
-        up->ParamByName(QStringLiteral("kjrs")).setValue(kjrs);
-        up->ParamByName(QStringLiteral("gzrs")).setValue(gzrs);
-        up->ParamByName(QStringLiteral("sycls")).setValue(sycls);
-        up->ParamByName(QStringLiteral("dwlxdh")).setValue(Edit7->text());
-        up->ParamByName(QStringLiteral("zrs")).setValue(rs);
-        up->ParamByName(QStringLiteral("ftjrs")).setValue(ftjrs);
-        up->ParamByName(QStringLiteral("dwdjh")).setValue(edwdjh->text());
-        up->ExecSQL();
-        t.commit();
-    }
-
-    // The opener's list, with its current filter, shows the change.
-    try {
-        dbhouse->qkhcx->Close();
-        dbhouse->qkhcx->Open();
-    } catch (const std::exception &) {
-    }
-    if (!InstitutionEditMode) {
-        iniClick();
-        Prompt::ShowMessage(QStringLiteral("新增成功！"));
-        Edit2->setFocus();
-    } else {
-        Prompt::ShowMessage(QStringLiteral("修改成功！"));
-        done(Prompt::mrOk);
-    }
+    // The vehicles of the institution carry copies of its figures.
+    bindParams(dbhouse->qup, u"update cl_cldab set dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,"
+                             "sycls= :sycls,dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s);
+    dbhouse->qup->ExecSQL();
 }

@@ -28,6 +28,8 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     }
     const QByteArray k = key.toUtf8();
     sqlite3_key(h, k.constData(), k.size());
+    // A second connection (a worker's) may open while another holds a write lock.
+    sqlite3_busy_timeout(h, 5000);
     // A wrong key only shows at the first statement.
     rc = sqlite3_exec(h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

@@ -58,13 +58,20 @@ void XlsFile::flushIfFull() {
     if (buf_.size() < kFlushAt)
         return;
     if (file_.write(buf_) != buf_.size())
-        file_.cancelWriting();
+        fail();
     buf_.clear();
+}
+
+// Keeps the write error (cancelling would replace it) and drops the temporary file at commit.
+void XlsFile::fail() {
+    if (error_.isEmpty())
+        error_ = file_.errorString();
+    file_.cancelWriting();
 }
 
 bool XlsFile::commit() {
     if (!buf_.isEmpty() && file_.write(buf_) != buf_.size())
-        file_.cancelWriting();
+        fail();
     buf_.clear();
     return file_.commit();
 }

@@ -50,6 +50,7 @@ public:
     QStringEncoder gbk{"GBK"};
 
 private:
+    void fail();
     QSaveFile file_;
     QByteArray buf_;
     QString error_;

@@ -82,6 +82,15 @@ QByteArray unicodeString(const QString &s, bool wordLength) {
     return d;
 }
 
+// BIFF8 BOF of a substream of this type, as Excel 97 writes it.
+QByteArray bof(uint16_t type) {
+    QByteArray d = words({0x0600, type, 0x0DBB, 0x07CC});
+    Out o{d};
+    o.dword(0);
+    o.dword(6);
+    return record(0x0809, d);
+}
+
 QByteArray font(const QString &name, uint16_t color) {
     QByteArray d;
     Out o{d};
@@ -175,13 +184,7 @@ bool Biff8Workbook::addNumber(int row, int col, double value) {
 
 QByteArray Biff8Workbook::globals(int *sheetPosAt) const {
     QByteArray g;
-    g += record(0x0809, [] {
-        QByteArray d = words({0x0600, 0x0005, 0x0DBB, 0x07CC});
-        Out o{d};
-        o.dword(0);
-        o.dword(6);
-        return d;
-    }());
+    g += bof(0x0005);                     // workbook globals
     g += record(0x00E1, words({0x04B0})); // INTERFACEHDR
     g += record(0x00C1, words({0}));      // MMS
     g += record(0x00E2, {});              // INTERFACEEND
@@ -298,13 +301,7 @@ QByteArray Biff8Workbook::stream() const {
     for (int i = 0; i < 4; ++i)
         s[sheetPosAt + i] = char((sheetPos >> (8 * i)) & 0xFF);
 
-    s += record(0x0809, [] {
-        QByteArray d = words({0x0600, 0x0010, 0x0DBB, 0x07CC});
-        Out o{d};
-        o.dword(0);
-        o.dword(6);
-        return d;
-    }());
+    s += bof(0x0010);                                                                // worksheet
     s += record(0x002A, words({0}));                                                 // PRINTHEADERS
     s += record(0x002B, words({setup_.printGridLines ? uint16_t(1) : uint16_t(0)})); // PRINTGRIDLINES
     s += record(0x0082, words({1}));                                                 // GRIDSET
