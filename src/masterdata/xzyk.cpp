@@ -3,7 +3,7 @@
 #include "core/dbware.h"
 #include "masterdata/dcdwxx.h"
 #include "masterdata/dcycr.h"
-#include "platform/db/clock.h"
+#include "masterdata/ykcz.h"
 #include "platform/db/textfmt.h"
 
 #include <QLineEdit>
@@ -65,20 +65,5 @@ TFormxzyk::TFormxzyk(QWidget* owner) : FuelCardEditor(owner, Mode::Add, u"新增
 
 // The opening amount is the card's first credit, written with the card.
 void TFormxzyk::afterWrite() {
-    const double opening = StrToFloat(Edit5->text());
-    db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,Bz,drq,jsr,fkfs)"
-               " values(:Ykbh,:ykdw,:Czqje,:czje,:czhje,:Bz,:drq,:jsr,:fkfs)"_s);
-    q->ParamByName(u"Ykbh"_s).setValue(Edit1->text());
-    q->ParamByName(u"ykdw"_s).setValue(Edit4->text());
-    q->ParamByName(u"Czqje"_s).setValue(0.0);
-    q->ParamByName(u"czje"_s).setValue(opening);
-    q->ParamByName(u"czhje"_s).setValue(opening);
-    q->ParamByName(u"Bz"_s).setValue(Edit6->text());
-    q->ParamByName(u"drq"_s).setValue(Clock::today());
-    q->ParamByName(u"jsr"_s).setValue(CurrentOperatorCode);
-    q->ParamByName(u"fkfs"_s).setValue(u"新卡金额"_s);
-    q->ExecSQL();
+    WriteFuelCardCredit(Edit1->text(), Edit4->text(), 0, StrToFloat(Edit5->text()), Edit6->text(), u"新卡金额"_s);
 }

@@ -51,8 +51,10 @@ void TFormykcz::BitBtn2Click() {
     if (q->RecordCount() == 1) {
         for (const PickTake& t : takes)
             t.into->setText(q->FieldByName(t.column).AsString());
+        lookedUp_ = Edit1->text();
         Edit4->setFocus();
     } else if (PickFuelCard(this, takes, Edit1->text())) {
+        lookedUp_ = Edit1->text();
         Edit4->setFocus();
     }
     q->Close();
@@ -97,26 +99,15 @@ void TFormykcz::afterWrite() {
     if (cx->IsEmpty())
         throw std::runtime_error("fuel card vanished while topping up"); // rolls the credit back
     const QString card = cx->FieldByName(u"ykbh"_s).AsString();
-    const QString issuer = Edit2->text().isEmpty() ? cx->FieldByName(u"ykdw"_s).AsString() : Edit2->text();
+    // The issuer shown belongs to the card looked up; another card (or none shown) takes its own.
+    const bool shownIsThisCard = lookedUp_.isEmpty() || lookedUp_.compare(card, Qt::CaseInsensitive) == 0;
+    const QString issuer =
+        Edit2->text().isEmpty() || !shownIsThisCard ? cx->FieldByName(u"ykdw"_s).AsString() : Edit2->text();
     const double before = cx->FieldByName(u"dqye"_s).AsFloat();
     cx->Close();
     balanceAfter_ = amount + before;
 
-    db::Query* ins = dbhouse->qins;
-    ins->Close();
-    ins->SQL.Clear();
-    ins->SQL.Add(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,Bz,drq,jsr,fkfs)"
-                 " values(:Ykbh,:ykdw,:Czqje,:czje,:czhje,:Bz,:drq,:jsr,:fkfs)"_s);
-    ins->ParamByName(u"Ykbh"_s).setValue(card);
-    ins->ParamByName(u"ykdw"_s).setValue(issuer);
-    ins->ParamByName(u"Czqje"_s).setValue(before);
-    ins->ParamByName(u"czje"_s).setValue(amount);
-    ins->ParamByName(u"czhje"_s).setValue(balanceAfter_);
-    ins->ParamByName(u"Bz"_s).setValue(Edit5->text());
-    ins->ParamByName(u"drq"_s).setValue(Clock::today());
-    ins->ParamByName(u"jsr"_s).setValue(CurrentOperatorCode);
-    ins->ParamByName(u"fkfs"_s).setValue(u"充值金额"_s);
-    ins->ExecSQL();
+    WriteFuelCardCredit(card, issuer, before, amount, Edit5->text(), u"充值金额"_s);
 
     db::Query* up = dbhouse->qup;
     up->Close();
@@ -125,6 +116,30 @@ void TFormykcz::afterWrite() {
     up->ParamByName(u"dqye"_s).setValue(balanceAfter_);
     up->ParamByName(u"ykbh"_s).setValue(card);
     up->ExecSQL();
+}
+
+void WriteFuelCardCredit(const QString& card, const QString& issuer, double before, double amount,
+                         const QString& remark, const QString& kind) {
+    db::Query* q = dbhouse->qins;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,Bz,drq,jsr,fkfs)"
+               " values(:Ykbh,:ykdw,:Czqje,:czje,:czhje,:Bz,:drq,:jsr,:fkfs)"_s);
+    q->ParamByName(u"Ykbh"_s).setValue(card);
+    q->ParamByName(u"ykdw"_s).setValue(issuer);
+    q->ParamByName(u"Czqje"_s).setValue(before);
+    q->ParamByName(u"czje"_s).setValue(amount);
+    q->ParamByName(u"czhje"_s).setValue(before + amount);
+    q->ParamByName(u"Bz"_s).setValue(remark);
+    q->ParamByName(u"drq"_s).setValue(Clock::today());
+    q->ParamByName(u"jsr"_s).setValue(CurrentOperatorCode);
+    q->ParamByName(u"fkfs"_s).setValue(kind);
+    q->ExecSQL();
+}
+
+void TFormykcz::clearFields() {
+    Editor::clearFields();
+    lookedUp_.clear();
 }
 
 void TFormykcz::afterSave() {

@@ -25,7 +25,14 @@ protected:
     bool extraChecks() override;
     void afterWrite() override;
     void afterSave() override;
+    void clearFields() override;
 
 private:
     double balanceAfter_ = 0;
+    QString lookedUp_; // the card number the look-up filled the fields with
 };
+
+// One credit to a fuel card (cl_ykczb): balance before, amount, balance after,
+// dated today and signed by the operator; kind "新卡金额" or "充值金额".
+void WriteFuelCardCredit(const QString& card, const QString& issuer, double before, double amount,
+                         const QString& remark, const QString& kind);

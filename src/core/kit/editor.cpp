@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
-void Reopen(db::Query* q, const QString& sql, bool lastRow) {
+void Reopen(db::Query *q, const QString &sql, bool lastRow) {
     q->Close();
     if (!sql.isEmpty()) {
         q->SQL.Clear();
@@ -35,59 +35,59 @@ void Reopen(db::Query* q, const QString& sql, bool lastRow) {
 
 // ---- declarations ----
 
-Editor::Field& Editor::FieldRef::field() {
+Editor::Field &Editor::FieldRef::field() {
     return e_->fields_[size_t(i_)];
 }
 
-Editor::FieldRef& Editor::FieldRef::required(const QString& message) {
+Editor::FieldRef &Editor::FieldRef::required(const QString &message) {
     field().required = true;
     field().requiredMsg = message.isEmpty() ? field().label + QStringLiteral("不能为空！") : message;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::keepFocusOnFail() {
+Editor::FieldRef &Editor::FieldRef::keepFocusOnFail() {
     field().focusOnFail = false;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::mustBeDate(const QString& message) {
+Editor::FieldRef &Editor::FieldRef::mustBeDate(const QString &message) {
     field().mustBeDate = true;
     field().dateMsg = message.isEmpty() ? field().label + QStringLiteral("格式不对！") : message;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::dateButton(const char* next, const char* buttonName) {
-    Field& f = field();
-    auto* b = new QPushButton(QStringLiteral(">>>"), e_);
+Editor::FieldRef &Editor::FieldRef::dateButton(const char *next, const char *buttonName) {
+    Field &f = field();
+    auto *b = new QPushButton(QStringLiteral(">>>"), e_);
     e_->placeButton(f, b, buttonName);
     const QString nextName = next ? QLatin1String(next) : QString();
-    Editor* e = e_;
-    QLineEdit* edit = f.edit;
+    Editor *e = e_;
+    QLineEdit *edit = f.edit;
     QObject::connect(b, &QPushButton::clicked, e, [e, edit, b, nextName] {
         PickDateInto(edit, nextName.isEmpty() ? nullptr : e->widget(nextName), b);
     });
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::pick(std::function<void()> action, const char* buttonName) {
-    Field& f = field();
-    auto* b = new QPushButton(QStringLiteral(">>>"), e_);
+Editor::FieldRef &Editor::FieldRef::pick(std::function<void()> action, const char *buttonName) {
+    Field &f = field();
+    auto *b = new QPushButton(QStringLiteral(">>>"), e_);
     e_->placeButton(f, b, buttonName);
     QObject::connect(b, &QPushButton::clicked, e_, std::move(action));
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::buttonStaysOnLeave() {
+Editor::FieldRef &Editor::FieldRef::buttonStaysOnLeave() {
     field().buttonHidesOnLeave = false;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::numeric(bool zeroWhenEmpty) {
+Editor::FieldRef &Editor::FieldRef::numeric(bool zeroWhenEmpty) {
     field().numeric = true;
     field().zeroWhenEmpty = zeroWhenEmpty;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::mnemonicTo(const char* target, bool emptyNameClears) {
+Editor::FieldRef &Editor::FieldRef::mnemonicTo(const char *target, bool emptyNameClears) {
     field().mnemonicTarget = QLatin1String(target);
     field().emptyNameClearsMnemonic = emptyNameClears;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::chooseOnly() {
-    Field& f = field();
+Editor::FieldRef &Editor::FieldRef::chooseOnly() {
+    Field &f = field();
     f.chooseOnly = true;
     if (f.combo) {
         f.combo->setEditable(false);
@@ -96,55 +96,55 @@ Editor::FieldRef& Editor::FieldRef::chooseOnly() {
     }
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::hidden() {
-    Field& f = field();
+Editor::FieldRef &Editor::FieldRef::hidden() {
+    Field &f = field();
     f.hidden = true;
     f.widget->hide();
     if (f.caption)
         f.caption->hide();
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::readOnly() {
+Editor::FieldRef &Editor::FieldRef::readOnly() {
     if (field().edit)
         field().edit->setReadOnly(true);
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::keepOnClear() {
+Editor::FieldRef &Editor::FieldRef::keepOnClear() {
     field().keepOnClear = true;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::enterSaves() {
+Editor::FieldRef &Editor::FieldRef::enterSaves() {
     field().enter = Field::Enter::Saves;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::enterDoesNothing() {
+Editor::FieldRef &Editor::FieldRef::enterDoesNothing() {
     field().enter = Field::Enter::Nothing;
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::enterTo(const char* name) {
+Editor::FieldRef &Editor::FieldRef::enterTo(const char *name) {
     field().enterTo = QLatin1String(name);
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::enterRuns(std::function<void()> action) {
+Editor::FieldRef &Editor::FieldRef::enterRuns(std::function<void()> action) {
     field().enter = Field::Enter::Runs;
     field().enterAction = std::move(action);
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::hint(const QString& text) {
-    auto* l = new QLabel(text, e_);
+Editor::FieldRef &Editor::FieldRef::hint(const QString &text) {
+    auto *l = new QLabel(text, e_);
     l->setObjectName(field().name + QStringLiteral("Hint"));
     e_->grid_->addWidget(l, i_, 3);
     return *this;
 }
-Editor::FieldRef& Editor::FieldRef::flagTexts(const QString& yes, const QString& no) {
+Editor::FieldRef &Editor::FieldRef::flagTexts(const QString &yes, const QString &no) {
     field().yes = yes;
     field().no = no;
     return *this;
 }
 
-Editor::Editor(QWidget* owner, Mode mode, const QString& caption) : QDialog(owner), mode_(mode) {
+Editor::Editor(QWidget *owner, Mode mode, const QString &caption) : QDialog(owner), mode_(mode) {
     setWindowTitle(caption);
-    auto* v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(this);
     grid_ = new QGridLayout();
     v->addLayout(grid_);
     buttonRow_ = new QHBoxLayout();
@@ -159,14 +159,14 @@ Editor::Editor(QWidget* owner, Mode mode, const QString& caption) : QDialog(owne
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QPushButton* Editor::addButton(const char* name, const QString& caption) {
-    auto* b = make<QPushButton>(this, name, caption);
+QPushButton *Editor::addButton(const char *name, const QString &caption) {
+    auto *b = make<QPushButton>(this, name, caption);
     b->setAutoDefault(false); // Enter belongs to the fields, never to a button
     buttonRow_->addWidget(b);
     return b;
 }
 
-void Editor::buttonNames(const char* saveHolder, const char* close, const QString& closeCaption) {
+void Editor::buttonNames(const char *saveHolder, const char *close, const QString &closeCaption) {
     BitBtn1->setObjectName(QLatin1String(saveHolder));
     CloseButton->setObjectName(QLatin1String(close));
     CloseButton->setText(closeCaption);
@@ -182,7 +182,7 @@ int Editor::add(Field f) {
     return row;
 }
 
-Editor::FieldRef Editor::text(const char* name, const QString& label, const char* column) {
+Editor::FieldRef Editor::text(const char *name, const QString &label, const char *column) {
     Field f;
     f.name = QLatin1String(name);
     f.label = label;
@@ -192,7 +192,7 @@ Editor::FieldRef Editor::text(const char* name, const QString& label, const char
     return FieldRef(this, add(std::move(f)));
 }
 
-Editor::FieldRef Editor::combo(const char* name, const QString& label, const char* column, const QStringList& items) {
+Editor::FieldRef Editor::combo(const char *name, const QString &label, const char *column, const QStringList &items) {
     Field f;
     f.name = QLatin1String(name);
     f.label = label;
@@ -206,7 +206,7 @@ Editor::FieldRef Editor::combo(const char* name, const QString& label, const cha
     return FieldRef(this, add(std::move(f)));
 }
 
-Editor::FieldRef Editor::check(const char* name, const QString& label, const char* column) {
+Editor::FieldRef Editor::check(const char *name, const QString &label, const char *column) {
     Field f;
     f.name = QLatin1String(name);
     f.label = QString();
@@ -217,7 +217,7 @@ Editor::FieldRef Editor::check(const char* name, const QString& label, const cha
     return FieldRef(this, add(std::move(f)));
 }
 
-void Editor::placeButton(Field& f, QPushButton* b, const char* name) {
+void Editor::placeButton(Field &f, QPushButton *b, const char *name) {
     b->setObjectName(name ? QLatin1String(name) : f.name + QStringLiteral("Button"));
     b->setAutoDefault(false);
     b->setMaximumWidth(40);
@@ -231,50 +231,50 @@ void Editor::placeButton(Field& f, QPushButton* b, const char* name) {
     f.button = b;
 }
 
-void Editor::duplicate(const QString& countSql, const QString& message, const char* focusField) {
+void Editor::duplicate(const QString &countSql, const QString &message, const char *focusField) {
     duplicates_.push_back({countSql, message, focusField ? QLatin1String(focusField) : QString()});
 }
-void Editor::writeSql(const QString& sql) {
+void Editor::writeSql(const QString &sql) {
     writeSql_ = sql;
 }
-void Editor::param(const QString& name, std::function<QVariant()> value) {
+void Editor::param(const QString &name, std::function<QVariant()> value) {
     params_.emplace_back(name, std::move(value));
 }
-void Editor::reloadAfter(db::Query* q, const QString& sql, bool lastRow) {
+void Editor::reloadAfter(db::Query *q, const QString &sql, bool lastRow) {
     reloads_.push_back({q, sql, lastRow});
 }
 
 // ---- lookups ----
 
-Editor::Field* Editor::byWidget(QObject* o) {
-    for (Field& f : fields_)
+Editor::Field *Editor::byWidget(QObject *o) {
+    for (Field &f : fields_)
         if (f.widget == o || (f.combo && f.combo->lineEdit() == o))
             return &f;
     return nullptr;
 }
-Editor::Field* Editor::byName(const QString& name) {
-    for (Field& f : fields_)
+Editor::Field *Editor::byName(const QString &name) {
+    for (Field &f : fields_)
         if (f.name == name)
             return &f;
     return nullptr;
 }
-const Editor::Field* Editor::byName(const QString& name) const {
-    for (const Field& f : fields_)
+const Editor::Field *Editor::byName(const QString &name) const {
+    for (const Field &f : fields_)
         if (f.name == name)
             return &f;
     return nullptr;
 }
-QWidget* Editor::widget(const QString& name) const {
-    const Field* f = byName(name);
-    return f ? f->widget : findChild<QWidget*>(name);
+QWidget *Editor::widget(const QString &name) const {
+    const Field *f = byName(name);
+    return f ? f->widget : findChild<QWidget *>(name);
 }
-QLineEdit* Editor::edit(const QString& name) const {
-    const Field* f = byName(name);
+QLineEdit *Editor::edit(const QString &name) const {
+    const Field *f = byName(name);
     return f ? f->edit : nullptr;
 }
 
-QVariant Editor::value(const QString& name) const {
-    const Field* f = byName(name);
+QVariant Editor::value(const QString &name) const {
+    const Field *f = byName(name);
     if (!f)
         throw std::logic_error("no field " + name.toStdString());
     if (f->check)
@@ -287,7 +287,7 @@ QVariant Editor::value(const QString& name) const {
     return t;
 }
 
-static QString textOf(const Editor::Field& f) {
+static QString textOf(const Editor::Field &f) {
     if (f.edit)
         return f.edit->text();
     if (f.combo)
@@ -297,10 +297,10 @@ static QString textOf(const Editor::Field& f) {
 
 // ---- behaviour ----
 
-void Editor::fillFrom(const db::Query& row) {
+void Editor::fillFrom(const db::Query &row) {
     if (row.hasField(QStringLiteral("iid")))
         rowIid_ = row.FieldByName(QStringLiteral("iid")).AsInteger();
-    for (Field& f : fields_) {
+    for (Field &f : fields_) {
         if (f.column.isEmpty() || !row.hasField(f.column))
             continue;
         const QString v = row.FieldByName(f.column).AsString();
@@ -325,7 +325,7 @@ void Editor::fillFrom(const db::Query& row) {
 }
 
 void Editor::clearFields() {
-    for (Field& f : fields_) {
+    for (Field &f : fields_) {
         if (f.keepOnClear)
             continue;
         if (f.edit)
@@ -342,14 +342,14 @@ void Editor::clearFields() {
 }
 
 void Editor::focusFirst() {
-    for (Field& f : fields_)
+    for (Field &f : fields_)
         if (!f.hidden && f.widget->isEnabled()) {
             f.widget->setFocus();
             return;
         }
 }
 
-void Editor::showEvent(QShowEvent* e) {
+void Editor::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     if (shown_)
         return;
@@ -360,14 +360,14 @@ void Editor::showEvent(QShowEvent* e) {
     }
 }
 
-void Editor::focusNext(const Field& f) {
+void Editor::focusNext(const Field &f) {
     if (!f.enterTo.isEmpty()) {
-        if (QWidget* w = widget(f.enterTo))
+        if (QWidget *w = widget(f.enterTo))
             w->setFocus();
         return;
     }
     bool after = false;
-    for (Field& n : fields_) {
+    for (Field &n : fields_) {
         if (after && !n.hidden && n.widget->isEnabled() && !n.check) {
             n.widget->setFocus();
             return;
@@ -377,10 +377,10 @@ void Editor::focusNext(const Field& f) {
     }
 }
 
-bool Editor::eventFilter(QObject* o, QEvent* e) {
+bool Editor::eventFilter(QObject *o, QEvent *e) {
     // ">>>" and date buttons: visible while their field or the button has the focus.
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        for (Field& f : fields_) {
+        for (Field &f : fields_) {
             if (!f.button)
                 continue;
             const bool onField = o == f.widget || (f.combo && o == f.combo->lineEdit());
@@ -389,17 +389,17 @@ bool Editor::eventFilter(QObject* o, QEvent* e) {
             if (onField && e->type() == QEvent::FocusOut && QApplication::focusWidget() != f.button)
                 f.button->hide();
             if (o == f.button && e->type() == QEvent::FocusOut && f.buttonHidesOnLeave) {
-                QWidget* now = QApplication::focusWidget();
+                QWidget *now = QApplication::focusWidget();
                 if (now != f.widget && !(f.combo && now == f.combo->lineEdit()))
                     f.button->hide();
             }
         }
     }
-    Field* f = byWidget(o);
+    Field *f = byWidget(o);
     if (!f)
         return QDialog::eventFilter(o, e);
     if (e->type() == QEvent::FocusOut && !f->mnemonicTarget.isEmpty()) {
-        if (QLineEdit* target = edit(f->mnemonicTarget)) {
+        if (QLineEdit *target = edit(f->mnemonicTarget)) {
             const QString name = textOf(*f);
             if (!name.isEmpty())
                 target->setText(PinyinInitials(name));
@@ -408,7 +408,7 @@ bool Editor::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
+        auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (f->enter == Field::Enter::Saves)
                 BitBtn1->click();
@@ -428,14 +428,14 @@ bool Editor::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void Editor::bindParams(db::Query* q, const QString& sql) const {
+void Editor::bindParams(db::Query *q, const QString &sql) const {
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(sql);
-    for (const QString& p : Search::paramNames(sql)) {
+    for (const QString &p : Search::paramNames(sql)) {
         QVariant v;
         bool found = false;
-        for (const auto& [name, fn] : params_)
+        for (const auto &[name, fn] : params_)
             if (name.compare(p, Qt::CaseInsensitive) == 0) {
                 v = fn();
                 found = true;
@@ -446,7 +446,7 @@ void Editor::bindParams(db::Query* q, const QString& sql) const {
             found = true;
         }
         if (!found)
-            for (const Field& f : fields_)
+            for (const Field &f : fields_)
                 if (!f.column.isEmpty() && f.column.compare(p, Qt::CaseInsensitive) == 0) {
                     v = value(f.name);
                     found = true;
@@ -459,21 +459,21 @@ void Editor::bindParams(db::Query* q, const QString& sql) const {
 }
 
 bool Editor::checksPass() {
-    auto refuse = [this](const QString& msg, Field* focus) {
+    auto refuse = [this](const QString &msg, Field *focus) {
         Prompt::ShowMessage(msg);
         if (focus)
             focus->widget->setFocus();
         return false;
     };
-    for (Field& f : fields_)
+    for (Field &f : fields_)
         if (f.required && textOf(f).trimmed().isEmpty())
             return refuse(f.requiredMsg, f.focusOnFail ? &f : nullptr);
-    for (Field& f : fields_)
+    for (Field &f : fields_)
         if (f.mustBeDate && !textOf(f).isEmpty() && !IsValidDateText(textOf(f)))
             return refuse(f.dateMsg, f.focusOnFail ? &f : nullptr);
     if (!extraChecks())
         return false;
-    for (const Dup& d : duplicates_) {
+    for (const Dup &d : duplicates_) {
         bindParams(dbhouse->qcx, d.sql);
         dbhouse->qcx->Open();
         const int n = dbhouse->qcx->IsEmpty() ? 0 : dbhouse->qcx->Fields(0).AsInteger();
@@ -496,7 +496,7 @@ bool Editor::save() {
         afterWrite();
         t.commit();
     }
-    for (const Reload& r : reloads_) {
+    for (const Reload &r : reloads_) {
         if (r.sql.isEmpty()) {
             Reopen(r.q, {}, r.last);
             continue;

@@ -22,15 +22,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-void ShowListWindow(ListWindow* w) {
+void ShowListWindow(ListWindow *w) {
     if (!MdiHost::area())
         w->setAttribute(Qt::WA_DeleteOnClose);
     MdiHost::show(w);
 }
 
-ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
+ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     setWindowTitle(caption);
-    auto* v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(this);
     top_ = new QHBoxLayout();
     v->addLayout(top_);
     buttonRow_ = new QHBoxLayout();
@@ -45,9 +45,9 @@ ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
     v->addWidget(sb1);
 
     struct B {
-        QPushButton** member;
-        const char* name;
-        const char* caption;
+        QPushButton **member;
+        const char *name;
+        const char *caption;
         void (ListWindow::*slot)();
     };
     const B all[] = {
@@ -57,7 +57,7 @@ ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
         {&DeleteButton, "DeleteButton", "删除", &ListWindow::DeleteClick},
         {&ExportButton, "ExportButton", "导出Excel", &ListWindow::ExportClick},
     };
-    for (const B& b : all) {
+    for (const B &b : all) {
         *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
         buttonRow_->addWidget(*b.member);
         connect(*b.member, &QPushButton::clicked, this, b.slot);
@@ -73,42 +73,42 @@ ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
     DBGrid1->bind(q_);
 }
 
-QLineEdit* ListWindow::filter(const char* name, const QString& label) {
+QLineEdit *ListWindow::filter(const char *name, const QString &label) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto* e = make<QLineEdit>(this, name);
+    auto *e = make<QLineEdit>(this, name);
     top_->insertWidget(top_->count() - 1, e);
     return e;
 }
 
-QComboBox* ListWindow::filterCombo(const char* name, const QString& label, const QStringList& items) {
+QComboBox *ListWindow::filterCombo(const char *name, const QString &label, const QStringList &items) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto* c = make<QComboBox>(this, name);
+    auto *c = make<QComboBox>(this, name);
     c->addItems(items);
     c->setCurrentIndex(-1);
     top_->insertWidget(top_->count() - 1, c);
     return c;
 }
 
-void ListWindow::columns(const Cols& cols) {
+void ListWindow::columns(const Cols &cols) {
     DBGrid1->bind(q_, GridColumns(cols));
 }
 
-void ListWindow::searchSql(const QString& base, std::vector<Condition> conds, const QString& tail) {
+void ListWindow::searchSql(const QString &base, std::vector<Condition> conds, const QString &tail) {
     searchBase_ = base;
     conds_ = std::move(conds);
     searchTail_ = tail;
 }
 
-void ListWindow::deleteBy(const char* nameColumn, const QString& sql) {
+void ListWindow::deleteBy(const char *nameColumn, const QString &sql) {
     deleteBy(nameColumn, QStringList{sql});
 }
 
-void ListWindow::deleteBy(const char* nameColumn, const QStringList& sqls) {
+void ListWindow::deleteBy(const char *nameColumn, const QStringList &sqls) {
     deleteName_ = QLatin1String(nameColumn);
     deleteSqls_ = sqls;
 }
 
-void ListWindow::buttons(int shown, const QString& closeCaption) {
+void ListWindow::buttons(int shown, const QString &closeCaption) {
     QueryButton->setVisible(shown & Query);
     AddButton->setVisible(shown & Add);
     ModifyButton->setVisible(shown & Modify);
@@ -117,18 +117,18 @@ void ListWindow::buttons(int shown, const QString& closeCaption) {
     CloseButton->setText(closeCaption);
 }
 
-QPushButton* ListWindow::addButton(const char* name, const QString& caption) {
-    auto* b = make<QPushButton>(this, name, caption);
+QPushButton *ListWindow::addButton(const char *name, const QString &caption) {
+    auto *b = make<QPushButton>(this, name, caption);
     buttonRow_->insertWidget(buttonRow_->indexOf(CloseButton), b);
     return b;
 }
 
-void ListWindow::countLabel(const QString& t) {
+void ListWindow::countLabel(const QString &t) {
     panels_[0]->setText(t);
 }
 
-QLabel* ListWindow::addPanel(const QString& text) {
-    auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
+QLabel *ListWindow::addPanel(const QString &text) {
+    auto *l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
     // The count panel stretches; the added ones follow it at their own width.
     sb1->removeWidget(panels_[1]);
     sb1->addWidget(panels_[1]);
@@ -156,7 +156,7 @@ void ListWindow::showCount() {
     panels_[1]->setText(QString::number(q_->RecordCount()));
 }
 
-void ListWindow::showEvent(QShowEvent* e) {
+void ListWindow::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (shown_)
         return;
@@ -172,13 +172,13 @@ void ListWindow::FormShow() {
     showCount();
 }
 
-QString ListWindow::searchConditions(QVariantMap& values) const {
+QString ListWindow::searchConditions(QVariantMap &values) const {
     QString sql;
-    for (const Condition& c : conds_) {
+    for (const Condition &c : conds_) {
         QString typed;
-        if (auto* cb = findChild<QComboBox*>(QLatin1String(c.field)))
+        if (auto *cb = findChild<QComboBox *>(QLatin1String(c.field)))
             typed = cb->currentText();
-        else if (auto* e = findChild<QLineEdit*>(QLatin1String(c.field)))
+        else if (auto *e = findChild<QLineEdit *>(QLatin1String(c.field)))
             typed = e->text();
         if (typed.isEmpty() && c.match != Match::PrefixAlways)
             continue;
@@ -194,7 +194,7 @@ QString ListWindow::searchConditions(QVariantMap& values) const {
             v = Search::likePrefix(typed);
         }
         sql += c.sql;
-        for (const QString& p : Search::paramNames(c.sql))
+        for (const QString &p : Search::paramNames(c.sql))
             values.insert(p, v);
     }
     return Search::escapeLikes(sql);
@@ -225,7 +225,7 @@ void ListWindow::AddClick() {
 void ListWindow::ModifyClick() {
     if (!hasRows() || !modifyOpens_)
         return;
-    Editor* d = modifyOpens_();
+    Editor *d = modifyOpens_();
     d->fillFrom(*q_);
     Modal::exec(d);
     delete d;
@@ -243,12 +243,12 @@ void ListWindow::DeleteClick() {
         return;
     {
         db::Transaction t;
-        db::Query* up = dbhouse->qup;
-        for (const QString& sql : deleteSqls_) {
+        db::Query *up = dbhouse->qup;
+        for (const QString &sql : deleteSqls_) {
             up->Close();
             up->SQL.Clear();
             up->SQL.Add(sql);
-            for (const QString& p : Search::paramNames(sql))
+            for (const QString &p : Search::paramNames(sql))
                 up->ParamByName(p).setValue(q_->FieldByName(p).Value());
             up->ExecSQL();
         }
@@ -264,7 +264,7 @@ void ListWindow::ExportClick() {
         ExportGridToExcel(DBGrid1);
 }
 
-void ListWindow::closeEvent(QCloseEvent* e) {
+void ListWindow::closeEvent(QCloseEvent *e) {
     QWidget::closeEvent(e);
     if (clearInstance_) {
         clearInstance_();
