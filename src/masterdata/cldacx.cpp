@@ -8,7 +8,6 @@
 #include "masterdata/xgcl.h"
 #include "masterdata/xzcl.h"
 #include "masterdata/zhcxtj.h"
-#include "platform/db/clock.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -25,7 +24,13 @@ using namespace Qt::StringLiterals;
 
 TFormcldacx* Formcldacx = nullptr;
 
-TFormcldacx::TFormcldacx() : ListWindow(u"车辆档案信息管理"_s, dbhouse->qcldacx) {
+TFormcldacx::TFormcldacx()
+    : ListWindow(u"车辆档案信息管理"_s, dbhouse->qcldacx), regions(this, [this] { tree1Click(); }) {
+    tree1 = regions.tree1;
+    lblNodeCaption = regions.lblNodeCaption;
+    lblNodeIndex = regions.lblNodeIndex;
+    lblParentCaption = regions.lblParentCaption;
+    lblParentIndex = regions.lblParentIndex;
     filter("Edit1", u"输入车牌号码"_s);
     filter("Edit2", u"输入油卡编号"_s);
     filterCombo("ComboBox1", u"状态"_s, {u"可用"_s, u"出车"_s, u"维修"_s, u"其它"_s});
@@ -63,50 +68,23 @@ TFormcldacx::TFormcldacx() : ListWindow(u"车辆档案信息管理"_s, dbhouse->
     auto* v = static_cast<QVBoxLayout*>(layout());
     v->insertWidget(1, new QLabel(u"提示：请先用鼠标点中左边树型列表所在单位名称，然后再点右上边“新增”按钮！"_s, this));
     auto* split = new QSplitter(Qt::Horizontal, this);
-    tree1 = make<QTreeWidget>(split, "tree1");
     v->removeWidget(DBGrid1);
     split->addWidget(tree1);
     split->addWidget(DBGrid1);
     split->setStretchFactor(1, 1);
     v->insertWidget(2, split, 1);
-    lblNodeCaption = make<QLabel>(this, "lblNodeCaption");
-    lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
-    lblParentCaption = make<QLabel>(this, "lblParentCaption");
-    lblParentIndex = make<QLabel>(this, "lblParentIndex");
-    for (QLabel* l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->hide();
-    connect(tree1, &QTreeWidget::currentItemChanged, this, &TFormcldacx::tree1Change);
-    connect(tree1, &QTreeWidget::itemSelectionChanged, this, &TFormcldacx::tree1Change);
-    RegionTree::onClick(tree1, [this] { tree1Click(); });
 }
 
 void TFormcldacx::FormShow() {
-    for (QLabel* l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
-        l->clear();
-    tree_ = RegionTree::bind(tree1, this);
+    regions.show();
     ListWindow::FormShow();
-}
-
-void TFormcldacx::tree1Change() {
-    try {
-        RegionTree::showSelection(tree_, lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex);
-    } catch (const std::exception&) {
-    }
 }
 
 // The region filter: a node lists every vehicle whose institution is filed under it or below it.
 void TFormcldacx::tree1Click() {
-    if (!tree_ || tree1->topLevelItemCount() == 0)
+    const int id = regions.clickedNode(true);
+    if (id < 0)
         return;
-    SelectedRegionCaption = tree_->SelectedNodeCaption();
-    if (SelectedRegionCaption.isEmpty()) {
-        Prompt::ShowMessage(u"请先选择一个区域!"_s);
-        // A node stored without a caption becomes visible, so it can be given one.
-        if (QTreeWidgetItem* node = tree_->selectedNode())
-            node->setText(0, Clock::now().toString(u"HHmmss"_s));
-        return;
-    }
-    const int id = tree_->SelectedNodeId();
     q_->Close();
     q_->SQL.Clear();
     if (id == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/kit/listwindow.h"
+#include "masterdata/khgl.h"
 
 class QLabel;
 class QTreeWidget;
@@ -11,6 +12,7 @@ class TFormcldacx : public ListWindow {
 public:
     TFormcldacx();
 
+    RegionTree::Panel regions;
     QTreeWidget* tree1 = nullptr;
     QLabel* lblNodeCaption = nullptr;
     QLabel* lblNodeIndex = nullptr;
@@ -19,16 +21,12 @@ public:
     QPushButton* AdvancedButton = nullptr; // 高级查询
     QPushButton* PicturesButton = nullptr; // 图片信息管理
 
-    TTreeUtils* treeUtils() const { return tree_; }
+    TTreeUtils* treeUtils() const { return regions.utils; }
 
     void FormShow() override;
-    void tree1Change();
     void tree1Click();
     void AdvancedClick();
     void PicturesClick();
-
-private:
-    TTreeUtils* tree_ = nullptr;
 };
 
 extern TFormcldacx* Formcldacx;

@@ -103,6 +103,18 @@ private Q_SLOTS:
         QCOMPARE(f.env.unexpected(), QString());
     }
 
+    // A node stored without a caption lists nothing and is given the time as its caption.
+    void nodeWithoutCaption() {
+        ListFixture f;
+        f.env.exec(u"insert into jf_qyb(ID,PID,Caption2) values(5,0,'')"_s);
+        TFormcldacx *w = OpenList();
+        ClickNode(w, 3);
+        ClickNode(w, 5);
+        QCOMPARE(f.env.prompts.last(), u"请先选择一个区域!"_s);
+        QCOMPARE(w->treeUtils()->findNode(5)->text(0).size(), 6);
+        QCOMPARE(w->listQuery()->RecordCount(), 2); // still the rows of the node before
+    }
+
     // "查询": plate by prefix (typed % and _ are letters), card number exactly, state.
     void query_data() {
         QTest::addColumn<QString>("plate");
