@@ -185,18 +185,13 @@ void TFormqttp::DBGrid1CellClick() {
 }
 
 void TFormqttp::BitBtn1Click() {
-    const QString file = FileDialogs::getOpenFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::OpenDialogFilter)));
+    // A file that is no usable picture is refused here, before anything can store it.
+    picture::Picture p;
+    const QString file = picture::choosePictureFile(this, &p);
     if (file.isEmpty())
         return;
-    // A file that is no usable picture is refused here, before anything can store it.
-    try {
-        picture::Picture p = picture::loadPictureFile(file);
-        Edit1->setText(file);
-        showPicture(p);
-    } catch (const picture::PictureError& e) {
-        Prompt::ShowMessage(e.message());
-    }
+    Edit1->setText(file);
+    showPicture(p);
 }
 
 void TFormqttp::spSkinButton4Click() {
@@ -240,15 +235,8 @@ void TFormqttp::spSkinButton3Click() {
 }
 
 void TFormqttp::spSkinButton1Click() {
-    const QString file = FileDialogs::getSaveFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::SaveDialogFilter)));
-    if (file.isEmpty() || shown_.isNull())
-        return;
-    try {
-        picture::savePictureFile(shown_, file);
-    } catch (const picture::PictureError& e) {
-        Prompt::ShowMessage(e.message());
-    }
+    if (!shown_.isNull())
+        picture::savePictureWithDialog(this, shown_);
 }
 
 void TFormqttp::BitBtn2Click() {

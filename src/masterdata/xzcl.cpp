@@ -220,18 +220,13 @@ void VehicleEditor::BitBtn10Click() {
 }
 
 void VehicleEditor::PictureButtonClick() {
-    const QString file = FileDialogs::getOpenFileName(this, QString(), QString(),
-                                                      picture::dialogFilter(QLatin1String(picture::OpenDialogFilter)));
+    // A file that is no usable picture is refused now, before any save can meet it.
+    picture::Picture p;
+    const QString file = picture::choosePictureFile(this, &p);
     if (file.isEmpty())
         return;
-    // A file that is no usable picture is refused now, before any save can meet it.
-    try {
-        picture::Picture p = picture::loadPictureFile(file);
-        edit(u"Edit23"_s)->setText(file);
-        showPicture(p);
-    } catch (const picture::PictureError& e) {
-        Prompt::ShowMessage(e.message());
-    }
+    edit(u"Edit23"_s)->setText(file);
+    showPicture(p);
 }
 
 void VehicleEditor::DeletePictureClick() {
