@@ -6,7 +6,6 @@
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
-#include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 
 #include <QFileInfo>

@@ -12,7 +12,6 @@
 #include "platform/db/transaction.h"
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
-#include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 
 #include <QComboBox>
