@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "app/mainform.h"
 #include "core/windowregistry.h"
 #include "masterdata/cldacx.h"
 #include "masterdata/qttp.h"
@@ -9,7 +10,11 @@
 #include "platform/picture/pictureview.h"
 #include "platform/ui/querymodel.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -69,6 +74,31 @@ struct ListFixture {
 class VehicleListTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The menu item and the shortcut button each open one fresh, maximised list.
+    void menuAndShortcutOpenOneFreshList() {
+        ListFixture f;
+        TFormmain main;
+        QAction* item = main.menuItem(u"s_cldagl"_s);
+        QVERIFY(item);
+        main.setItemEnabled(u"s_cldagl"_s, true);
+        item->trigger();
+        QPointer<TFormcldacx> first = Formcldacx;
+        QVERIFY(first);
+        auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+        QVERIFY(sub && sub->isMaximized());
+        EditOf(first, "Edit1")->setText(u"京"_s);
+        main.spSkinSpeedButton[13]->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(Formcldacx);
+        QCOMPARE(main.mdi->subWindowList().size(), 1);
+        QVERIFY(EditOf(Formcldacx, "Edit1")->text().isEmpty());
+        Formcldacx->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Formcldacx);
+        QVERIFY(!dbhouse->qcldacx->Active());
+    }
+
     // A node lists the vehicles of the institutions filed under it or below it;
     // the root lists them all; the count follows the rows shown.
     void regionFilter() {
@@ -107,7 +137,7 @@ private Q_SLOTS:
     void nodeWithoutCaption() {
         ListFixture f;
         f.env.exec(u"insert into jf_qyb(ID,PID,Caption2) values(5,0,'')"_s);
-        TFormcldacx *w = OpenList();
+        TFormcldacx* w = OpenList();
         ClickNode(w, 3);
         ClickNode(w, 5);
         QCOMPARE(f.env.prompts.last(), u"请先选择一个区域!"_s);
