@@ -2,6 +2,8 @@
 
 #include "core/windowregistry.h"
 #include "masterdata/dcclxx.h"
+#include "masterdata/dcfzxx.h"
+#include "masterdata/dcykxx.h"
 #include "masterdata/xgcl.h"
 #include "platform/db/dberror.h"
 
@@ -237,6 +239,33 @@ private Q_SLOTS:
                  ReadAll(Fixture("drivers_photo.jpg")));
         QCOMPARE(env.scalar(u"select ifnull(tpmc,'') from cl_cltpb"_s).toString(), QString());
         QVERIFY(w.Image1->pixmap().isNull());
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // The ">>>" of the brand offers that kind's values; the card's ">>>" the fuel cards.
+    void pickButtons() {
+        TestEnv env;
+        env.exec(u"insert into cl_fzb(bz,nr) values('车辆品牌','大众'),('车辆品牌','红旗'),('车辆颜色','黑')"_s);
+        env.exec(u"insert into cl_ykxxb(ykbh,Ykdw) values('YK-1','石化'),('YK-2','石油')"_s);
+        TFormxzcl w;
+        w.show();
+        Modal::intercept(u"TFormdcfzxx"_s, [](QDialog* d) {
+            auto* p = static_cast<TFormdcfzxx*>(d);
+            QCOMPARE(p->Edit1->text(), u"车辆品牌"_s);
+            QCOMPARE(p->DBGrid1->model()->rowCount(), 2);
+            p->DBGrid1->clickRow(1);
+            p->BitBtn1->click();
+        });
+        w.findChild<QPushButton*>(u"BitBtn2"_s)->click();
+        QCOMPARE(EditOf(&w, "Edit2")->text(), u"红旗"_s);
+        Modal::intercept(u"TFormdcykxx"_s, [](QDialog* d) {
+            auto* p = static_cast<TFormdcykxx*>(d);
+            p->DBGrid1->clickRow(1);
+            p->BitBtn1->click();
+        });
+        w.findChild<QPushButton*>(u"BitBtn9"_s)->click();
+        QCOMPARE(EditOf(&w, "Edit21")->text(), u"YK-2"_s);
+        QVERIFY(!dbhouse->qfzcx->Active() && !dbhouse->qty->Active());
         QCOMPARE(env.unexpected(), QString());
     }
 
