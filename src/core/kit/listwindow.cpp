@@ -129,10 +129,6 @@ void ListWindow::countLabel(const QString &t) {
 
 QLabel *ListWindow::addPanel(const QString &text) {
     auto *l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
-    // The count panel stretches; the added ones follow it at their own width.
-    sb1->removeWidget(panels_[1]);
-    sb1->addWidget(panels_[1]);
-    panels_[1]->show();
     sb1->addWidget(l);
     panels_ << l;
     return l;
