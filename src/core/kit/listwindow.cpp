@@ -119,6 +119,12 @@ void ListWindow::buttons(int shown, const QString &closeCaption) {
     CloseButton->setText(closeCaption);
 }
 
+QPushButton *ListWindow::addButton(const char *name, const QString &caption) {
+    auto *b = make<QPushButton>(this, name, caption);
+    buttonRow_->insertWidget(buttonRow_->indexOf(CloseButton), b);
+    return b;
+}
+
 void ListWindow::countLabel(const QString &t) {
     panels_[0]->setText(t);
 }

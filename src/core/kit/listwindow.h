@@ -91,6 +91,8 @@ protected:
     // The change dialog, created owned by the list; the kit fills it from the row.
     void modifyOpens(std::function<Editor *()> make) { modifyOpens_ = std::move(make); }
     void buttons(int shown, const QString &closeCaption = QStringLiteral("退出"));
+    // A window's own button in the button row, before the close button.
+    QPushButton *addButton(const char *name, const QString &caption);
     void countLabel(const QString &t);
     // Another status-bar panel after the count (named Panel2, Panel3 ...).
     QLabel *addPanel(const QString &text = {});

@@ -1,0 +1,72 @@
+#include "xgcl.h"
+
+#include "core/dbware.h"
+#include "masterdata/qttp.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/widgets.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TFormxgcl::TFormxgcl(QWidget* owner) : VehicleEditor(owner, Mode::Change, u"修改车辆"_s) {
+    // sclc is the odometer at the last refuelling, kept by the refuelling records: a change leaves it alone.
+    writeSql(u"update cl_cldab set Clpp= :clpp,Clxh= :clxh,Clys= :clys,Cllx= :cllx,Zzd= :zzd,Zws= :zws,Clyh= :clyh,"
+             "Cslc= :cslc,Fdjh= :fdjh,Cjh= :cjh,Gysmc= :gysmc,Gmjg= :gmjg,Gmrq= :gmrq,Jsyxm= :jsyxm,Ssbm= :ssbm "
+             " ,Dqzt= :dqzt,Sscz= :sscz,Czsjhm= :czsjhm,Sscd= :sscd,Ykbh= :ykbh,Bz= :bz,Sfty= :sfty  "
+             ",lb= :lb,id= :id,caption2= :caption2,jiid= :jiid,fid= :fid,fid2= :fid2,fid3= :fid3,fid4= :fid4,"
+             "fid5= :fid5,fid6= :fid6,fid7= :fid7,fid8= :fid8    "
+             ",dwmc= :dwmc,zgbm= :zgbm,zrs= :zrs,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,cls= :cls,sycls= :sycls,"
+             "dwdjh= :dwdjh,dwlxdh= :dwlxdh,ccje= :ccje  where cphm= :cphm "_s);
+    reloadAfter(dbhouse->qcldacx);
+
+    SavePictureButton = make<QPushButton>(PictureBox, "SavePictureButton", u"保存图片"_s);
+    SavePictureButton->setAutoDefault(false);
+    static_cast<QGridLayout*>(PictureBox->layout())->addWidget(SavePictureButton, 0, 4);
+    connect(SavePictureButton, &QPushButton::clicked, this, &TFormxgcl::SavePictureClick);
+}
+
+void TFormxgcl::fillFrom(const db::Query& row) {
+    VehicleEditor::fillFrom(row);
+    edit(u"Edit20"_s)->setText(row.FieldByName(u"dwmc"_s).AsString());
+    edit(u"Edit23"_s)->clear();
+    storedDwdjh_ = row.FieldByName(u"dwdjh"_s).AsString();
+    showPicture(VehiclePictures::first(row.FieldByName(u"Cphm"_s).AsString()));
+}
+
+void TFormxgcl::DeletePictureClick() {
+    VehicleEditor::DeletePictureClick();
+    VehiclePictures::removeAll(edit(u"Edit1"_s)->text());
+}
+
+void TFormxgcl::SavePictureClick() {
+    const QString path = edit(u"Edit23"_s)->text();
+    if (path.isEmpty()) {
+        Prompt::ShowMessage(u"请先选择图片位置！"_s);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        Prompt::ShowMessage(u"图片文件不存在："_s + path);
+        return;
+    }
+    const QByteArray jpeg = VehiclePictures::jpegForStorage(shown_);
+    if (jpeg.isEmpty())
+        return;
+    VehiclePictures::replaceAll(edit(u"Edit1"_s)->text(), jpeg);
+    Prompt::ShowMessage(u"车辆图片保存成功！"_s);
+}
+
+// Runs in the update's transaction. A vehicle moved to another institution
+// leaves one and joins the other: both counts change.
+void TFormxgcl::afterWrite() {
+    const QString now = edit(u"edwdjh"_s)->text();
+    if (now != storedDwdjh_) {
+        RecountInstitutionVehicles(storedDwdjh_);
+        RecountInstitutionVehicles(now);
+    }
+    learnAuxValues();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "masterdata/xzcl.h"
+
+// "修改车辆": changes one vehicle, addressed by its plate. Its picture buttons act at once.
+class TFormxgcl : public VehicleEditor {
+    Q_OBJECT
+public:
+    explicit TFormxgcl(QWidget* owner = nullptr);
+
+    QPushButton* SavePictureButton = nullptr; // 保存图片
+
+    // The list's current row, its unit name from the institution, and the vehicle's first picture.
+    void fillFrom(const db::Query& row) override;
+    void DeletePictureClick() override;
+    void SavePictureClick();
+
+protected:
+    void afterWrite() override;
+
+private:
+    QString storedDwdjh_; // the institution the vehicle belonged to when the window was filled
+};
