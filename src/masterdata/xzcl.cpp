@@ -192,7 +192,7 @@ QString VehicleEditor::plate() const {
 
 void VehicleEditor::showPicture(const picture::Picture& p) {
     shown_ = p;
-    VehiclePictures::show(Image1, p);
+    picture::showIn(Image1, p);
 }
 
 void VehicleEditor::BitBtn10Click() {
@@ -345,7 +345,7 @@ bool TFormxzcl::extraChecks() {
     // The picture becomes JPEG bytes before anything is written, so a bad one stores nothing.
     const QString path = edit(u"Edit23"_s)->text();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        pictureJpeg_ = VehiclePictures::jpegForStorage(shown_);
+        pictureJpeg_ = picture::jpegForStorage(shown_);
         if (pictureJpeg_.isEmpty())
             return false;
     }
