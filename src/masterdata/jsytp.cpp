@@ -1,6 +1,7 @@
 #include "jsytp.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 
@@ -55,13 +56,8 @@ void TFormjsytp::N1Click() {
     QString name;
     if (!Prompt::InputQuery(u"图片名称"_s, u"图片名称"_s, name) || name.isEmpty())
         return;
-    db::Query* qup = dbhouse->qup;
-    qup->Close();
-    qup->SQL.Clear();
-    qup->SQL.Add(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s);
-    qup->ParamByName(u"tpmc"_s).setValue(name);
-    qup->ParamByName(u"iid"_s).setValue(q->FieldByName(u"iid"_s).AsLargeInt());
-    qup->ExecSQL();
+    ExecWith(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s,
+             {{u"tpmc"_s, name}, {u"iid"_s, q->FieldByName(u"iid"_s).AsLargeInt()}});
     q->Close();
     q->Open();
 }

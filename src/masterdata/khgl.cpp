@@ -5,6 +5,7 @@
 #include "core/forms.h"
 #include "core/kit/columns.h"
 #include "core/kit/gridwheel.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "platform/db/clock.h"
@@ -401,15 +402,9 @@ void TFormkhgl::spSkinButton3Click() {
     db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (Prompt::Box(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"), Prompt::Buttons::YesNo,
-                    Prompt::Icon::Question) != Prompt::mrYes)
+    if (!AskToDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(QStringLiteral("delete from jf_dwmcb where iid= :iid  "));
-    up->ParamByName(QStringLiteral("iid")).setValue(q->FieldByName(QStringLiteral("iid")).AsInteger());
-    up->ExecSQL();
+    ExecOnRow(QStringLiteral("delete from jf_dwmcb where iid= :iid  "), *q);
     q->Close();
     q->Open();
 }

@@ -1,6 +1,7 @@
 #include "picturelist.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "masterdata/tpbj.h"
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
@@ -143,18 +144,12 @@ void PictureListWindow::spSkinButton3Click() {
     db::Query* q = dbhouse->qtp;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (Prompt::Box(u"您确定要删除选择的图片吗"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
-        Prompt::mrYes)
+    if (!AskToDelete(u"您确定要删除选择的图片吗"_s))
         return;
     Edit1->clear();
     Edit2->clear();
     showPicture({});
-    db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from "_s + d_.table + u" where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(q->FieldByName(u"iid"_s).AsLargeInt());
-    up->ExecSQL();
+    ExecOnRow(u"delete from "_s + d_.table + u" where iid= :iid "_s, *q);
     openList();
 }
 

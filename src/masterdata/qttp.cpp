@@ -1,6 +1,7 @@
 #include "qttp.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "platform/db/transaction.h"
 
 #include <QLineEdit>
@@ -23,12 +24,7 @@ void append(const QString& plate, const QString& name, const QByteArray& jpeg) {
 }
 
 void removeAll(const QString& plate) {
-    db::Query* q = dbhouse->qup;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"delete from cl_cltpb where cphm= :cphm "_s);
-    q->ParamByName(u"cphm"_s).setValue(plate);
-    q->ExecSQL();
+    ExecWith(u"delete from cl_cltpb where cphm= :cphm "_s, {{u"cphm"_s, plate}});
 }
 
 void replaceAll(const QString& plate, const QByteArray& jpeg) {

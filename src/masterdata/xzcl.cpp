@@ -1,6 +1,7 @@
 #include "xzcl.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dcdwxx.h"
 #include "masterdata/dcfzxx.h"
@@ -66,15 +67,8 @@ void RecountInstitutionVehicles(const QString& dwdjh) {
     q->Close();
     db::Transaction t;
     for (const QString& sql : {u"update cl_cldab set sycls= :sycls where dwdjh= :dwdjh "_s,
-                               u"update jf_dwmcb set sycls= :sycls where dwdjh= :dwdjh "_s}) {
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(sql);
-        up->ParamByName(u"sycls"_s).setValue(n);
-        up->ParamByName(u"dwdjh"_s).setValue(dwdjh);
-        up->ExecSQL();
-    }
+                               u"update jf_dwmcb set sycls= :sycls where dwdjh= :dwdjh "_s})
+        ExecWith(sql, {{u"sycls"_s, n}, {u"dwdjh"_s, dwdjh}});
     t.commit();
 }
 

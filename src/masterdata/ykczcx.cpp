@@ -1,6 +1,7 @@
 #include "ykczcx.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "core/pickdate.h"
 #include "masterdata/ykcz.h"
 #include "platform/db/textfmt.h"
@@ -90,8 +91,7 @@ void TFormykczcx::DeleteClick() {
     }
     if (!q_->Active() || q_->IsEmpty())
         return;
-    if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
-        Prompt::mrYes)
+    if (!AskToDelete(u"您确定要删除你选择的这条记录吗？"_s))
         return;
     const QString card = q_->FieldByName(u"ykbh"_s).AsString();
     const double amount = q_->FieldByName(u"czje"_s).AsFloat();
