@@ -107,18 +107,9 @@ void TFormykczcx::DeleteClick() {
         cx->Open();
         const double balance = cx->IsEmpty() ? 0 : cx->FieldByName(u"dqye"_s).AsFloat();
         cx->Close();
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_ykxxb set dqye= :t0 where ykbh= :ykbh "_s);
-        up->ParamByName(u"t0"_s).setValue(balance - amount);
-        up->ParamByName(u"ykbh"_s).setValue(card);
-        up->ExecSQL();
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"delete from cl_ykczb   where iid= :iid "_s);
-        up->ParamByName(u"iid"_s).setValue(iid);
-        up->ExecSQL();
+        ExecWith(u"update cl_ykxxb set dqye= :t0 where ykbh= :ykbh "_s,
+                 {{u"t0"_s, balance - amount}, {u"ykbh"_s, card}});
+        ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
         t.commit();
     }
     QueryClick();
