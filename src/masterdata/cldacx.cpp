@@ -24,13 +24,7 @@ using namespace Qt::StringLiterals;
 
 TFormcldacx* Formcldacx = nullptr;
 
-TFormcldacx::TFormcldacx()
-    : ListWindow(u"车辆档案信息管理"_s, dbhouse->qcldacx), regions(this, [this] { tree1Click(); }) {
-    tree1 = regions.tree1;
-    lblNodeCaption = regions.lblNodeCaption;
-    lblNodeIndex = regions.lblNodeIndex;
-    lblParentCaption = regions.lblParentCaption;
-    lblParentIndex = regions.lblParentIndex;
+TFormcldacx::TFormcldacx() : ListWindow(u"车辆档案信息管理"_s, dbhouse->qcldacx), Side(this, [this] { tree1Click(); }) {
     filter("Edit1", u"输入车牌号码"_s);
     filter("Edit2", u"输入油卡编号"_s);
     filterCombo("ComboBox1", u"状态"_s, {u"可用"_s, u"出车"_s, u"维修"_s, u"其它"_s});
@@ -85,17 +79,7 @@ void TFormcldacx::tree1Click() {
     const int id = regions.clickedNode(true);
     if (id < 0)
         return;
-    q_->Close();
-    q_->SQL.Clear();
-    if (id == 0) {
-        q_->SQL.Add(u"select * from cl_cldab  order by sscd,iid "_s);
-    } else {
-        q_->SQL.Add(u"select * from cl_cldab  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or fid3= :fid3 or "
-                    "fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or fid8= :fid8 )   order by sscd,iid "_s);
-        for (const char* p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
-            q_->ParamByName(QLatin1String(p)).setValue(id);
-    }
-    q_->Open();
+    RegionTree::listUnder(q_, u"cl_cldab"_s, id, u"sscd,iid"_s);
     showCount(); // the count always matches the rows shown
 }
 

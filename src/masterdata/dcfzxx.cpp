@@ -62,14 +62,7 @@ void LearnAuxValue(const QString &kind, const QString &value) {
         return;
     db::Transaction t;
     for (const QString &sql :
-         {u"delete from cl_fzb where bz= :bz and nr= :nr "_s, u"insert into cl_fzb(bz,nr) values(:bz,:nr)"_s}) {
-        db::Query *q = dbhouse->qup;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(sql);
-        q->ParamByName(u"bz"_s).setValue(kind);
-        q->ParamByName(u"nr"_s).setValue(value);
-        q->ExecSQL();
-    }
+         {u"delete from cl_fzb where bz= :bz and nr= :nr "_s, u"insert into cl_fzb(bz,nr) values(:bz,:nr)"_s})
+        ExecWith(sql, {{u"bz"_s, kind}, {u"nr"_s, value}});
     t.commit();
 }

@@ -2,7 +2,6 @@
 
 #include "core/dbware.h"
 #include "core/kit/columns.h"
-#include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "khgl.h"
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,7 +35,7 @@ const QVector<GridColumn> &ChooserColumns() {
 }
 } // namespace
 
-TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent), regions(this, [this] { tree1Click(); }) {
+TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent), Side(this, [this] { tree1Click(); }) {
     setWindowTitle(QStringLiteral("单位资料查询"));
     resize(900, 560);
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("选择"));
@@ -49,15 +47,7 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent), regions(this, [th
     BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("返回"));
     for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5})
         b->hide();
-    tree1 = regions.tree1;
-    dbgrid3 = make<DBGrid>(this, "dbgrid3");
-    dbgrid3->bind(dbhouse->qkhcx, ChooserColumns());
-    RegionTree::enableTitleSort(dbgrid3);
-    GridWheelToKeys(dbgrid3);
-    lblNodeCaption = regions.lblNodeCaption;
-    lblNodeIndex = regions.lblNodeIndex;
-    lblParentCaption = regions.lblParentCaption;
-    lblParentIndex = regions.lblParentIndex;
+    dbgrid3 = RegionTree::institutionGrid(this, ChooserColumns());
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(BitBtn1);
@@ -66,13 +56,7 @@ TFormdckhkwt::TFormdckhkwt(QWidget *parent) : QDialog(parent), regions(this, [th
     bar->addWidget(Edit1);
     bar->addWidget(spSkinButton1);
     bar->addStretch();
-    auto *split = new QSplitter(this);
-    split->addWidget(tree1);
-    split->addWidget(dbgrid3);
-    split->setStretchFactor(1, 3);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(bar);
-    v->addWidget(split, 1);
+    RegionTree::layOut(this, bar, tree1, dbgrid3);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::mrYes); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });

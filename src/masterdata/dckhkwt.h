@@ -4,15 +4,12 @@
 #include <QDialog>
 
 class DBGrid;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class TTreeUtils;
 
 // Institution chooser: the region tree beside the institutions in qkhcx. The
 // caller opens qkhcx with its own list first; on Yes it reads the current row.
-class TFormdckhkwt : public QDialog {
+class TFormdckhkwt : public QDialog, public RegionTree::Side {
     Q_OBJECT
 public:
     explicit TFormdckhkwt(QWidget *parent = nullptr);
@@ -24,15 +21,7 @@ public:
     QPushButton *BitBtn3;       // 新增 (hidden)
     QPushButton *BitBtn4;       // 修改 (hidden, no action)
     QPushButton *BitBtn5;       // 返回 (hidden)
-    RegionTree::Panel regions;
-    QTreeWidget *tree1;
     DBGrid *dbgrid3;
-    QLabel *lblNodeCaption;
-    QLabel *lblNodeIndex;
-    QLabel *lblParentCaption;
-    QLabel *lblParentIndex;
-
-    TTreeUtils *treeUtils() const { return regions.utils; }
 
     void FormShow();
     void tree1Click();

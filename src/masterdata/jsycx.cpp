@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/duerows.h"
+#include "core/kit/rows.h"
 #include "masterdata/jsytp.h"
 #include "masterdata/jsyxg.h"
 #include "masterdata/xzjsy.h"
@@ -65,23 +66,16 @@ TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), d
 void TFormjsycx::DeleteClick() {
     if (!q_->Active() || q_->IsEmpty())
         return;
-    if (Prompt::Box(QStringLiteral("您确定要删除") + q_->FieldByName(QStringLiteral("ygxm")).AsString() +
-                        QStringLiteral("记录吗？"),
-                    QStringLiteral("询问"), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
+    if (!AskToDelete(QStringLiteral("您确定要删除") + q_->FieldByName(QStringLiteral("ygxm")).AsString() +
+                     QStringLiteral("记录吗？")))
         return;
     const QString jsyzh = q_->FieldByName(QStringLiteral("jsyzh")).AsString();
     {
         // The driver, his photos and his open licence reminder go together.
         db::Transaction t;
-        db::Query *qup = dbhouse->qup;
         for (const char *sql :
-             {"delete from cl_jsyb where jsyzh= :jsyzh ", "delete from cl_jsytpb where jsyzh= :jsyzh "}) {
-            qup->Close();
-            qup->SQL.Clear();
-            qup->SQL.Add(QLatin1String(sql));
-            qup->ParamByName(QStringLiteral("jsyzh")).setValue(jsyzh);
-            qup->ExecSQL();
-        }
+             {"delete from cl_jsyb where jsyzh= :jsyzh ", "delete from cl_jsytpb where jsyzh= :jsyzh "})
+            ExecWith(QLatin1String(sql), {{QStringLiteral("jsyzh"), jsyzh}});
         DueRows::deleteOpenLicence(jsyzh);
         t.commit();
     }

@@ -5,6 +5,7 @@
 #include "core/forms.h"
 #include "core/kit/columns.h"
 #include "core/kit/gridwheel.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
 #include "platform/db/clock.h"
@@ -37,13 +38,15 @@ QPointer<TFormkhgl> Formkhgl;
 
 namespace RegionTree {
 
-void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
+void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy) {
     q->Close();
     q->SQL.Clear();
     if (nodeId == 0) {
-        q->SQL.Add(QStringLiteral("select * from jf_dwmcb  order by ") + orderBy + QStringLiteral(" "));
+        q->SQL.Add(QStringLiteral("select * from ") + table + QStringLiteral("  order by ") + orderBy +
+                   QStringLiteral(" "));
     } else {
-        q->SQL.Add(QStringLiteral("select * from jf_dwmcb  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
+        q->SQL.Add(QStringLiteral("select * from ") + table +
+                   QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
                                   "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
                                   "fid8= :fid8 )   order by ") +
                    orderBy + QStringLiteral(" "));
@@ -51,6 +54,10 @@ void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
             q->ParamByName(QLatin1String(p)).setValue(nodeId);
     }
     q->Open();
+}
+
+void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
+    listUnder(q, QStringLiteral("jf_dwmcb"), nodeId, orderBy);
 }
 
 namespace {
@@ -143,6 +150,29 @@ void Panel::addInstitution(QWidget *owner) {
     Modal::exec(&dlg);
 }
 
+Side::Side(QWidget *owner, std::function<void()> onClick)
+    : regions(owner, std::move(onClick)), tree1(regions.tree1), lblNodeCaption(regions.lblNodeCaption),
+      lblNodeIndex(regions.lblNodeIndex), lblParentCaption(regions.lblParentCaption),
+      lblParentIndex(regions.lblParentIndex) {}
+
+DBGrid *institutionGrid(QWidget *owner, const QVector<GridColumn> &columns) {
+    auto *grid = make<DBGrid>(owner, "dbgrid3");
+    grid->bind(dbhouse->qkhcx, columns);
+    enableTitleSort(grid);
+    GridWheelToKeys(grid);
+    return grid;
+}
+
+void layOut(QWidget *owner, QHBoxLayout *bar, QTreeWidget *tree, QWidget *grid) {
+    auto *split = new QSplitter(owner);
+    split->addWidget(tree);
+    split->addWidget(grid);
+    split->setStretchFactor(1, 3);
+    auto *v = new QVBoxLayout(owner);
+    v->addLayout(bar);
+    v->addWidget(split, 1);
+}
+
 void enableTitleSort(DBGrid *grid) {
     QHeaderView *header = grid->horizontalHeader();
     header->setSectionsClickable(true);
@@ -206,7 +236,7 @@ const QVector<GridColumn> &InstitutionColumns() {
 }
 } // namespace
 
-TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), regions(this, [this] { tree1Click(); }) {
+TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), Side(this, [this] { tree1Click(); }) {
     setObjectName(QStringLiteral("Formkhgl"));
     setWindowTitle(QStringLiteral("行政事业单位名称设置"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -223,7 +253,6 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), regions(this, [this] { 
     bar->addWidget(make<QLabel>(this, "Label1", QStringLiteral("提示:鼠标右键可以新增树型目录。")));
     bar->addStretch();
 
-    tree1 = regions.tree1;
     tree1->setToolTip(QStringLiteral("鼠标右键有新增修改功能"));
     tree1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = make<QMenu>(this, "PopupMenu1");
@@ -238,23 +267,8 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), regions(this, [this] { 
     N4 = PopupMenu1->addAction(QStringLiteral("编辑类别"));
     N4->setObjectName(QStringLiteral("N4"));
 
-    dbgrid3 = make<DBGrid>(this, "dbgrid3");
-    dbgrid3->bind(dbhouse->qkhcx, InstitutionColumns());
-    RegionTree::enableTitleSort(dbgrid3);
-    GridWheelToKeys(dbgrid3);
-
-    lblNodeCaption = regions.lblNodeCaption;
-    lblNodeIndex = regions.lblNodeIndex;
-    lblParentCaption = regions.lblParentCaption;
-    lblParentIndex = regions.lblParentIndex;
-
-    auto *split = new QSplitter(this);
-    split->addWidget(tree1);
-    split->addWidget(dbgrid3);
-    split->setStretchFactor(1, 3);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(bar);
-    v->addWidget(split, 1);
+    dbgrid3 = RegionTree::institutionGrid(this, InstitutionColumns());
+    RegionTree::layOut(this, bar, tree1, dbgrid3);
 
     connect(spSkinButton1, &QPushButton::clicked, this, &TFormkhgl::spSkinButton1Click);
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormkhgl::spSkinButton2Click);
@@ -388,15 +402,9 @@ void TFormkhgl::spSkinButton3Click() {
     db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (Prompt::Box(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"), Prompt::Buttons::YesNo,
-                    Prompt::Icon::Question) != Prompt::mrYes)
+    if (!AskToDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(QStringLiteral("delete from jf_dwmcb where iid= :iid  "));
-    up->ParamByName(QStringLiteral("iid")).setValue(q->FieldByName(QStringLiteral("iid")).AsInteger());
-    up->ExecSQL();
+    ExecOnRow(QStringLiteral("delete from jf_dwmcb where iid= :iid  "), *q);
     q->Close();
     q->Open();
 }

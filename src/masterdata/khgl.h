@@ -1,10 +1,14 @@
 #pragma once
+#include "platform/ui/querymodel.h"
+
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 
 class DBGrid;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -17,10 +21,17 @@ class Query;
 
 // The region tree as the institution window and the institution chooser use it.
 namespace RegionTree {
-// Lists into q the institutions of a node: filed under it or under any node below.
+// Lists into q the rows of `table` (institutions, vehicles) filed under a node
+// or under any node below it; the root lists them all.
+void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy);
+// Lists into q the institutions of a node.
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy);
 // Clicking a column title sorts the grid's rows by that column (again: reversed).
 void enableTitleSort(DBGrid *grid);
+// The institutions grid dbgrid3 on qkhcx: titles sort, the wheel steps through rows.
+DBGrid *institutionGrid(QWidget *owner, const QVector<GridColumn> &columns);
+// The window's layout: the bar on top, the tree and the grid side by side below it.
+void layOut(QWidget *owner, QHBoxLayout *bar, QTreeWidget *tree, QWidget *grid);
 
 // The region tree of a window with the four hidden labels that hold the
 // selected node and its parent.
@@ -47,11 +58,25 @@ public:
     // "新增单位": the editor in add mode under the chosen node.
     void addInstitution(QWidget *owner);
 };
+
+// The region-tree side of a window: the panel, with its tree and labels under
+// the names the window's handlers use.
+struct Side {
+    Side(QWidget *owner, std::function<void()> onClick);
+    Panel regions;
+    QTreeWidget *tree1;
+    QLabel *lblNodeCaption;
+    QLabel *lblNodeIndex;
+    QLabel *lblParentCaption;
+    QLabel *lblParentIndex;
+
+    TTreeUtils *treeUtils() const { return regions.utils; }
+};
 } // namespace RegionTree
 
 // Institutions under the region tree: the tree on the left, the institutions of
 // the clicked node on the right, the tree edited from its context menu.
-class TFormkhgl : public QWidget {
+class TFormkhgl : public QWidget, public RegionTree::Side {
     Q_OBJECT
 public:
     explicit TFormkhgl(QWidget *parent = nullptr);
@@ -63,20 +88,12 @@ public:
     QPushButton *spSkinButton4; // 导出Excel
     QPushButton *spSkinButton5; // 查询
     QPushButton *spSkinButton6; // 返回
-    RegionTree::Panel regions;
-    QTreeWidget *tree1;
     DBGrid *dbgrid3;
     QMenu *PopupMenu1;
     QAction *N1; // 新增同级类别
     QAction *N2; // 新增下一级类别
     QAction *N3; // 删除类别
     QAction *N4; // 编辑类别
-    QLabel *lblNodeCaption;
-    QLabel *lblNodeIndex;
-    QLabel *lblParentCaption;
-    QLabel *lblParentIndex;
-
-    TTreeUtils *treeUtils() const { return regions.utils; }
 
     void FormShow();
     void tree1Click();

@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "masterdata/qttp.h"
+#include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
@@ -53,7 +54,7 @@ void TFormxgcl::SavePictureClick() {
         Prompt::ShowMessage(u"图片文件不存在："_s + path);
         return;
     }
-    const QByteArray jpeg = VehiclePictures::jpegForStorage(shown_);
+    const QByteArray jpeg = picture::jpegForStorage(shown_);
     if (jpeg.isEmpty())
         return;
     VehiclePictures::replaceAll(edit(u"Edit1"_s)->text(), jpeg);

@@ -1,6 +1,7 @@
 #include "xzcl.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dcdwxx.h"
 #include "masterdata/dcfzxx.h"
@@ -66,15 +67,8 @@ void RecountInstitutionVehicles(const QString& dwdjh) {
     q->Close();
     db::Transaction t;
     for (const QString& sql : {u"update cl_cldab set sycls= :sycls where dwdjh= :dwdjh "_s,
-                               u"update jf_dwmcb set sycls= :sycls where dwdjh= :dwdjh "_s}) {
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(sql);
-        up->ParamByName(u"sycls"_s).setValue(n);
-        up->ParamByName(u"dwdjh"_s).setValue(dwdjh);
-        up->ExecSQL();
-    }
+                               u"update jf_dwmcb set sycls= :sycls where dwdjh= :dwdjh "_s})
+        ExecWith(sql, {{u"sycls"_s, n}, {u"dwdjh"_s, dwdjh}});
     t.commit();
 }
 
@@ -192,7 +186,7 @@ QString VehicleEditor::plate() const {
 
 void VehicleEditor::showPicture(const picture::Picture& p) {
     shown_ = p;
-    VehiclePictures::show(Image1, p);
+    picture::showIn(Image1, p);
 }
 
 void VehicleEditor::BitBtn10Click() {
@@ -345,7 +339,7 @@ bool TFormxzcl::extraChecks() {
     // The picture becomes JPEG bytes before anything is written, so a bad one stores nothing.
     const QString path = edit(u"Edit23"_s)->text();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        pictureJpeg_ = VehiclePictures::jpegForStorage(shown_);
+        pictureJpeg_ = picture::jpegForStorage(shown_);
         if (pictureJpeg_.isEmpty())
             return false;
     }

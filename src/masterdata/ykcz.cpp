@@ -1,6 +1,7 @@
 #include "ykcz.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "masterdata/dcykxx.h"
 #include "platform/db/clock.h"
@@ -109,13 +110,7 @@ void TFormykcz::afterWrite() {
 
     WriteFuelCardCredit(card, issuer, before, amount, Edit5->text(), u"充值金额"_s);
 
-    db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update cl_ykxxb set dqye= :dqye where ykbh= :ykbh "_s);
-    up->ParamByName(u"dqye"_s).setValue(balanceAfter_);
-    up->ParamByName(u"ykbh"_s).setValue(card);
-    up->ExecSQL();
+    ExecWith(u"update cl_ykxxb set dqye= :dqye where ykbh= :ykbh "_s, {{u"dqye"_s, balanceAfter_}, {u"ykbh"_s, card}});
 }
 
 void WriteFuelCardCredit(const QString& card, const QString& issuer, double before, double amount,

@@ -1,6 +1,7 @@
 #include "ykczcx.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "core/pickdate.h"
 #include "masterdata/ykcz.h"
 #include "platform/db/textfmt.h"
@@ -90,8 +91,7 @@ void TFormykczcx::DeleteClick() {
     }
     if (!q_->Active() || q_->IsEmpty())
         return;
-    if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
-        Prompt::mrYes)
+    if (!AskToDelete(u"您确定要删除你选择的这条记录吗？"_s))
         return;
     const QString card = q_->FieldByName(u"ykbh"_s).AsString();
     const double amount = q_->FieldByName(u"czje"_s).AsFloat();
@@ -107,18 +107,9 @@ void TFormykczcx::DeleteClick() {
         cx->Open();
         const double balance = cx->IsEmpty() ? 0 : cx->FieldByName(u"dqye"_s).AsFloat();
         cx->Close();
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_ykxxb set dqye= :t0 where ykbh= :ykbh "_s);
-        up->ParamByName(u"t0"_s).setValue(balance - amount);
-        up->ParamByName(u"ykbh"_s).setValue(card);
-        up->ExecSQL();
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"delete from cl_ykczb   where iid= :iid "_s);
-        up->ParamByName(u"iid"_s).setValue(iid);
-        up->ExecSQL();
+        ExecWith(u"update cl_ykxxb set dqye= :t0 where ykbh= :ykbh "_s,
+                 {{u"t0"_s, balance - amount}, {u"ykbh"_s, card}});
+        ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
         t.commit();
     }
     QueryClick();

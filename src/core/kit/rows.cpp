@@ -20,6 +20,16 @@ void ExecOnRow(const QString &sql, const db::Query &row) {
     up->ExecSQL();
 }
 
+void ExecWith(const QString &sql, const QVariantMap &params) {
+    db::Query *up = dbhouse->qup;
+    up->Close();
+    up->SQL.Clear();
+    up->SQL.Add(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        up->ParamByName(it.key()).setValue(it.value());
+    up->ExecSQL();
+}
+
 void LoadItems(QComboBox *box, db::Query *q, const QString &sql, const QString &column) {
     q->Close();
     q->SQL.Clear();

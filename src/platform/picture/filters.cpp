@@ -36,6 +36,9 @@ QString dialogFilter(const QString &pipeFilter) {
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 
+#include <QLabel>
+#include <QPixmap>
+
 namespace picture {
 
 QString choosePictureFile(QWidget *parent, Picture *out) {
@@ -62,6 +65,30 @@ void savePictureWithDialog(QWidget *parent, const Picture &pic) {
     } catch (const PictureError &e) {
         Prompt::ShowMessage(e.message());
     }
+}
+
+QByteArray jpegForStorage(const Picture &pic) {
+    if (pic.isNull()) {
+        Prompt::ShowMessage(QStringLiteral("没有可保存的图片，请重新选择图片。"));
+        return {};
+    }
+    try {
+        QByteArray jpeg = pic.toJpeg();
+        if (!jpeg.isEmpty())
+            return jpeg;
+    } catch (const PictureError &e) {
+        Prompt::ShowMessage(e.message());
+        return {};
+    }
+    Prompt::ShowMessage(QStringLiteral("图片无法转换为JPEG格式，不能保存！"));
+    return {};
+}
+
+void showIn(QLabel *image, const Picture &pic) {
+    if (pic.isNull())
+        image->clear();
+    else
+        image->setPixmap(QPixmap::fromImage(pic.image));
 }
 
 } // namespace picture

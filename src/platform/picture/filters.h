@@ -14,6 +14,8 @@ QString dialogFilter(const QString &pipeFilter);
 
 } // namespace picture
 
+class QByteArray;
+class QLabel;
 class QWidget;
 
 namespace picture {
@@ -25,4 +27,9 @@ struct Picture;
 QString choosePictureFile(QWidget *parent, Picture *out);
 // The picture save dialog: writes the shown picture; a failure is shown in a message.
 void savePictureWithDialog(QWidget *parent, const Picture &pic);
+// The bytes to store for a shown picture; an empty array, with the reason shown
+// to the operator, when it cannot become a JPEG.
+QByteArray jpegForStorage(const Picture &pic);
+// A label showing a picture (a null picture clears it).
+void showIn(QLabel *image, const Picture &pic);
 } // namespace picture
