@@ -115,23 +115,27 @@ int rowOf(TFormdqts* w, const TabUnderTest& t, const QString& ident) {
     return int(listed(w, t).indexOf(ident));
 }
 
+void tabRows() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < 7; ++i)
+        QTest::newRow(kTabs[i].sheet) << i;
+}
+
+void closeCentre() {
+    if (Formdqts)
+        Formdqts->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Clock::unpin();
+}
+
 } // namespace
 
 class TstReminderCentreTabs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() {
-        if (Formdqts)
-            Formdqts->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Clock::unpin();
-    }
+    void cleanup() { closeCentre(); }
 
-    void eachTab_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < 7; ++i)
-            QTest::newRow(kTabs[i].sheet) << i;
-    }
+    void eachTab_data() { tabRows(); }
 
     // Lead days, unit and handled filters, the order, and settling a row open and back.
     void eachTab() {
@@ -237,12 +241,7 @@ private Q_SLOTS:
 class TstReminderCentreRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() {
-        if (Formdqts)
-            Formdqts->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Clock::unpin();
-    }
+    void cleanup() { closeCentre(); }
 
     // What each tab makes of its day edit: the text after the query, and the
     // rows listed (due today-3, today-1, today, today+1), or the conversion error.
@@ -342,6 +341,10 @@ private Q_SLOTS:
         w->pg1->setCurrentWidget(w->TabSheet8);
         QCOMPARE(w->ComboBox13->currentText(), u"否"_s);
         QCOMPARE(listed(w, kTabs[6]), QStringList{u"O"_s});
+        // The day edits take only what a number is typed with.
+        w->Edit3->clear();
+        QTest::keyClicks(w->Edit3, "x-2a");
+        QCOMPARE(w->Edit3->text(), u"-2"_s);
         // Back on the first tab: its query runs too.
         w->pg1->setCurrentWidget(w->TabSheet1);
         QCOMPARE(listed(w, kTabs[0]), QStringList{u"O"_s});
