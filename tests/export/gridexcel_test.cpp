@@ -67,6 +67,24 @@ private Q_SLOTS:
         }
     }
 
+    // An empty text (a column holding '') leaves its cell empty; an empty string
+    // in the string table makes readers refuse the whole workbook.
+    void emptyTextIsAnEmptyCell() {
+        TestEnv env(false);
+        Biff8Workbook book;
+        QVERIFY(book.addText(0, 0, QStringLiteral("车牌号")));
+        QVERIFY(book.addText(0, 1, QStringLiteral("备注")));
+        QVERIFY(book.addText(1, 0, QStringLiteral("京A1")));
+        QVERIFY(book.addText(1, 1, QString()));
+        const QString file = env.dir() + QStringLiteral("empty.xls");
+        QVERIFY(book.save(file));
+        const ReadSheet s = readXls(file);
+        QCOMPARE(s.error, 0);
+        QCOMPARE(s.rows, 2u);
+        QCOMPARE(s.at(1, 0).toString(), QStringLiteral("京A1"));
+        QVERIFY(s.at(1, 1).isNull() || s.at(1, 1).toString().isEmpty());
+    }
+
     // A workbook over 7 MB needs more FAT sectors than the document header lists
     // (the DIFAT chain); the reader must still find every sector.
     void largeWorkbookReadsBack() {

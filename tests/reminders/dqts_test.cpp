@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "records/dqts.h"
 #include "support/registry.h"
+#include "export/xlsread.h"
 #include "support/testenv.h"
 
 #include <QComboBox>
@@ -449,6 +450,11 @@ private Q_SLOTS:
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(8), QByteArray::fromHex("d0cf11e0a1b11ae1")); // a workbook file
+        const ReadSheet sheet = readXls(out);
+        QCOMPARE(sheet.error, 0);
+        QCOMPARE(sheet.rows, 2u);
+        QCOMPARE(sheet.at(0, 2).toString(), u"车牌号"_s);
+        QCOMPARE(sheet.at(1, 2).toString(), u"京A1"_s);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 };

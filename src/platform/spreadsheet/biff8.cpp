@@ -146,6 +146,9 @@ void Biff8Workbook::cellHead(uint16_t id, uint16_t len, int row, int col) {
 bool Biff8Workbook::addText(int row, int col, const QString &textIn) {
     if (row < 0 || row >= MaxRows || col < 0 || col >= MaxCols)
         return false;
+    // An empty text is an empty cell: readers refuse empty strings in the string table.
+    if (textIn.isEmpty())
+        return true;
     QString text = textIn;
     if (text.size() > MaxTextLength) {
         qsizetype n = MaxTextLength;
