@@ -61,6 +61,7 @@ private Q_SLOTS:
         Formbmmc->CloseButton->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Formbmmc);
+        QVERIFY(area.subWindowList().isEmpty()); // no empty frame left behind
         MdiHost::setArea(nullptr);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -65,7 +66,13 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     }
     CloseButton = make<QPushButton>(this, "CloseButton", QStringLiteral("退出"));
     buttonRow_->addWidget(CloseButton);
-    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    // In the frame the MDI window goes as a whole, not only its contents.
+    connect(CloseButton, &QPushButton::clicked, this, [this] {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
 
     connect(DBGrid1, &DBGrid::rowClicked, this, [this](int) {
         if (hasRows())
