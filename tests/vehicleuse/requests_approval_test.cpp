@@ -1,3 +1,4 @@
+#include "platform/report/reportpreview.h"
 #include "requests_fixtures.h"
 #include "vehicleuse/spbb.h"
 #include "vehicleuse/ycsp.h"
@@ -164,6 +165,80 @@ private Q_SLOTS:
             QCOMPARE(env.prompts.last(), u"用车事由不能为空！"_s);
             a->CloseButton->click();
         });
+    }
+
+    // "打印单据" previews the sheet: one A4 page, the organisation and title
+    // over the ruled table, the stamp in the agreement cell.
+    void approvalSheetPrinted() {
+        TestEnv env;
+        PinRequestClock();
+        env.loginAs(u"lead1"_s);
+        StartupOrganisationName = u"某某市机关事务管理局"_s;
+        StoreRequest(env, {6, u"赵六"_s, u"已审批"_s, QDate(2024, 6, 3), u"否"_s, u"是"_s, u"lead0"_s});
+        report::Document shown;
+        Approve(env, 6, [&](TFormycsp* a) {
+            Field(a, "Edit11")->setText(u"{page} 早去早回"_s); // typed braces are printed as typed
+            Modal::intercept(u"TReportPreview"_s,
+                             [&shown](QDialog* d) { shown = static_cast<TReportPreview*>(d)->document(); });
+            a->sp3->click();
+            a->CloseButton->click();
+        });
+        QCOMPARE(shown.pages.size(), 1);
+        QCOMPARE(shown.paper, report::Paper::A4);
+        QCOMPARE(shown.orientation, report::Orientation::Portrait);
+        const QStringList texts = shown.pages[0].texts();
+        QCOMPARE(texts, (QStringList{u"某某市机关事务管理局"_s,
+                                     u"用车申请单"_s,
+                                     u"打印人：lead1"_s,
+                                     u"打印日期：2024-06-10"_s,
+                                     u"申请单号"_s,
+                                     u"6"_s,
+                                     u"用车部门"_s,
+                                     u"办公室"_s,
+                                     u"用车人"_s,
+                                     u"赵六"_s,
+                                     u"用车时间"_s,
+                                     u"2024-06-12 8:30:00"_s,
+                                     u"估计用时"_s,
+                                     u"半天"_s,
+                                     u"用车事由"_s,
+                                     u"开会"_s,
+                                     u"随车人数"_s,
+                                     u"2"_s,
+                                     u"用车路线"_s,
+                                     u"市政府"_s,
+                                     u"申请日期"_s,
+                                     u"2024-06-03"_s,
+                                     u"申请车型"_s,
+                                     u"轿车"_s,
+                                     u"用车备注"_s,
+                                     u"带材料"_s,
+                                     u"领导同意否"_s,
+                                     QString(),
+                                     u"领导备注"_s,
+                                     u"{page} 早去早回"_s}));
+        QList<const report::PageItem*> images;
+        for (const report::PageItem& it : shown.pages[0].items)
+            if (it.kind == report::ItemKind::Image)
+                images << &it;
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images[0]->image, ApprovalStamp());
+        // The value cells of the remarks run to the right edge of the table.
+        for (const report::PageItem& it : shown.pages[0].items)
+            if (it.name == u"ycbz"_s || it.name == u"ldbz"_s)
+                QCOMPARE(it.rect.right(), 200.0);
+        QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
+    }
+
+    // Without agreement the cell says "不同意" and holds no picture.
+    void approvalSheetRefused() {
+        TFormspbb sheet;
+        sheet.ldty = u"不同意"_s;
+        const report::Document doc = sheet.document();
+        QCOMPARE(doc.texts(u"ldty"_s), QStringList{u"不同意"_s});
+        for (const report::PageItem& it : doc.pages[0].items)
+            if (it.kind == report::ItemKind::Image)
+                QVERIFY(it.image.isNull());
     }
 
     void stampPicture() {
