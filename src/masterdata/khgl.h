@@ -26,9 +26,6 @@ namespace RegionTree {
 void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy);
 // Lists into q the institutions of a node.
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy);
-// The same for any table whose rows carry the region ids jiid, fid .. fid8
-// (the institutions, the vehicle file); node 0 lists every row.
-void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy);
 // Clicking a column title sorts the grid's rows by that column (again: reversed).
 void enableTitleSort(DBGrid *grid);
 // The institutions grid dbgrid3 on qkhcx: titles sort, the wheel steps through rows.
