@@ -71,7 +71,7 @@ inline Layout costLayout() {
     const QStringList caps{QStringLiteral("发生日期"), QStringLiteral("费用类别"), QStringLiteral("金额"),
                            QStringLiteral("经手人")};
     for (int i = 0; i < caps.size(); ++i) {
-        Item c = text(QStringLiteral("caption"), i * 50, 0, 50, 6, caps[i]);
+        Item c = text(QStringLiteral("caption"), i * 50, 0, i == 3 ? 54 : 50, 6, caps[i]);
         c.style.frame = QStringLiteral("LTRB");
         g.child.items << c;
     }
