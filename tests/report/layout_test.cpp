@@ -6,6 +6,7 @@
 #include "support/registry.h"
 #include "support/testenv.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace report;
@@ -327,6 +328,46 @@ private Q_SLOTS:
         QCOMPARE(doc.pages[2].texts(QStringLiteral("col1")).size(), 12);
         QCOMPARE(doc.pages[0].texts(QStringLiteral("col22")).last(), QStringLiteral("京A044"));
         verifyWithinMargins(doc, L.margins);
+    }
+
+    // Pictures come from a variable (a picture or its bytes) or a blob field, as
+    // the approval sheet's stamp does; a missing picture prints nothing.
+    void imagesFromVariablesAndFields() {
+        QImage stamp(59, 26, QImage::Format_RGB888);
+        stamp.fill(Qt::yellow);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        QImage(8, 4, QImage::Format_RGB888).save(&buf, "PNG");
+        Layout L;
+        L.titleBand.height = 10;
+        for (const char* var : {"Stamp", "StampBytes", "Nothing"}) {
+            Item it;
+            it.kind = ItemKind::Image;
+            it.name = QString::fromLatin1(var);
+            it.variable = it.name;
+            it.w = 15.6;
+            it.h = 6.9;
+            L.titleBand.items << it;
+        }
+        L.detail.height = 10;
+        Item photo;
+        photo.kind = ItemKind::Image;
+        photo.name = QStringLiteral("photo");
+        photo.field = QStringLiteral("pic");
+        L.detail.items << photo;
+        Options o;
+        o.variables.insert(QStringLiteral("Stamp"), stamp);
+        o.variables.insert(QStringLiteral("StampBytes"), png);
+        const Document doc = layoutReport(L, RowsData({"pic"}, {{png}, {QVariant()}}), o);
+        const Page& p = doc.pages[0];
+        QCOMPARE(named(p, "Stamp").first()->image.size(), QSize(59, 26));
+        QCOMPARE(named(p, "StampBytes").first()->image.size(), QSize(8, 4));
+        QVERIFY(named(p, "Nothing").first()->image.isNull());
+        const auto photos = named(p, "photo");
+        QCOMPARE(photos.size(), 2);
+        QCOMPARE(photos[0]->image.size(), QSize(8, 4));
+        QVERIFY(photos[1]->image.isNull());
     }
 
     // A band taller than a page is placed once per page instead of looping for ever.
