@@ -17,7 +17,7 @@ WorkbookCell Worksheet::cell(int row, int col) const {
     return cells_.value(key(row, col));
 }
 
-void Worksheet::set(int row, int col, const WorkbookCell &c) {
+void Worksheet::set(int row, int col, const WorkbookCell& c) {
     if (c.type == WorkbookCell::Type::Empty)
         return;
     cells_.insert(key(row, col), c);
@@ -74,7 +74,7 @@ QDateTime ExcelSerialToDateTime(double serial, bool date1904) {
     return QDateTime(base.addDays(day), QTime(0, 0).addSecs(rest));
 }
 
-bool IsDateNumberFormat(int builtinId, const QString &formatCode) {
+bool IsDateNumberFormat(int builtinId, const QString& formatCode) {
     if ((builtinId >= 14 && builtinId <= 22) || (builtinId >= 27 && builtinId <= 36) ||
         (builtinId >= 45 && builtinId <= 47) || (builtinId >= 50 && builtinId <= 58))
         return true;
@@ -97,8 +97,8 @@ bool IsDateNumberFormat(int builtinId, const QString &formatCode) {
         } else if (ch == QLatin1Char('[')) {
             const int end = formatCode.indexOf(QLatin1Char(']'), i);
             const QString inner = formatCode.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
-            if (!inner.isEmpty() && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') ||
-                                     inner[0] == QLatin1Char('s')))
+            if (!inner.isEmpty() &&
+                (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
                 f += inner[0];
             if (end < 0)
                 break;
@@ -119,12 +119,10 @@ namespace {
 
 // ---- .xls through freexl ----
 
-QString freexlError(int rc, const QString &path) {
+QString freexlError(int rc, const QString& path) {
     switch (rc) {
     case FREEXL_FILE_NOT_FOUND:
         return QStringLiteral("无法打开文件：%1").arg(path);
-    case FREEXL_CRYPTO_UNSUPPORTED:
-        return QStringLiteral("Excel工作簿设有密码，无法读取：%1").arg(path);
     case FREEXL_INSUFFICIENT_MEMORY:
         return QStringLiteral("内存不足，无法读取Excel工作簿：%1").arg(path);
     default:
@@ -132,12 +130,19 @@ QString freexlError(int rc, const QString &path) {
     }
 }
 
-bool readXls(const QString &path, Worksheet *out, QString *error) {
-    const void *h = nullptr;
+bool readXls(const QString& path, Worksheet* out, QString* error) {
+    const void* h = nullptr;
     int rc = freexl_open(QFile::encodeName(path).constData(), &h);
     unsigned sheets = 0;
     unsigned rows = 0;
     unsigned short cols = 0;
+    unsigned password = 0;
+    if (rc == FREEXL_OK && freexl_get_info(h, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+        password == FREEXL_BIFF_OBFUSCATED) {
+        freexl_close(h);
+        *error = QStringLiteral("Excel工作簿设有密码，无法读取：%1").arg(path);
+        return false;
+    }
     if (rc == FREEXL_OK)
         rc = freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets);
     if (rc == FREEXL_OK && sheets == 0) {
@@ -173,8 +178,9 @@ bool readXls(const QString &path, Worksheet *out, QString *error) {
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME: {
                 const QString t = QString::fromUtf8(v.value.text_value);
-                cell.date = QDateTime::fromString(t, v.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
-                                                                                 : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                cell.date =
+                    QDateTime::fromString(t, v.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
+                                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 cell.type = cell.date.isValid() ? WorkbookCell::Type::Date : WorkbookCell::Type::Text;
                 cell.text = t;
                 break;
@@ -209,7 +215,7 @@ constexpr zip_uint64_t MaxPartBytes = 512ull * 1024 * 1024;
 
 class Package {
 public:
-    explicit Package(const QString &path) {
+    explicit Package(const QString& path) {
         int err = 0;
         z_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     }
@@ -217,22 +223,19 @@ public:
         if (z_)
             zip_discard(z_);
     }
-    Package(const Package &) = delete;
-    Package &operator=(const Package &) = delete;
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
     bool isOpen() const { return z_ != nullptr; }
-    bool has(const QString &name) const {
-        return zip_name_locate(z_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
-    }
+    bool has(const QString& name) const { return zip_name_locate(z_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0; }
     // False when the part is missing, too large or damaged.
-    bool read(const QString &name, QByteArray *data) const {
+    bool read(const QString& name, QByteArray* data) const {
         const zip_int64_t idx = zip_name_locate(z_, name.toUtf8().constData(), ZIP_FL_NOCASE);
         if (idx < 0)
             return false;
         zip_stat_t st;
-        if (zip_stat_index(z_, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-            st.size > MaxPartBytes)
+        if (zip_stat_index(z_, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > MaxPartBytes)
             return false;
-        zip_file_t *f = zip_fopen_index(z_, zip_uint64_t(idx), 0);
+        zip_file_t* f = zip_fopen_index(z_, zip_uint64_t(idx), 0);
         if (!f)
             return false;
         data->resize(qsizetype(st.size));
@@ -248,7 +251,7 @@ public:
     }
 
 private:
-    zip_t *z_ = nullptr;
+    zip_t* z_ = nullptr;
 };
 
 struct Relationship {
@@ -257,17 +260,17 @@ struct Relationship {
 };
 
 // The folder of a part ("xl/" for "xl/workbook.xml").
-QString folderOf(const QString &part) {
+QString folderOf(const QString& part) {
     const int slash = part.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : part.left(slash + 1);
 }
 
 // A relationship's target as a part name, resolved against the source part's folder.
-QString resolve(const QString &folder, const QString &target) {
+QString resolve(const QString& folder, const QString& target) {
     QStringList parts;
     if (!target.startsWith(QLatin1Char('/')))
         parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &seg : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (const QString& seg : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (seg == QLatin1String("..")) {
             if (!parts.isEmpty())
                 parts.removeLast();
@@ -278,11 +281,11 @@ QString resolve(const QString &folder, const QString &target) {
     return parts.join(QLatin1Char('/'));
 }
 
-QString relsOf(const QString &part) {
+QString relsOf(const QString& part) {
     return folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) + QStringLiteral(".rels");
 }
 
-QHash<QString, Relationship> readRels(const Package &pkg, const QString &part, bool *ok) {
+QHash<QString, Relationship> readRels(const Package& pkg, const QString& part, bool* ok) {
     QHash<QString, Relationship> rels;
     QByteArray data;
     if (!pkg.read(relsOf(part), &data)) {
@@ -305,7 +308,7 @@ QHash<QString, Relationship> readRels(const Package &pkg, const QString &part, b
 }
 
 // "_x000D_" and its kin stand for characters XML cannot carry.
-QString unescapeOoxml(const QString &s) {
+QString unescapeOoxml(const QString& s) {
     if (!s.contains(QLatin1String("_x")))
         return s;
     static const QRegularExpression esc(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
@@ -323,7 +326,7 @@ QString unescapeOoxml(const QString &s) {
 }
 
 // The text of a string item (<si> or <is>): its <t> elements, phonetic runs left out.
-QString readStringItem(QXmlStreamReader &x) {
+QString readStringItem(QXmlStreamReader& x) {
     const QString end = x.name().toString();
     QString text;
     int phonetic = 0;
@@ -344,7 +347,7 @@ QString readStringItem(QXmlStreamReader &x) {
     return unescapeOoxml(text);
 }
 
-bool readSharedStrings(const QByteArray &data, QVector<QString> *out) {
+bool readSharedStrings(const QByteArray& data, QVector<QString>* out) {
     QXmlStreamReader x(data);
     while (!x.atEnd()) {
         x.readNext();
@@ -355,7 +358,7 @@ bool readSharedStrings(const QByteArray &data, QVector<QString> *out) {
 }
 
 // For each cell format (index of <cellXfs>): whether it shows a date.
-bool readDateStyles(const QByteArray &data, QVector<bool> *out) {
+bool readDateStyles(const QByteArray& data, QVector<bool>* out) {
     QHash<int, QString> codes;
     QVector<int> xfs;
     QXmlStreamReader x(data);
@@ -380,7 +383,7 @@ bool readDateStyles(const QByteArray &data, QVector<bool> *out) {
 }
 
 // "BC12" -> column 55, row 12; false for anything else.
-bool parseRef(QStringView ref, int *row, int *col) {
+bool parseRef(QStringView ref, int* row, int* col) {
     int i = 0;
     int c = 0;
     while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
@@ -400,8 +403,8 @@ bool parseRef(QStringView ref, int *row, int *col) {
     return true;
 }
 
-bool readSheetXml(const QByteArray &data, const QVector<QString> &strings, const QVector<bool> &dateStyles,
-                  bool date1904, Worksheet *out) {
+bool readSheetXml(const QByteArray& data, const QVector<QString>& strings, const QVector<bool>& dateStyles,
+                  bool date1904, Worksheet* out) {
     QXmlStreamReader x(data);
     int row = 0;
     int col = 0;
@@ -502,7 +505,7 @@ bool readSheetXml(const QByteArray &data, const QVector<QString> &strings, const
     return !x.hasError();
 }
 
-bool readXlsx(const QString &path, Worksheet *out, QString *error) {
+bool readXlsx(const QString& path, Worksheet* out, QString* error) {
     const QString damaged = QStringLiteral("Excel工作簿已损坏或格式不受支持，无法读取：%1").arg(path);
     Package pkg(path);
     if (!pkg.isOpen()) {
@@ -513,7 +516,7 @@ bool readXlsx(const QString &path, Worksheet *out, QString *error) {
     bool ok = true;
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     const auto root = readRels(pkg, QString(), &ok);
-    for (const Relationship &r : root)
+    for (const Relationship& r : root)
         if (r.type.endsWith(QLatin1String("/officeDocument")))
             workbookPart = r.target;
     QByteArray data;
@@ -533,7 +536,7 @@ bool readXlsx(const QString &path, Worksheet *out, QString *error) {
                 const auto d = x.attributes().value(QLatin1String("date1904"));
                 date1904 = d == QLatin1String("1") || d == QLatin1String("true");
             } else if (x.name() == QLatin1String("sheet") && firstSheetRel.isEmpty()) {
-                for (const QXmlStreamAttribute &a : x.attributes())
+                for (const QXmlStreamAttribute& a : x.attributes())
                     if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
                         firstSheetRel = a.value().toString();
             }
@@ -554,7 +557,7 @@ bool readXlsx(const QString &path, Worksheet *out, QString *error) {
     }
     QVector<QString> strings;
     QVector<bool> dateStyles;
-    for (const Relationship &r : rels) {
+    for (const Relationship& r : rels) {
         QByteArray part;
         if (r.type.endsWith(QLatin1String("/sharedStrings"))) {
             if (!pkg.read(r.target, &part) || !readSharedStrings(part, &strings)) {
@@ -568,8 +571,7 @@ bool readXlsx(const QString &path, Worksheet *out, QString *error) {
             }
         }
     }
-    if (!pkg.read(rels.value(firstSheetRel).target, &data) ||
-        !readSheetXml(data, strings, dateStyles, date1904, out)) {
+    if (!pkg.read(rels.value(firstSheetRel).target, &data) || !readSheetXml(data, strings, dateStyles, date1904, out)) {
         out->clear();
         *error = damaged;
         return false;
@@ -579,7 +581,7 @@ bool readXlsx(const QString &path, Worksheet *out, QString *error) {
 
 } // namespace
 
-bool ReadFirstWorksheet(const QString &path, Worksheet *out, QString *error) {
+bool ReadFirstWorksheet(const QString& path, Worksheet* out, QString* error) {
     out->clear();
     QString dummy;
     if (!error)

@@ -9,9 +9,9 @@
 struct WorkbookCell {
     enum class Type { Empty, Text, Number, Date, Boolean, Error };
     Type type = Type::Empty;
-    QString text;     // Text and Error cells (the error's text, e.g. "#N/A")
+    QString text;      // Text and Error cells (the error's text, e.g. "#N/A")
     double number = 0; // Number cells; Boolean cells 1 or 0
-    QDateTime date;   // Date cells (a time of day alone lies on 1899-12-30)
+    QDateTime date;    // Date cells (a time of day alone lies on 1899-12-30)
 };
 
 class Worksheet {
@@ -26,7 +26,7 @@ public:
     // booleans "TRUE"/"FALSE", empty cells "". Not trimmed.
     QString text(int row, int col) const;
 
-    void set(int row, int col, const WorkbookCell &c);
+    void set(int row, int col, const WorkbookCell& c);
     void clear();
 
 private:
@@ -42,7 +42,7 @@ constexpr int WorkbookMaxColumns = 16384;
 
 // False, with a reason for the operator in *error, when the file is missing, is no
 // workbook or is damaged; *out is then empty.
-bool ReadFirstWorksheet(const QString &path, Worksheet *out, QString *error);
+bool ReadFirstWorksheet(const QString& path, Worksheet* out, QString* error);
 
 // A serial day number of the spreadsheet program as a date-time: day 1 is
 // 1900-01-01 and the non-existent 1900-02-29 is day 60 (so day 61 is 1900-03-01);
@@ -51,4 +51,4 @@ bool ReadFirstWorksheet(const QString &path, Worksheet *out, QString *error);
 QDateTime ExcelSerialToDateTime(double serial, bool date1904 = false);
 
 // Whether a number format (its code or its built-in id) shows a date or time.
-bool IsDateNumberFormat(int builtinId, const QString &formatCode);
+bool IsDateNumberFormat(int builtinId, const QString& formatCode);
