@@ -133,6 +133,8 @@ QString freexlError(int rc, const QString& path) {
 bool readXls(const QString& path, Worksheet* out, QString* error) {
     const void* h = nullptr;
     int rc = freexl_open(QFile::encodeName(path).constData(), &h);
+    if (rc == FREEXL_OK && !h)
+        rc = FREEXL_NULL_HANDLE; // freexl's answer to some damaged string tables
     unsigned sheets = 0;
     unsigned rows = 0;
     unsigned short cols = 0;
