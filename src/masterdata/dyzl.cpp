@@ -431,12 +431,11 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
         if (reader.text(*c).isEmpty())
             return false;
 
+    // A number is only computed, never reserved: drawing it only when the row has
+    // none changes nothing else.
     for (const Field& f : l.fields)
-        if (f.conv == Conv::InspectionNo) {
-            const QString drawn = NextInspectionNo(); // drawn for every inserted row, used when none is given
-            if (v.text(f.name).isEmpty())
-                v.map.insert(QLatin1String(f.name), drawn);
-        }
+        if (f.conv == Conv::InspectionNo && v.text(f.name).isEmpty())
+            v.map.insert(QLatin1String(f.name), NextInspectionNo());
     db::Query* qins = dbhouse->qins;
     qins->Close();
     qins->SQL.Clear();
