@@ -99,17 +99,22 @@ void removeInsuranceDependents(int iid) {
     Ledger::Delete(iid, kInsuranceFee);
 }
 
-void postInspection(const Values& v, int iid) {
+// The record's fee line: the plate, handler and unit of the record, a cost.
+void postFeeLine(const Values& v, int iid, const QString& fylb, const char* dateField, const char* amountField) {
     Ledger::Line l;
     l.riid = iid;
     l.cphm = v.text("Cphm");
-    l.fsrq = v.date("Njrq").date();
-    l.fylb = kInspectionFee;
-    l.je = v.number("Njfy");
+    l.fsrq = v.date(dateField).date();
+    l.fylb = fylb;
+    l.je = v.number(amountField);
     l.jsrxm = v.text("Jsr");
     l.czy = CurrentOperatorCode;
     l.sscd = v.text("sscd");
     Ledger::Post(l);
+}
+
+void postInspection(const Values& v, int iid) {
+    postFeeLine(v, iid, kInspectionFee, "Njrq", "Njfy");
     DueRows::InspectionDue d;
     d.riid = iid;
     d.cphm = v.text("Cphm");
@@ -124,16 +129,7 @@ void postInspection(const Values& v, int iid) {
 }
 
 void postInsurance(const Values& v, int iid) {
-    Ledger::Line l;
-    l.riid = iid;
-    l.cphm = v.text("Cphm");
-    l.fsrq = v.date("Tbrq").date();
-    l.fylb = kInsuranceFee;
-    l.je = v.number("Tbje");
-    l.jsrxm = v.text("Jsr");
-    l.czy = CurrentOperatorCode;
-    l.sscd = v.text("sscd");
-    Ledger::Post(l);
+    postFeeLine(v, iid, kInsuranceFee, "Tbrq", "Tbje");
     DueRows::InsuranceDue d;
     d.riid = iid;
     d.cphm = v.text("Cphm");
