@@ -2,6 +2,7 @@
 #include "core/windowregistry.h"
 #include "mainform.h"
 #include "masterdata/bmmc.h"
+#include "masterdata/dyzl.h"
 #include "masterdata/wlcx.h"
 #include "masterdata/xzbm.h"
 #include "masterdata/xzwldw.h"
@@ -22,4 +23,6 @@ void InstallCodeCommands(TFormmain *main) {
     WindowRegistry::set(QStringLiteral("TFormwlcx"), [](QWidget *) { ShowSingle(Formwlcx); });
     WindowRegistry::set(QStringLiteral("TFormxzbm"), &OpenModal<TFormxzbm>);
     WindowRegistry::set(QStringLiteral("TFormxzwldw"), &OpenModal<TFormxzwldw>);
+    // The hidden Help item N14: the workbook import.
+    WindowRegistry::set(QStringLiteral("TFormdyzl"), &OpenModal<TFormdyzl>);
 }
