@@ -262,7 +262,9 @@ void TFormmain::FormClose() {
     CloseOtherForms();
     try {
         db::Connection::main().close();
+        // No copy when the start-up never opened the database (it gave "data error").
         const QString folder = GlobalSettings->StrAutoPath;
+        if (!startupDone_ || folder.isEmpty()) return;
         if (!QDir(folder).exists()) QDir().mkdir(folder); // one level, as the platform's folder creation
         const QDir dir(folder);
         if (dir.exists()) {

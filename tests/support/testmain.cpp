@@ -18,6 +18,8 @@ std::vector<std::pair<const char*, Factory>>& all() {
 // alone, then the usual QTest arguments (e.g. a test function name).
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A crash must end the run, not wait for a debugger to print its stack.
+    if (qEnvironmentVariableIsEmpty("QTEST_DISABLE_STACK_DUMP")) qputenv("QTEST_DISABLE_STACK_DUMP", "1");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QByteArray d = QDir::tempPath().toUtf8() + "/marvolt-xdg";
         QDir().mkpath(QString::fromUtf8(d));
