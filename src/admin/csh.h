@@ -10,16 +10,16 @@ class QPushButton;
 class TFormcsh : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormcsh(QWidget *parent = nullptr);
+    explicit TFormcsh(QWidget* parent = nullptr);
     ~TFormcsh() override;
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    QLabel *Image1;
-    QProgressBar *pg1;
-    QPushButton *BitBtn1; // 初始化
-    QPushButton *BitBtn2; // 返回
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Image1;
+    QProgressBar* pg1;
+    QPushButton* BitBtn1; // 初始化
+    QPushButton* BitBtn2; // 返回
 
     // The tables the initialisation empties, in its order (a table may repeat).
     static QStringList EmptiedTables();
@@ -29,7 +29,7 @@ public Q_SLOTS:
     void BitBtn2Click();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void closeEvent(QCloseEvent* e) override;
 };
 
-extern TFormcsh *Formcsh;
+extern TFormcsh* Formcsh;

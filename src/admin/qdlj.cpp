@@ -26,15 +26,15 @@ QString homeDrive() {
 }
 } // namespace
 
-TFolderPicker::TFolderPicker(QWidget *owner, const QString &caption, const QString &hint,
-                             const QString &driveErrorCaption, bool refuseReadOnly)
+TFolderPicker::TFolderPicker(QWidget* owner, const QString& caption, const QString& hint,
+                             const QString& driveErrorCaption, bool refuseReadOnly)
     : QDialog(owner), driveErrorCaption_(driveErrorCaption), refuseReadOnly_(refuseReadOnly) {
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     Label1 = make<QLabel>(this, "Label1", hint);
     v->addWidget(Label1);
-    auto *g = new QGridLayout;
+    auto* g = new QGridLayout;
     DirectoryListBox1 = make<QListWidget>(this, "DirectoryListBox1");
     FileListBox1 = make<QListWidget>(this, "FileListBox1");
     DriveComboBox1 = make<QComboBox>(this, "DriveComboBox1");
@@ -42,7 +42,7 @@ TFolderPicker::TFolderPicker(QWidget *owner, const QString &caption, const QStri
     g->addWidget(FileListBox1, 0, 1, 2, 1);
     g->addWidget(DriveComboBox1, 1, 0);
     v->addLayout(g, 1);
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("新建文件夹"));
     BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("确定&Y"));
     BitBtn1->setAutoDefault(false);
@@ -63,16 +63,16 @@ TFolderPicker::TFolderPicker(QWidget *owner, const QString &caption, const QStri
 
 void TFolderPicker::fillDrives() {
     QStringList roots{homeDrive()};
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes())
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid() && !roots.contains(v.rootPath()))
             roots << v.rootPath();
     QSignalBlocker block(DriveComboBox1);
     DriveComboBox1->clear();
-    for (const QString &r : roots)
+    for (const QString& r : roots)
         DriveComboBox1->addItem(r, r);
 }
 
-void TFolderPicker::selectDriveOf(const QString &path) {
+void TFolderPicker::selectDriveOf(const QString& path) {
     const QString root = QStorageInfo(path).rootPath();
     int i = DriveComboBox1->findData(root);
     QSignalBlocker block(DriveComboBox1);
@@ -83,29 +83,29 @@ void TFolderPicker::selectDriveOf(const QString &path) {
     DriveComboBox1->setCurrentIndex(i);
 }
 
-void TFolderPicker::setFolder(const QString &path) {
+void TFolderPicker::setFolder(const QString& path) {
     folder_ = QDir::cleanPath(QDir(path).absolutePath());
     selectDriveOf(folder_);
 
     // The folder's ancestors from the root down, then its own subfolders.
     DirectoryListBox1->clear();
     QStringList chain;
-    for (QDir d(folder_);; ) {
+    for (QDir d(folder_);;) {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp())
             break;
     }
     int depth = 0;
-    for (const QString &p : chain) {
+    for (const QString& p : chain) {
         const QString name = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
-        auto *it = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, DirectoryListBox1);
+        auto* it = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, DirectoryListBox1);
         it->setData(kPathRole, p);
         ++depth;
     }
     DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
     const QDir here(folder_);
-    for (const QString &sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        auto *it = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, DirectoryListBox1);
+    for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        auto* it = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, DirectoryListBox1);
         it->setData(kPathRole, here.filePath(sub));
     }
 
@@ -121,7 +121,7 @@ QString TFolderPicker::chosenFolder() const {
     return f;
 }
 
-void TFolderPicker::DirectoryListBox1DblClick(QListWidgetItem *item) {
+void TFolderPicker::DirectoryListBox1DblClick(QListWidgetItem* item) {
     if (item)
         setFolder(item->data(kPathRole).toString());
 }
@@ -174,7 +174,7 @@ void TFolderPicker::BitBtn1Click() {
     setFolder(folder_);
 }
 
-Tqdljfm::Tqdljfm(QWidget *owner)
+Tqdljfm::Tqdljfm(QWidget* owner)
     : TFolderPicker(owner, QStringLiteral("确定路径"), QStringLiteral("提示：双击左边列表的目录选择备份目录"),
                     QStringLiteral("沛衡软件提示"), true) {
     setObjectName(QStringLiteral("qdljfm"));

@@ -6,9 +6,9 @@
 
 #include <QLineEdit>
 
-TFormqdlj2::TFormqdlj2(QWidget *owner)
-    : TFolderPicker(owner, QStringLiteral("自动备份路径选择"), QStringLiteral("提示：双击左上边的列表可以选择备份路径！"),
-                    QStringLiteral("软件提示"), false) {
+TFormqdlj2::TFormqdlj2(QWidget* owner)
+    : TFolderPicker(owner, QStringLiteral("自动备份路径选择"),
+                    QStringLiteral("提示：双击左上边的列表可以选择备份路径！"), QStringLiteral("软件提示"), false) {
     setObjectName(QStringLiteral("Formqdlj2"));
 }
 

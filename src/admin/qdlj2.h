@@ -6,7 +6,7 @@
 class TFormqdlj2 : public TFolderPicker {
     Q_OBJECT
 public:
-    explicit TFormqdlj2(QWidget *owner = nullptr);
+    explicit TFormqdlj2(QWidget* owner = nullptr);
 public Q_SLOTS:
     void BitBtn2Click() override;
 };

@@ -13,13 +13,13 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TFormsygsmc::TFormsygsmc(QWidget *owner) : QDialog(owner) {
+TFormsygsmc::TFormsygsmc(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Formsygsmc"));
     setWindowTitle(QStringLiteral("使用单位名称设置"));
     // No border icons: the dialog is left through 返回.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("使用本软件单位名称："));
     Edit1 = make<QLineEdit>(this, "Edit1");
     Label2 = make<QLabel>(this, "Label2", QStringLiteral("提前天数弹出到期提示："));
@@ -30,7 +30,7 @@ TFormsygsmc::TFormsygsmc(QWidget *owner) : QDialog(owner) {
     v->addWidget(Edit1);
     v->addWidget(Label2);
     v->addWidget(Edit2);
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("保存"));
     BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("返回"));
     BitBtn1->setAutoDefault(false);
@@ -45,7 +45,7 @@ TFormsygsmc::TFormsygsmc(QWidget *owner) : QDialog(owner) {
     connect(BitBtn2, &QPushButton::clicked, this, &TFormsygsmc::BitBtn2Click);
 }
 
-void TFormsygsmc::showEvent(QShowEvent *e) {
+void TFormsygsmc::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -54,7 +54,7 @@ void TFormsygsmc::showEvent(QShowEvent *e) {
 }
 
 void TFormsygsmc::FormShow() {
-    db::Query *qcx = dbhouse->qcx;
+    db::Query* qcx = dbhouse->qcx;
     qcx->Close();
     qcx->SQL.Clear();
     qcx->SQL.Add(QStringLiteral("select gsmc from cl_sygsmcb "));
@@ -73,12 +73,12 @@ void TFormsygsmc::BitBtn1Click() {
         Edit2->setText(QStringLiteral("0"));
     // The table holds exactly one row: the old one goes, the new one comes, together.
     db::Transaction t;
-    db::Query *qup = dbhouse->qup;
+    db::Query* qup = dbhouse->qup;
     qup->Close();
     qup->SQL.Clear();
     qup->SQL.Add(QStringLiteral("delete from cl_sygsmcb"));
     qup->ExecSQL();
-    db::Query *qins = dbhouse->qins;
+    db::Query* qins = dbhouse->qins;
     qins->Close();
     qins->SQL.Clear();
     qins->SQL.Add(QStringLiteral("insert into  cl_sygsmcb(gsmc) values(:gsmc)"));

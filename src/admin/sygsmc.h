@@ -10,14 +10,14 @@ class QPushButton;
 class TFormsygsmc : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormsygsmc(QWidget *owner = nullptr);
+    explicit TFormsygsmc(QWidget* owner = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QLabel *Label2;
-    QLineEdit *Edit2;
-    QPushButton *BitBtn1; // 保存
-    QPushButton *BitBtn2; // 返回
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QPushButton* BitBtn1; // 保存
+    QPushButton* BitBtn2; // 返回
 
 public Q_SLOTS:
     void FormShow();
@@ -25,7 +25,7 @@ public Q_SLOTS:
     void BitBtn2Click();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool shown_ = false;

@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QPointer>
 
-Ttsfm::Ttsfm(QWidget *parent) : QWidget(parent, Qt::Dialog) {
+Ttsfm::Ttsfm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("tsfm"));
     setWindowTitle(QStringLiteral("信息提示框"));
-    auto *h = new QHBoxLayout(this);
+    auto* h = new QHBoxLayout(this);
     Animate1 = make<TWaitAnimation>(this, "Animate1");
     Label1 = make<QLabel>(this, "Label1");
     h->addWidget(Animate1);
@@ -20,10 +20,10 @@ Ttsfm::Ttsfm(QWidget *parent) : QWidget(parent, Qt::Dialog) {
     resize(360, 100);
 }
 
-void Ttsfm::showTip(const QString &text) {
+void Ttsfm::showTip(const QString& text) {
     Label1->setText(text);
     Animate1->setActive(true);
-    if (QWidget *screenOwner = QApplication::activeWindow())
+    if (QWidget* screenOwner = QApplication::activeWindow())
         move(screenOwner->geometry().center() - rect().center());
     show();
     repaint();
@@ -34,7 +34,7 @@ void Ttsfm::closeTip() {
     hide();
 }
 
-void Ttsfm::keyPressEvent(QKeyEvent *e) {
+void Ttsfm::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         closeTip();
         return;
@@ -42,7 +42,7 @@ void Ttsfm::keyPressEvent(QKeyEvent *e) {
     QWidget::keyPressEvent(e);
 }
 
-Ttsfm *tsfm() {
+Ttsfm* tsfm() {
     // Test runs close every window between cases; a closed box is made again.
     static QPointer<Ttsfm> box;
     if (!box)

@@ -30,12 +30,12 @@
 #include <cstdio>
 #include <unistd.h>
 
-TFormxtbf *Formxtbf = nullptr;
+TFormxtbf* Formxtbf = nullptr;
 
 namespace {
-const char *const kBackupName = "derOzir.ivi";
+const char* const kBackupName = "derOzir.ivi";
 // Tables the start-up and the login read: a file without them is no database of ours.
-const char *const kCoreTablesSql = "select count(*) from sqlite_master where type='table' and "
+const char* const kCoreTablesSql = "select count(*) from sqlite_master where type='table' and "
                                    "lower(name) in ('userk','yhqxb','cl_sscdb','cl_sygsmcb')";
 const int kCoreTables = 4;
 
@@ -43,13 +43,13 @@ QString caption() {
     return QStringLiteral("提示");
 }
 
-void tell(const QString &text) {
+void tell(const QString& text) {
     Prompt::Box(text, caption(), Prompt::Buttons::Ok);
 }
 
 // Copies src into the new file dst and has it on disk before returning; on any
 // failure dst is removed, so a half-written file never stays behind.
-bool copyToDisk(const QString &src, const QString &dst) {
+bool copyToDisk(const QString& src, const QString& dst) {
     QFile::remove(dst);
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
@@ -72,13 +72,13 @@ bool copyToDisk(const QString &src, const QString &dst) {
 
 // Puts the finished copy in place of target in one step: target is either the
 // old file or the new one, never a mix.
-bool replaceWith(const QString &finished, const QString &target) {
+bool replaceWith(const QString& finished, const QString& target) {
     return std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 // The file opens with the program's key, is sound, and holds the tables the
 // program starts from.
-bool isOurDatabase(const QString &file) {
+bool isOurDatabase(const QString& file) {
     try {
         db::Connection c;
         c.open(file, Secrets::databasePassword());
@@ -92,7 +92,7 @@ bool isOurDatabase(const QString &file) {
         q.SQL.Add(QLatin1String(kCoreTablesSql));
         q.Open();
         return q.Fields(0).AsInteger() == kCoreTables;
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -103,7 +103,7 @@ void reconnect() {
 
 // Folder keys: digits, Latin letters and Backspace; any other key is dropped
 // with a beep, so a folder comes from the "..." picker.
-bool folderKeyAllowed(QKeyEvent *k) {
+bool folderKeyAllowed(QKeyEvent* k) {
     const QString t = k->text();
     if (t.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
         return true;
@@ -116,11 +116,11 @@ QString DefaultBackupFolder() {
     return ProgramDir::path() + QStringLiteral("backup");
 }
 
-QString BackupFileIn(const QString &folder) {
+QString BackupFileIn(const QString& folder) {
     return QDir(folder).filePath(QLatin1String(kBackupName));
 }
 
-bool SameFolder(const QString &a, const QString &b) {
+bool SameFolder(const QString& a, const QString& b) {
     const QFileInfo fa(a.trimmed()), fb(b.trimmed());
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty())
@@ -128,12 +128,12 @@ bool SameFolder(const QString &a, const QString &b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent) {
+TFormxtbf::TFormxtbf(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Formxtbf"));
     setWindowTitle(QStringLiteral("数据备份与恢复"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     RadioButton1 = make<QRadioButton>(this, "RadioButton1", QStringLiteral("备份到系统默认路径"));
     RadioButton2 = make<QRadioButton>(this, "RadioButton2", QStringLiteral("备份到指定路径"));
     rb3 = make<QRadioButton>(this, "rb3", QStringLiteral("数据恢复时需选择的源数据路径(备份时的路径)"));
@@ -141,7 +141,7 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent) {
     v->addWidget(RadioButton1);
     v->addWidget(RadioButton2);
 
-    auto *g = new QGridLayout;
+    auto* g = new QGridLayout;
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("路径:"));
     Edit1 = make<QLineEdit>(this, "Edit1");
     BitBtn4 = make<QPushButton>(this, "BitBtn4", QStringLiteral("..."));
@@ -156,12 +156,12 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent) {
     g->setColumnStretch(1, 1);
     v->addLayout(g);
 
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     spb1 = make<QPushButton>(this, "spb1", QStringLiteral("备份"));
     spb2 = make<QPushButton>(this, "spb2", QStringLiteral("恢复"));
     spSkinButton3 = make<QPushButton>(this, "spSkinButton3", QStringLiteral("返回"));
     buttons->addStretch();
-    for (QPushButton *b : {spb1, spb2, spSkinButton3}) {
+    for (QPushButton* b : {spb1, spb2, spSkinButton3}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -169,7 +169,7 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent) {
 
     GroupBox1 = make<QGroupBox>(this, "GroupBox1");
     GroupBox1->setTitle(QStringLiteral("自动备份目录设置(退出软件时，会自动备份到指定的目录下)"));
-    auto *auto1 = new QHBoxLayout(GroupBox1);
+    auto* auto1 = new QHBoxLayout(GroupBox1);
     Label2 = make<QLabel>(GroupBox1, "Label2", QStringLiteral("自动备份目录"));
     Edit213 = make<QLineEdit>(GroupBox1, "Edit213");
     Edit213->setReadOnly(true);
@@ -196,7 +196,7 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent) {
     connect(spb2, &QPushButton::clicked, this, &TFormxtbf::spb2Click);
     connect(spSkinButton3, &QPushButton::clicked, this, &TFormxtbf::spSkinButton3Click);
     connect(BitBtn151, &QPushButton::clicked, this, &TFormxtbf::BitBtn151Click);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 TFormxtbf::~TFormxtbf() {
@@ -204,7 +204,7 @@ TFormxtbf::~TFormxtbf() {
         Formxtbf = nullptr;
 }
 
-void TFormxtbf::showEvent(QShowEvent *e) {
+void TFormxtbf::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -212,21 +212,21 @@ void TFormxtbf::showEvent(QShowEvent *e) {
     }
 }
 
-void TFormxtbf::closeEvent(QCloseEvent *e) {
+void TFormxtbf::closeEvent(QCloseEvent* e) {
     if (Formxtbf == this)
         Formxtbf = nullptr;
     QWidget::closeEvent(e);
 }
 
-bool TFormxtbf::eventFilter(QObject *o, QEvent *e) {
-    if (o == Edit1 && e->type() == QEvent::KeyPress && !folderKeyAllowed(static_cast<QKeyEvent *>(e))) {
+bool TFormxtbf::eventFilter(QObject* o, QEvent* e) {
+    if (o == Edit1 && e->type() == QEvent::KeyPress && !folderKeyAllowed(static_cast<QKeyEvent*>(e))) {
         QApplication::beep();
         return true;
     }
     return QWidget::eventFilter(o, e);
 }
 
-void TFormxtbf::focusMoved(QWidget *now) {
+void TFormxtbf::focusMoved(QWidget* now) {
     // The restore source's "..." shows while its edit or the button itself has the focus.
     BitBtn5->setVisible(Edit2->isVisible() && (now == Edit2 || now == BitBtn5));
 }
@@ -264,7 +264,7 @@ void TFormxtbf::rb3Click() {
 }
 
 void TFormxtbf::BitBtn4Click() {
-    auto *dlg = new Tqdljfm(this);
+    auto* dlg = new Tqdljfm(this);
     if (QFileInfo(Edit1->text()).isDir())
         dlg->setFolder(Edit1->text());
     Modal::exec(dlg);
@@ -279,7 +279,7 @@ void TFormxtbf::BitBtn5Click() {
 }
 
 void TFormxtbf::BitBtn151Click() {
-    auto *dlg = new TFormqdlj2(this);
+    auto* dlg = new TFormqdlj2(this);
     if (QFileInfo(GlobalSettings->StrAutoPath).isDir())
         dlg->setFolder(GlobalSettings->StrAutoPath);
     Modal::exec(dlg);
@@ -295,7 +295,7 @@ void TFormxtbf::spb1Click() {
         Prompt::ShowMessage(QStringLiteral("请您先选择备份路径！"));
         return;
     }
-    Ttsfm *tip = tsfm();
+    Ttsfm* tip = tsfm();
     tip->showTip(QStringLiteral("系统正在进行数据备份,请稍候..."));
     const QString folder = Edit1->text();
     if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
@@ -344,7 +344,7 @@ void TFormxtbf::spb2Click() {
     if (Prompt::Box(QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!"), caption(),
                     Prompt::Buttons::YesNo) != Prompt::mrYes)
         return;
-    Ttsfm *tip = tsfm();
+    Ttsfm* tip = tsfm();
     tip->showTip(QStringLiteral("系统正在进行数据恢复,请稍候..."));
     const QString source = Edit2->text();
     if (!QFileInfo(source).isFile()) {

@@ -12,24 +12,24 @@ class QRadioButton;
 class TFormxtbf : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormxtbf(QWidget *parent = nullptr);
+    explicit TFormxtbf(QWidget* parent = nullptr);
     ~TFormxtbf() override;
 
-    QRadioButton *RadioButton1; // 备份到系统默认路径
-    QRadioButton *RadioButton2; // 备份到指定路径
-    QRadioButton *rb3;          // 数据恢复时需选择的源数据路径
-    QLabel *Label1;             // 路径:
-    QLineEdit *Edit1;
-    QPushButton *BitBtn4; // "..." of Edit1
-    QLineEdit *Edit2;
-    QPushButton *BitBtn5; // "..." of Edit2
-    QPushButton *spb1;    // 备份
-    QPushButton *spb2;    // 恢复
-    QPushButton *spSkinButton3;
-    QGroupBox *GroupBox1;
-    QLabel *Label2;
-    QLineEdit *Edit213;
-    QPushButton *BitBtn151;
+    QRadioButton* RadioButton1; // 备份到系统默认路径
+    QRadioButton* RadioButton2; // 备份到指定路径
+    QRadioButton* rb3;          // 数据恢复时需选择的源数据路径
+    QLabel* Label1;             // 路径:
+    QLineEdit* Edit1;
+    QPushButton* BitBtn4; // "..." of Edit1
+    QLineEdit* Edit2;
+    QPushButton* BitBtn5; // "..." of Edit2
+    QPushButton* spb1;    // 备份
+    QPushButton* spb2;    // 恢复
+    QPushButton* spSkinButton3;
+    QGroupBox* GroupBox1;
+    QLabel* Label2;
+    QLineEdit* Edit213;
+    QPushButton* BitBtn151;
 
 public Q_SLOTS:
     void FormShow();
@@ -44,20 +44,20 @@ public Q_SLOTS:
     void BitBtn151Click();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void focusMoved(QWidget *now);
+    void focusMoved(QWidget* now);
     bool shown_ = false;
 };
 
-extern TFormxtbf *Formxtbf;
+extern TFormxtbf* Formxtbf;
 
 // The folder a backup goes to when the operator names none.
 QString DefaultBackupFolder();
 // The backup file inside a backup folder.
-QString BackupFileIn(const QString &folder);
+QString BackupFileIn(const QString& folder);
 // Two paths name the same folder.
-bool SameFolder(const QString &a, const QString &b);
+bool SameFolder(const QString& a, const QString& b);

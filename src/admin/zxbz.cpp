@@ -14,20 +14,20 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-TFormzxbz *Formzxbz = nullptr;
+TFormzxbz* Formzxbz = nullptr;
 
 namespace {
-QString link(const char *address, const QString &caption) {
+QString link(const char* address, const QString& caption) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(address), caption);
 }
 } // namespace
 
-TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent) {
+TFormzxbz::TFormzxbz(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Formzxbz"));
     setWindowTitle(QStringLiteral("在线技术支持"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     Label1 = make<QLabel>(this, "Label1",
                           QStringLiteral("技术支持：工作日 8:30-17:30\n"
                                          "使用中遇到问题，请先查看帮助菜单中的操作说明；\n"
@@ -35,7 +35,7 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent) {
                                          "菜单没有权限时，请用admin登录后点击“解决全部没有权限功能”。"));
     v->addWidget(Label1);
 
-    auto *contact = new QHBoxLayout;
+    auto* contact = new QHBoxLayout;
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("QQ联系"));
     BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("QQ联系"));
     contact->addWidget(BitBtn1);
@@ -52,7 +52,7 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent) {
     v->addWidget(ProgressBar1);
 
     GroupBox1 = make<QGroupBox>(this, "GroupBox1");
-    auto *g = new QVBoxLayout(GroupBox1);
+    auto* g = new QVBoxLayout(GroupBox1);
     LinkLabel2 = make<QLabel>(GroupBox1, "LinkLabel2", link(SupportAddress::Manual, QStringLiteral("在线操作手册")));
     LinkLabel3 = make<QLabel>(GroupBox1, "LinkLabel3", link(SupportAddress::Faq, QStringLiteral("常见问题解答")));
     g->addWidget(LinkLabel2);
@@ -60,12 +60,12 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent) {
     GroupBox1->setVisible(false);
     v->addWidget(GroupBox1);
 
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     BitBtn3 = make<QPushButton>(this, "BitBtn3", QStringLiteral("自动升级"));
     BitBtn4 = make<QPushButton>(this, "BitBtn4", QStringLiteral("解决全部没有权限功能"));
     BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("返回"));
     buttons->addStretch();
-    for (QPushButton *b : {BitBtn3, BitBtn4, BitBtn5}) {
+    for (QPushButton* b : {BitBtn3, BitBtn4, BitBtn5}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -73,7 +73,7 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent) {
     v->addStretch();
 
     // The links open through the desktop seam, never by Qt on its own.
-    for (QLabel *l : {LinkLabel1, LinkLabel2, LinkLabel3}) {
+    for (QLabel* l : {LinkLabel1, LinkLabel2, LinkLabel3}) {
         l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         l->setOpenExternalLinks(false);
         connect(l, &QLabel::linkActivated, this, &TFormzxbz::LinkClick);
@@ -96,13 +96,13 @@ TFormzxbz::~TFormzxbz() {
         Formzxbz = nullptr;
 }
 
-void TFormzxbz::closeEvent(QCloseEvent *e) {
+void TFormzxbz::closeEvent(QCloseEvent* e) {
     if (Formzxbz == this)
         Formzxbz = nullptr;
     QWidget::closeEvent(e);
 }
 
-void TFormzxbz::LinkClick(const QString &address) {
+void TFormzxbz::LinkClick(const QString& address) {
     Desktop::open(address);
 }
 
@@ -122,7 +122,7 @@ void TFormzxbz::BitBtn3Click() {
         int wait;
         int value;
     } steps[] = {{2000, 30}, {1000, 60}, {700, 100}};
-    for (const auto &s : steps) {
+    for (const auto& s : steps) {
         Pause(s.wait);
         ProgressBar1->setValue(s.value);
     }

@@ -16,29 +16,30 @@ using namespace BackupFixture;
 
 namespace {
 const QString kTipBackup = QStringLiteral("系统正在进行数据备份,请稍候...");
-const QString kRestoreQuestion = QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!");
+const QString kRestoreQuestion =
+    QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!");
 const QString kNotOurs = QStringLiteral("所选文件不是本系统的数据文件,不能恢复！");
 
-TFormxtbf *openBackup() {
+TFormxtbf* openBackup() {
     WindowRegistry::open(QStringLiteral("TFormxtbf"));
     return Formxtbf;
 }
 
 // Chooses the restore source through the "..." file dialog, as the operator does.
-void chooseSource(TFormxtbf *w, const QString &file) {
+void chooseSource(TFormxtbf* w, const QString& file) {
     w->rb3->click();
     FileDialogs::queueAnswer(file);
     w->BitBtn5->click();
 }
 
 // A keyed database file made here, with the given statements.
-void makeDatabase(const QString &path, const QString &key, const QString &sql) {
+void makeDatabase(const QString& path, const QString& key, const QString& sql) {
     db::Connection c;
     c.open(path, key, true);
     c.exec(sql);
 }
 
-QString orgName(TestEnv &env) {
+QString orgName(TestEnv& env) {
     return env.scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString();
 }
 } // namespace
@@ -50,7 +51,7 @@ private Q_SLOTS:
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
         GlobalSettings->StrAutoPath = env.dir() + QStringLiteral("auto");
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("数据备份与恢复"));
         QVERIFY(w->RadioButton1->isChecked());
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QFETCH(bool, super);
         TestEnv env;
         env.loginAs(code);
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         QCOMPARE(w->spb2->isVisible(), super);
         QCOMPARE(w->rb3->isVisible(), super);
         QCOMPARE(w->Edit2->isVisible(), super);
@@ -103,7 +104,7 @@ private Q_SLOTS:
     void backupNeedsAnExistingFolder() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         click(w, "spb1");
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("路径不存在，不能备份！")});
         QCOMPARE(captions(env), QStringList{QStringLiteral("提示")});
@@ -117,7 +118,7 @@ private Q_SLOTS:
     void backupRefusesTheRestoreChoiceAndTheDatabaseFolder() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         w->rb3->click();
         click(w, "spb1");
         w->RadioButton2->click();
@@ -138,7 +139,7 @@ private Q_SLOTS:
         env.loginAs(QStringLiteral("admin"));
         const QString folder = env.dir() + QStringLiteral("backup");
         QVERIFY(QDir().mkpath(folder));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         click(w, "spb1");
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
         QVERIFY(!Formxtbf); // a successful backup closes the window
@@ -180,7 +181,7 @@ private Q_SLOTS:
         // The copy cannot be written (its temporary name is taken by a folder):
         // the older backup stays whole and the failure is told.
         QVERIFY(QDir().mkpath(backup + QStringLiteral(".part")));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         w->RadioButton2->click();
         w->Edit1->setText(folder);
         click(w, "spb1");
@@ -228,7 +229,7 @@ private Q_SLOTS:
         const QByteArray before = digest(env.dbFile());
         env.connect();
 
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         chooseSource(w, source);
         env.prompts.answer(Prompt::mrYes);
         click(w, "spb2");
@@ -249,7 +250,7 @@ private Q_SLOTS:
         const QString backup = env.dir() + QStringLiteral("copy.ivi");
         QVERIFY(QFile::copy(env.dbFile(), backup));
         env.exec(QStringLiteral("update cl_sygsmcb set gsmc='live'"));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         // Not chosen, then chosen without a file.
         click(w, "spb2");
         w->rb3->click();
@@ -274,7 +275,7 @@ private Q_SLOTS:
     void radioButtonsSwitchTheFields() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         w->RadioButton2->click();
         QVERIFY(w->Edit1->isEnabled() && w->BitBtn4->isEnabled() && !w->Edit2->isEnabled());
         // Only digits, Latin letters and Backspace reach the folder field.
@@ -299,16 +300,16 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(target + QStringLiteral("/inner")));
         writeFile(target + QStringLiteral("/old.ivi"), "x");
         writeFile(target + QStringLiteral("/note.txt"), "x");
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         w->RadioButton2->click();
         QStringList files;
-        Modal::intercept(QStringLiteral("Tqdljfm"), [&](QDialog *d) {
-            auto *p = static_cast<Tqdljfm *>(d);
+        Modal::intercept(QStringLiteral("Tqdljfm"), [&](QDialog* d) {
+            auto* p = static_cast<Tqdljfm*>(d);
             QCOMPARE(p->windowTitle(), QStringLiteral("确定路径"));
             // Double-clicking the folder list walks into a folder.
             p->setFolder(env.dir());
-            QListWidget *dirs = p->DirectoryListBox1;
-            QListWidgetItem *usb = nullptr;
+            QListWidget* dirs = p->DirectoryListBox1;
+            QListWidgetItem* usb = nullptr;
             for (int i = 0; i < dirs->count(); ++i)
                 if (dirs->item(i)->text().trimmed() == QLatin1String("usb"))
                     usb = dirs->item(i);
@@ -323,8 +324,8 @@ private Q_SLOTS:
         QCOMPARE(w->Edit1->text(), target);
 
         // The root gives the root itself, without a doubled separator.
-        Modal::intercept(QStringLiteral("Tqdljfm"), [](QDialog *d) {
-            auto *p = static_cast<Tqdljfm *>(d);
+        Modal::intercept(QStringLiteral("Tqdljfm"), [](QDialog* d) {
+            auto* p = static_cast<Tqdljfm*>(d);
             p->setFolder(QStringLiteral("/"));
             p->BitBtn2->click();
         });
@@ -337,10 +338,10 @@ private Q_SLOTS:
     void theDatabaseFolderIsTurnedAway() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         w->RadioButton2->click();
-        Modal::intercept(QStringLiteral("Tqdljfm"), [&](QDialog *d) {
-            auto *p = static_cast<Tqdljfm *>(d);
+        Modal::intercept(QStringLiteral("Tqdljfm"), [&](QDialog* d) {
+            auto* p = static_cast<Tqdljfm*>(d);
             p->setFolder(env.dir() + QStringLiteral("dat"));
             p->BitBtn2->click();
         });
@@ -352,14 +353,14 @@ private Q_SLOTS:
     void newFolderIsMadeInTheShownFolder() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        TFormxtbf *w = openBackup();
+        TFormxtbf* w = openBackup();
         w->RadioButton2->click();
         env.prompts.answerInput(QStringLiteral("备份2024"));
         env.prompts.answerInput(QStringLiteral("../outside"));
         env.prompts.answerInput(QString());
         QStringList listed;
-        Modal::intercept(QStringLiteral("Tqdljfm"), [&](QDialog *d) {
-            auto *p = static_cast<Tqdljfm *>(d);
+        Modal::intercept(QStringLiteral("Tqdljfm"), [&](QDialog* d) {
+            auto* p = static_cast<Tqdljfm*>(d);
             p->setFolder(env.dir());
             p->BitBtn1->click(); // a good name
             p->BitBtn1->click(); // a path is refused
@@ -387,9 +388,9 @@ private Q_SLOTS:
         GlobalSettings->SaveSettings();
         const QString chosen = env.dir() + QStringLiteral("nightly");
         QVERIFY(QDir().mkpath(chosen));
-        TFormxtbf *w = openBackup();
-        Modal::intercept(QStringLiteral("TFormqdlj2"), [&](QDialog *d) {
-            auto *p = static_cast<TFormqdlj2 *>(d);
+        TFormxtbf* w = openBackup();
+        Modal::intercept(QStringLiteral("TFormqdlj2"), [&](QDialog* d) {
+            auto* p = static_cast<TFormqdlj2*>(d);
             QCOMPARE(p->windowTitle(), QStringLiteral("自动备份路径选择"));
             p->setFolder(chosen);
             p->BitBtn2->click();

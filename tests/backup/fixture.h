@@ -16,37 +16,37 @@
 // Small helpers shared by the backup, settings and initialisation tests.
 namespace BackupFixture {
 
-inline void click(QWidget *window, const char *button) {
-    auto *b = child<QPushButton>(window, button);
+inline void click(QWidget* window, const char* button) {
+    auto* b = child<QPushButton>(window, button);
     QVERIFY2(b, button);
     b->click();
 }
 
-inline QByteArray digest(const QString &file) {
+inline QByteArray digest(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-inline void writeFile(const QString &path, const QByteArray &bytes) {
+inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
 // The main connection answers a statement (it was reopened after a copy).
-inline bool connected(TestEnv &env) {
+inline bool connected(TestEnv& env) {
     try {
         return env.scalar(QStringLiteral("select count(*) from userk")).toInt() >= 1;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError&) {
         return false;
     }
 }
 
-inline QStringList captions(const TestEnv &env) {
+inline QStringList captions(const TestEnv& env) {
     QStringList l;
-    for (const Prompt::Shown &s : env.prompts.shown())
+    for (const Prompt::Shown& s : env.prompts.shown())
         l << s.caption;
     return l;
 }
