@@ -7,6 +7,7 @@
 #include "platform/db/secrets.h"
 #include "support/registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -282,8 +283,14 @@ private Q_SLOTS:
         w->Edit1->clear();
         QTest::keyClicks(w->Edit1, QStringLiteral("ab/1-c.d"));
         QCOMPARE(w->Edit1->text(), QStringLiteral("ab1cd"));
+        QApplication::setActiveWindow(w);
         w->rb3->click();
         QVERIFY(w->Edit2->isEnabled() && !w->Edit1->isEnabled());
+        // The source's "..." shows while the source field or the button has the focus.
+        QVERIFY(w->Edit2->hasFocus());
+        QVERIFY(w->BitBtn5->isVisible());
+        w->spb1->setFocus();
+        QVERIFY(!w->BitBtn5->isVisible());
         w->RadioButton1->click();
         QCOMPARE(w->Edit1->text(), env.dir() + QStringLiteral("backup"));
         QVERIFY(!w->Edit1->isEnabled() && !w->Edit2->isEnabled() && !w->BitBtn4->isEnabled());
