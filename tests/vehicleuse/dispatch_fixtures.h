@@ -85,3 +85,28 @@ inline QString Text(QWidget* w, const char* name) {
 }
 
 } // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A dispatch row as the registration leaves it; returns its iid.
+inline int AddDispatch(TestEnv& env, const QString& plate, const QString& rsqdh, double cclc = 1000,
+                       const QString& ccsj = QStringLiteral("2024-03-01 08:00:00"), const QVariant& sqdh = QVariant(),
+                       const QString& drq = QStringLiteral("2024-03-01 00:00:00")) {
+    env.exec(
+        QStringLiteral("insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Jsrxm,Cclc,Czy,sscd,drq,rsqdh,yclx,wldw)"
+                       " values(:sqdh,:p,'办公室',:ccsj,'李四','王五',:cclc,'op1','一车队',:drq,:r,'职员','华联')"),
+        P({{QStringLiteral("sqdh"), sqdh},
+           {QStringLiteral("p"), plate},
+           {QStringLiteral("ccsj"), ccsj},
+           {QStringLiteral("cclc"), cclc},
+           {QStringLiteral("drq"), drq},
+           {QStringLiteral("r"), rsqdh}}));
+    return env.scalar(QStringLiteral("select max(iid) from cl_ccdjb")).toInt();
+}
+
+inline QVariant DispatchValue(TestEnv& env, const QString& column, int iid) {
+    return env.scalar(QStringLiteral("select ") + column + QStringLiteral(" from cl_ccdjb where iid= :i"),
+                      P({{QStringLiteral("i"), iid}}));
+}
+
+} // namespace DispatchFixture
