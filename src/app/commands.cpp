@@ -58,6 +58,7 @@ void RegisterAllWindows() {
     InstallInstitutionCommands(nullptr);
     InstallVehicleCommands(nullptr);
     InstallReminderCommands(nullptr);
+    InstallVehicleUseACommands(nullptr);
     InstallVehicleUseBCommands(nullptr);
 }
 
@@ -70,6 +71,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallInstitutionCommands(m);
     InstallVehicleCommands(m);
     InstallReminderCommands(m);
+    InstallVehicleUseACommands(m);
     InstallVehicleUseBCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();

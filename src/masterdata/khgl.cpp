@@ -37,13 +37,15 @@ QPointer<TFormkhgl> Formkhgl;
 
 namespace RegionTree {
 
-void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
+void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy) {
     q->Close();
     q->SQL.Clear();
     if (nodeId == 0) {
-        q->SQL.Add(QStringLiteral("select * from jf_dwmcb  order by ") + orderBy + QStringLiteral(" "));
+        q->SQL.Add(QStringLiteral("select * from ") + table + QStringLiteral("  order by ") + orderBy +
+                   QStringLiteral(" "));
     } else {
-        q->SQL.Add(QStringLiteral("select * from jf_dwmcb  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
+        q->SQL.Add(QStringLiteral("select * from ") + table +
+                   QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
                                   "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
                                   "fid8= :fid8 )   order by ") +
                    orderBy + QStringLiteral(" "));
@@ -51,6 +53,10 @@ void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
             q->ParamByName(QLatin1String(p)).setValue(nodeId);
     }
     q->Open();
+}
+
+void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
+    listUnder(q, QStringLiteral("jf_dwmcb"), nodeId, orderBy);
 }
 
 namespace {

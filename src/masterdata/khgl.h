@@ -19,6 +19,9 @@ class Query;
 namespace RegionTree {
 // Lists into q the institutions of a node: filed under it or under any node below.
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy);
+// The same for any table whose rows carry the region ids jiid, fid .. fid8
+// (the institutions, the vehicle file); node 0 lists every row.
+void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy);
 // Clicking a column title sorts the grid's rows by that column (again: reversed).
 void enableTitleSort(DBGrid *grid);
 

@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
+#include "vehicleuse/dcclkwt.h"
 #include "vehicleuse/dcsqh.h"
 
 #include <QComboBox>
