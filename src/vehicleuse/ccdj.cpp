@@ -276,7 +276,9 @@ void TFormccdj::PickRequest() {
     q->Close();
 }
 
-void TFormccdj::BitBtn10Click() {}
+void TFormccdj::BitBtn10Click() {
+    ChooseUnitAndVehicle(this, {edit(u"Edit20"_s), edit(u"Edit1"_s)});
+}
 
 void TFormccdj::BitBtn1Click() {
     auto empty = [this](const char* n) { return edit(QLatin1String(n))->text().isEmpty(); };
@@ -375,7 +377,8 @@ void TFormccdj::BitBtn1Click() {
         up->ParamByName(u"dqzt"_s).setValue(u"出车"_s);
         up->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
         up->ExecSQL();
-        if (!request.isEmpty()) {
+        // "0" stands for no request, as in the request test.
+        if (!request.isEmpty() && request != u"0"_s) {
             up->Close();
             up->SQL.Clear();
             up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);

@@ -110,3 +110,20 @@ inline QVariant DispatchValue(TestEnv& env, const QString& column, int iid) {
 }
 
 } // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A request with its number, state and closed flag (time of use 2024-06-12 8:30).
+inline void AddRequest(TestEnv& env, int sqdh, const QString& state, const QString& closed = QStringLiteral("否")) {
+    env.exec(QStringLiteral(
+                 "insert into cl_ycsqb(sqdh,Ycbm,Ycrxm,Ycsj,Ycsy,scrs,Todf,Dqzt,sfgb,Drq)"
+                 " values(:n,'财务处','赵六','2024-06-12 08:30:00','开会',2,'市政府',:s,:g,'2024-06-01 00:00:00')"),
+             P({{QStringLiteral("n"), sqdh}, {QStringLiteral("s"), state}, {QStringLiteral("g"), closed}}));
+}
+
+inline QString RequestState(TestEnv& env, int sqdh) {
+    return env.scalar(QStringLiteral("select dqzt from cl_ycsqb where sqdh= :n"), P({{QStringLiteral("n"), sqdh}}))
+        .toString();
+}
+
+} // namespace DispatchFixture
