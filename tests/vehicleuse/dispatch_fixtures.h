@@ -5,6 +5,7 @@
 #include "support/registry.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -124,6 +125,23 @@ inline void AddRequest(TestEnv& env, int sqdh, const QString& state, const QStri
 inline QString RequestState(TestEnv& env, int sqdh) {
     return env.scalar(QStringLiteral("select dqzt from cl_ycsqb where sqdh= :n"), P({{QStringLiteral("n"), sqdh}}))
         .toString();
+}
+
+} // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// Enter from the first name moves the focus along the rest, in order.
+inline void CheckEnterOrder(QWidget* w, const QStringList& order) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QWidget* first = w->findChild<QWidget*>(order.first());
+    first->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+    }
 }
 
 } // namespace DispatchFixture

@@ -288,6 +288,17 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    void enterOrderAndOdometerKeys() {
+        TestEnv env;
+        Arrange(env);
+        TFormccdj w;
+        CheckEnterOrder(&w, {u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"ComboBox1"_s, u"Edit5"_s, u"Edit6"_s,
+                             u"Edit7"_s, u"Edit8"_s, u"Edit9"_s, u"Edit10"_s, u"Edit11"_s, u"Edit12"_s});
+        QTest::keyClicks(E(&w, "Edit10"), u"12a.5"_s);
+        QCOMPARE(Text(&w, "Edit10"), u"12.5"_s);
+        QCOMPARE(env.count(u"cl_ccdjb"_s), 0);
+    }
+
     // The user's pick list follows the user kind.
     void userPickByKind() {
         TestEnv env;

@@ -133,6 +133,21 @@ private Q_SLOTS:
         QCOMPARE(VehicleState(env, Plate), u"出车"_s);
     }
 
+    void enterOrderAndNumericKeys() {
+        TestEnv env;
+        VehicleOut(env);
+        Return([](TFormhcdj* w) {
+            CheckEnterOrder(w, {u"Edit1"_s, u"Edit2"_s, u"dtp1"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s,
+                                u"Edit7"_s, u"Edit8"_s, u"Edit9"_s, u"Edit10"_s, u"Edit11"_s, u"Edit12"_s, u"Edit13"_s,
+                                u"Edit14"_s, u"Edit15"_s, u"Edit16"_s, u"Edit17"_s});
+            Set(w, "Edit12", QString());
+            QTest::keyClicks(E(w, "Edit12"), u"1x5"_s);
+            QCOMPARE(Text(w, "Edit12"), u"15"_s);
+            w->CloseButton->click();
+        });
+        QCOMPARE(VehicleState(env, Plate), u"出车"_s);
+    }
+
     // Refused saves write nothing and leave the vehicle out.
     void refusals_data() {
         QTest::addColumn<QString>("field");
