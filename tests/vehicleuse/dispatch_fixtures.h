@@ -145,3 +145,22 @@ inline void CheckEnterOrder(QWidget* w, const QStringList& order) {
 }
 
 } // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A table of refused saves: the field typed into, its text, the message and
+// the field that gets the focus (empty: not tested).
+inline void RefusalColumns() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+}
+
+} // namespace DispatchFixture
+
+#define FETCH_REFUSAL()                                                                                                \
+    QFETCH(QString, field);                                                                                            \
+    QFETCH(QString, value);                                                                                            \
+    QFETCH(QString, message);                                                                                          \
+    QFETCH(QString, focus)

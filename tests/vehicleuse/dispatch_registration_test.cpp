@@ -179,10 +179,7 @@ private Q_SLOTS:
     }
 
     void refusals_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        RefusalColumns();
         QTest::newRow("no unit") << "Edit20"
                                  << "" << u"单位名称不能为空！"_s << "Edit1";
         QTest::newRow("no plate") << "Edit1"
@@ -211,10 +208,7 @@ private Q_SLOTS:
                                          << "京Z0" << u"此车目前状态,不能出车！"_s << "";
     }
     void refusals() {
-        QFETCH(QString, field);
-        QFETCH(QString, value);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
+        FETCH_REFUSAL();
         TestEnv env;
         Arrange(env);
         env.exec(u"update cl_cldab set dqzt='维修' where cphm='京A1'"_s);

@@ -150,10 +150,7 @@ private Q_SLOTS:
 
     // Refused saves write nothing and leave the vehicle out.
     void refusals_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        RefusalColumns();
         QTest::newRow("no unit") << "Edit20"
                                  << "" << u"单位名称不能为空！"_s << "Edit1";
         QTest::newRow("no plate") << "Edit1"
@@ -166,10 +163,7 @@ private Q_SLOTS:
                                     << "3-" << u"过路费格式不对！"_s << "Edit11";
     }
     void refusals() {
-        QFETCH(QString, field);
-        QFETCH(QString, value);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
+        FETCH_REFUSAL();
         TestEnv env;
         const int iid = VehicleOut(env);
         Return([&](TFormhcdj* w) {
