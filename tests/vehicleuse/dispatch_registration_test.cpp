@@ -386,6 +386,28 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // The shipped sheet reads every column of the buffer it names.
+    void shippedSheet() {
+        TestEnv env;
+        Arrange(env);
+        OrganisationName = u"市机关事务局"_s;
+        QDir(env.dir()).mkpath(u"report"_s);
+        QVERIFY(QFile::copy(QStringLiteral(MARVOLT_TEST_DATA "/../../assets/report/st.rmf"), SheetTemplateFile()));
+        TFormccdj w;
+        w.show();
+        Minimal(&w, u"京A1"_s, u"一车队"_s);
+        Set(&w, "Edit2", u"3"_s);
+        Set(&w, "Edit13", u"华联"_s);
+        QStringList printed;
+        Modal::intercept(u"TReportPreview"_s,
+                         [&printed](QDialog* d) { printed = static_cast<TReportPreview*>(d)->document().allTexts(); });
+        w.PrintButton->click();
+        for (const QString& t : {u"市机关事务局"_s, u"申请单号：3"_s, u"京A1"_s, u"王五"_s, u"华联"_s,
+                                 u"制单人：调度员"_s, u"2024-03-05 9:10:11"_s})
+            QVERIFY2(printed.contains(t), qPrintable(t));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     // Yes after a save prints the saved fields, with the request number as the document number.
     void printAfterSave() {
         TestEnv env;
