@@ -165,7 +165,7 @@ private Q_SLOTS:
     void dispatchSheetShowsEveryField() {
         TestEnv env;
         env.exec(QStringLiteral(
-            "create table x_ccdyb (cphm text, ccsj text, hcsj text, cclc text, ycbm text, ycr text, sxry text, "
+            "create table if not exists x_ccdyb (cphm text, ccsj text, hcsj text, cclc text, ycbm text, ycr text, sxry text, "
             "jsy text, ccyy text, toaddr text, ccbz text, qtsm text, drq datetime, czy text, djh text, gsmc text)"));
         const QVariantMap row{{"cphm", "京A12345"},
                               {"ccsj", "2024-05-06 8:30:00"},

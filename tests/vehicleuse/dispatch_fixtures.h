@@ -5,6 +5,7 @@
 #include "support/registry.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -85,3 +86,81 @@ inline QString Text(QWidget* w, const char* name) {
 }
 
 } // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A dispatch row as the registration leaves it; returns its iid.
+inline int AddDispatch(TestEnv& env, const QString& plate, const QString& rsqdh, double cclc = 1000,
+                       const QString& ccsj = QStringLiteral("2024-03-01 08:00:00"), const QVariant& sqdh = QVariant(),
+                       const QString& drq = QStringLiteral("2024-03-01 00:00:00")) {
+    env.exec(
+        QStringLiteral("insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Jsrxm,Cclc,Czy,sscd,drq,rsqdh,yclx,wldw)"
+                       " values(:sqdh,:p,'办公室',:ccsj,'李四','王五',:cclc,'op1','一车队',:drq,:r,'职员','华联')"),
+        P({{QStringLiteral("sqdh"), sqdh},
+           {QStringLiteral("p"), plate},
+           {QStringLiteral("ccsj"), ccsj},
+           {QStringLiteral("cclc"), cclc},
+           {QStringLiteral("drq"), drq},
+           {QStringLiteral("r"), rsqdh}}));
+    return env.scalar(QStringLiteral("select max(iid) from cl_ccdjb")).toInt();
+}
+
+inline QVariant DispatchValue(TestEnv& env, const QString& column, int iid) {
+    return env.scalar(QStringLiteral("select ") + column + QStringLiteral(" from cl_ccdjb where iid= :i"),
+                      P({{QStringLiteral("i"), iid}}));
+}
+
+} // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A request with its number, state and closed flag (time of use 2024-06-12 8:30).
+inline void AddRequest(TestEnv& env, int sqdh, const QString& state, const QString& closed = QStringLiteral("否")) {
+    env.exec(QStringLiteral(
+                 "insert into cl_ycsqb(sqdh,Ycbm,Ycrxm,Ycsj,Ycsy,scrs,Todf,Dqzt,sfgb,Drq)"
+                 " values(:n,'财务处','赵六','2024-06-12 08:30:00','开会',2,'市政府',:s,:g,'2024-06-01 00:00:00')"),
+             P({{QStringLiteral("n"), sqdh}, {QStringLiteral("s"), state}, {QStringLiteral("g"), closed}}));
+}
+
+inline QString RequestState(TestEnv& env, int sqdh) {
+    return env.scalar(QStringLiteral("select dqzt from cl_ycsqb where sqdh= :n"), P({{QStringLiteral("n"), sqdh}}))
+        .toString();
+}
+
+} // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// Enter from the first name moves the focus along the rest, in order.
+inline void CheckEnterOrder(QWidget* w, const QStringList& order) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QWidget* first = w->findChild<QWidget*>(order.first());
+    first->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+    }
+}
+
+} // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A table of refused saves: the field typed into, its text, the message and
+// the field that gets the focus (empty: not tested).
+inline void RefusalColumns() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+}
+
+} // namespace DispatchFixture
+
+#define FETCH_REFUSAL()                                                                                                \
+    QFETCH(QString, field);                                                                                            \
+    QFETCH(QString, value);                                                                                            \
+    QFETCH(QString, message);                                                                                          \
+    QFETCH(QString, focus)

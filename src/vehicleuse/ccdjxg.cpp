@@ -1,0 +1,67 @@
+#include "ccdjxg.h"
+
+#include "core/dbware.h"
+#include "platform/db/textfmt.h"
+#include "platform/ui/prompt.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace Qt::StringLiterals;
+
+TFormccdjxg::TFormccdjxg(QWidget* owner) : DispatchEditor(owner, u"出车登记修改"_s, false) {
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormccdjxg::BitBtn1Click);
+}
+
+void TFormccdjxg::fillFrom(const db::Query& row) {
+    setRowIid(row.FieldByName(u"iid"_s).AsInteger());
+    auto put = [this, &row](const char* field, const char* column) {
+        edit(QLatin1String(field))->setText(row.FieldByName(QLatin1String(column)).AsString());
+    };
+    put("Edit1", "cphm");
+    put("Edit2", "sqdh");
+    put("Edit3", "ycbm");
+    QString date;
+    if (!row.FieldByName(u"ccsj"_s).IsNull())
+        SplitDateTime(row.FieldByName(u"ccsj"_s).AsDateTime(), &date, dtp1);
+    edit(u"Edit4"_s)->setText(date);
+    ComboBox1->setCurrentText(row.FieldByName(u"yclx"_s).AsString());
+    put("Edit5", "ycrxm");
+    put("Edit6", "sxry");
+    put("Edit7", "jsrxm");
+    put("Edit8", "toaddr");
+    put("Edit9", "ccyy");
+    put("Edit10", "cclc");
+    date.clear();
+    if (!row.FieldByName(u"yjhcsj"_s).IsNull())
+        SplitDateTime(row.FieldByName(u"yjhcsj"_s).AsDateTime(), &date, dtp2);
+    edit(u"Edit11"_s)->setText(date);
+    put("Edit12", "ccbz");
+    put("Edit13", "wldw");
+}
+
+void TFormccdjxg::BitBtn1Click() {
+    if (!requiredPass({{"Edit1", "车牌号不能为空！", "Edit1"},
+                       {"Edit4", "出车时间不能为空！", "Edit4"},
+                       {"Edit7", "驾驶员不能为空！", "Edit7"}}))
+        return;
+    int sqdh = 0;
+    if (!conversionsPass(&sqdh))
+        return;
+    db::Query* q = dbhouse->qup;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,Sxry= :sxry,"
+               "Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,Ccbz= :ccbz ,yclx= :yclx,"
+               "wldw= :wldw  where iid= :iid "_s);
+    QVariantMap p = departureValues();
+    p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q->ParamByName(it.key()).setValue(it.value());
+    q->ExecSQL();
+    Reopen(dbhouse->qcjcx);
+    Prompt::ShowMessage(u"修改成功！"_s);
+    accept();
+}
