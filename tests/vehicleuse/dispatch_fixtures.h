@@ -1,0 +1,87 @@
+#pragma once
+#include "core/dbware.h"
+#include "platform/db/clock.h"
+#include "platform/ui/seams.h"
+#include "support/registry.h"
+#include "support/testenv.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace DispatchFixture {
+
+inline QVariantMap P(std::initializer_list<std::pair<QString, QVariant>> kv) {
+    QVariantMap m;
+    for (const auto& [k, v] : kv)
+        m.insert(k, v);
+    return m;
+}
+
+// A vehicle in the file: plate, unit (sscd and dwmc), state, last return and
+// last refuelling odometers.
+inline void AddVehicle(TestEnv& env, const QString& plate, const QString& unit,
+                       const QString& state = QStringLiteral("可用"), double sclcr = 0, double sclc = 0) {
+    env.exec(QStringLiteral("insert into cl_cldab(Cphm,Sscd,dwmc,Dqzt,sclcr,sclc) values(:p,:u,:u,:s,:r,:c)"),
+             P({{QStringLiteral("p"), plate},
+                {QStringLiteral("u"), unit},
+                {QStringLiteral("s"), state},
+                {QStringLiteral("r"), sclcr},
+                {QStringLiteral("c"), sclc}}));
+}
+
+inline QString VehicleState(TestEnv& env, const QString& plate) {
+    return env.scalar(QStringLiteral("select dqzt from cl_cldab where cphm= :p"), P({{QStringLiteral("p"), plate}}))
+        .toString();
+}
+
+inline QVariant VehicleValue(TestEnv& env, const QString& column, const QString& plate) {
+    return env.scalar(QStringLiteral("select ") + column + QStringLiteral(" from cl_cldab where cphm= :p"),
+                      P({{QStringLiteral("p"), plate}}));
+}
+
+// A ledger line as another writer would leave it.
+inline void AddLine(TestEnv& env, int riid, const QString& fylb, double je,
+                    const QString& plate = QStringLiteral("京A1")) {
+    env.exec(QStringLiteral(
+                 "insert into cl_xhmxb(riid,Cphm,Fsrq,Fylb,Je,rsqdh) values(:r,:p,'2024-01-01 00:00:00',:f,:j,'')"),
+             P({{QStringLiteral("r"), riid},
+                {QStringLiteral("p"), plate},
+                {QStringLiteral("f"), fylb},
+                {QStringLiteral("j"), je}}));
+}
+
+inline int Lines(TestEnv& env, int riid, const QString& fylb) {
+    return env.count(QStringLiteral("cl_xhmxb"), QStringLiteral("riid= :r and fylb= :f"),
+                     P({{QStringLiteral("r"), riid}, {QStringLiteral("f"), fylb}}));
+}
+
+inline double LineAmount(TestEnv& env, int riid, const QString& fylb) {
+    return env
+        .scalar(QStringLiteral("select je from cl_xhmxb where riid= :r and fylb= :f"),
+                P({{QStringLiteral("r"), riid}, {QStringLiteral("f"), fylb}}))
+        .toDouble();
+}
+
+template <class T = QLineEdit> T* W(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no widget %s", name);
+    return c;
+}
+
+inline QLineEdit* E(QWidget* w, const char* name) {
+    return W<QLineEdit>(w, name);
+}
+
+inline void Set(QWidget* w, const char* name, const QString& text) {
+    E(w, name)->setText(text);
+}
+
+inline QString Text(QWidget* w, const char* name) {
+    return E(w, name)->text();
+}
+
+} // namespace DispatchFixture
