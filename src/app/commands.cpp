@@ -58,6 +58,7 @@ void RegisterAllWindows() {
     InstallInstitutionCommands(nullptr);
     InstallVehicleCommands(nullptr);
     InstallReminderCommands(nullptr);
+    InstallVehicleUseACommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -69,6 +70,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallInstitutionCommands(m);
     InstallVehicleCommands(m);
     InstallReminderCommands(m);
+    InstallVehicleUseACommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

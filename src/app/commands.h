@@ -22,3 +22,4 @@ void InstallFuelCardCommands(TFormmain* main);    // fuel cards and top-ups
 void InstallInstitutionCommands(TFormmain* main); // institutions and region tree
 void InstallVehicleCommands(TFormmain* main);     // vehicle file and pictures
 void InstallReminderCommands(TFormmain* main);    // desktop alerts and reminder centre
+void InstallVehicleUseACommands(TFormmain* main); // vehicle-use requests and approval

@@ -1,0 +1,229 @@
+#include "ycsqcx.h"
+
+#include "core/dbware.h"
+#include "core/kit/search.h"
+#include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+#include "vehicleuse/xgycsq.h"
+#include "vehicleuse/ycsp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TFormycsqcx* Formycsqcx = nullptr;
+
+TFormycsqcx::TFormycsqcx() : ListWindow(u"用户申请管理"_s, dbhouse->qsqcx) {
+    filter("Edit1", u"申请人"_s);
+    filter("Edit2", u"申请日期从"_s);
+    filter("Edit3", u"到"_s);
+    filterCombo("cb1", u"当前状态"_s, {u"所有"_s, u"申请单"_s, u"已审批"_s, u"已出车"_s});
+    cbb1 = make<QCheckBox>(this, "cbb1", u"显示关闭记录"_s);
+    topPanel()->insertWidget(topPanel()->count() - 1, cbb1);
+    buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
+
+    MenuButton = addButton("MenuButton", u"申请单管理"_s);
+    MenuButton->setToolTip(u"查看"_s);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    const struct {
+        QAction** action;
+        const char* name;
+        QString caption;
+        void (TFormycsqcx::*slot)();
+    } items[] = {
+        {&N1, "N1", u"领导审批"_s, &TFormycsqcx::N1Click},
+        {&N2, "N2", u"取消出车"_s, &TFormycsqcx::N2Click},
+        {&N3, "N3", u"关闭申请"_s, &TFormycsqcx::N3Click},
+        {&N4, "N4", u"开启申请"_s, &TFormycsqcx::N4Click},
+    };
+    for (const auto& i : items) {
+        *i.action = PopupMenu1->addAction(i.caption);
+        (*i.action)->setObjectName(QLatin1String(i.name));
+        connect(*i.action, &QAction::triggered, this, i.slot);
+    }
+    connect(MenuButton, &QPushButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+
+    columns({{u"sqdh"_s, u"申请单号"_s, 70},
+             {u"Ycbm"_s, u"用车部门"_s, 100},
+             {u"Ycrxm"_s, u"申请人"_s, 80},
+             {u"Ycsj"_s, u"用车时间"_s, 140},
+             {u"Gjys"_s, u"估计用时"_s, 70},
+             {u"Ycsy"_s, u"用车事由"_s, 120},
+             {u"scrs"_s, u"随从人数"_s, 70},
+             {u"Todf"_s, u"目的地"_s, 100},
+             {u"Sqcx"_s, u"申请车型"_s, 80},
+             {u"czy"_s, u"制单人"_s, 70},
+             {u"Ldxm"_s, u"领导姓名"_s, 70},
+             {u"Ldbz"_s, u"领导备注"_s, 120},
+             {u"Sendxx"_s, u"是否发信息"_s, 70, false},
+             {u"Drq"_s, u"申请日期"_s, 90},
+             {u"Ldtyf"_s, u"领导同意否"_s, 80},
+             {u"dqzt"_s, u"当前状态"_s, 70},
+             {u"sfgb"_s, u"是否关闭"_s, 70},
+             {u"Ycbz"_s, u"用车备注"_s, 140}});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    wheelToKeys();
+    startSql(u"select * from cl_ycsqb  order by iid "_s);
+    deleteBy("Ycrxm", u"delete from cl_ycsqb where sqdh= :sqdh "_s);
+    addOpens([this] {
+        TFormycsq d(this);
+        Modal::exec(&d);
+    });
+    modifyOpens([this] { return new TFormxgycsq(this); });
+    countAfterEdits();
+}
+
+bool TFormycsqcx::hasRequest() const {
+    return q_->Active() && !q_->IsEmpty();
+}
+
+void TFormycsqcx::QueryClick() {
+    // Every value is converted before the list is touched: a text that is no
+    // date ends the query with the conversion error and the list stays.
+    const QString from = child<QLineEdit>(this, "Edit2")->text();
+    const QString to = child<QLineEdit>(this, "Edit3")->text();
+    const QVariant rq0 = from.isEmpty() ? QVariant() : QVariant(StrToDateTime(from));
+    const QVariant rq1 = to.isEmpty() ? QVariant() : QVariant(StrToDateTime(to));
+    auto* state = child<QComboBox>(this, "cb1");
+    const bool byState = state->currentIndex() > 0;
+
+    QString sql = u"select * from cl_ycsqb where ycrxm like :ycrxm "_s;
+    if (byState)
+        sql += u" and dqzt= :dqzt "_s;
+    if (!from.isEmpty())
+        sql += u" and drq>= :rq0 "_s;
+    if (!to.isEmpty())
+        sql += u" and drq<= :rq1 "_s;
+    sql += u" and sfgb= :sfgb "_s;
+    sql += u" order by iid "_s;
+    q_->Close();
+    q_->SQL.Clear();
+    q_->SQL.Add(Search::escapeLikes(sql));
+    q_->ParamByName(u"ycrxm"_s).setValue(Search::likePrefix(child<QLineEdit>(this, "Edit1")->text()));
+    if (byState)
+        q_->ParamByName(u"dqzt"_s).setValue(state->currentText());
+    if (!from.isEmpty())
+        q_->ParamByName(u"rq0"_s).setValue(rq0);
+    if (!to.isEmpty())
+        q_->ParamByName(u"rq1"_s).setValue(rq1);
+    q_->ParamByName(u"sfgb"_s).setValue(cbb1->isChecked() ? u"是"_s : u"否"_s);
+    q_->Open();
+    showCount(); // the count always matches the rows shown
+}
+
+void TFormycsqcx::ModifyClick() {
+    if (!hasRequest())
+        return;
+    const QString state = q_->FieldByName(u"dqzt"_s).AsString();
+    if (state == u"已审批"_s || state == u"已出车"_s) {
+        Prompt::ShowMessage(u"当前记录状态为"_s + state + u"不能修改！"_s);
+        return;
+    }
+    ListWindow::ModifyClick();
+}
+
+void TFormycsqcx::N1Click() {
+    if (!hasRequest())
+        return;
+    {
+        TFormycsp d(this);
+        d.fillFrom(*q_);
+        Modal::exec(&d);
+    }
+    if (q_->Active())
+        q_->Locate(u"iid"_s, CurrentRowIid);
+}
+
+void TFormycsqcx::N2Click() {
+    if (!hasRequest())
+        return;
+    const QString state = q_->FieldByName(u"dqzt"_s).AsString();
+    if (state == u"申请单"_s) {
+        Prompt::ShowMessage(u"此条记录为申请单状态，不能取消！"_s);
+        return;
+    }
+    if (state == u"已审批"_s) {
+        Prompt::ShowMessage(u"此条记录为已审批状态，不能取消！"_s);
+        return;
+    }
+    if (q_->FieldByName(u"sfgb"_s).AsString() == u"是"_s) {
+        Prompt::ShowMessage(u"此条记录为关闭状态，不能取消！"_s);
+        return;
+    }
+    const QVariant number = q_->FieldByName(u"sqdh"_s).Value();
+    {
+        // The request, the vehicle and the dispatch rows change together or not at all.
+        db::Transaction t;
+        db::Query* up = dbhouse->qup;
+        up->Close();
+        up->SQL.Clear();
+        up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);
+        up->ParamByName(u"dqzt"_s).setValue(u"已审批"_s);
+        up->ParamByName(u"sqdh"_s).setValue(number);
+        up->ExecSQL();
+
+        db::Query* cx = dbhouse->qcx;
+        cx->Close();
+        cx->SQL.Clear();
+        cx->SQL.Add(u"select cphm  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s);
+        cx->ParamByName(u"sqdh"_s).setValue(number);
+        cx->Open();
+        const bool dispatched = !cx->IsEmpty();
+        const QString plate = dispatched ? cx->FieldByName(u"cphm"_s).AsString() : QString();
+        cx->Close();
+
+        // Without a dispatch row there is no vehicle to free.
+        if (dispatched) {
+            up->Close();
+            up->SQL.Clear();
+            up->SQL.Add(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s);
+            up->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
+            up->ParamByName(u"cphm"_s).setValue(plate);
+            up->ExecSQL();
+        }
+
+        up->Close();
+        up->SQL.Clear();
+        up->SQL.Add(u"delete from cl_ccdjb where sqdh= :sqdh"_s);
+        up->ParamByName(u"sqdh"_s).setValue(number);
+        up->ExecSQL();
+        t.commit();
+    }
+    Reopen(q_);
+    q_->Locate(u"iid"_s, CurrentRowIid);
+    Prompt::ShowMessage(u"已取消出车，当前状态为“已审批”"_s);
+}
+
+void TFormycsqcx::setClosed(const QString& flag) {
+    if (!hasRequest())
+        return;
+    db::Query* up = dbhouse->qup;
+    up->Close();
+    up->SQL.Clear();
+    up->SQL.Add(u"update cl_ycsqb set sfgb= :sfgb where sqdh= :sqdh "_s);
+    up->ParamByName(u"sfgb"_s).setValue(flag);
+    up->ParamByName(u"sqdh"_s).setValue(q_->FieldByName(u"sqdh"_s).Value());
+    up->ExecSQL();
+    Reopen(q_);
+    q_->Locate(u"iid"_s, CurrentRowIid);
+    showCount();
+    Prompt::ShowMessage(u"修改成功！"_s);
+}
+
+void TFormycsqcx::N3Click() {
+    setClosed(u"是"_s);
+}
+
+void TFormycsqcx::N4Click() {
+    setClosed(u"否"_s);
+}
