@@ -59,6 +59,7 @@ void RegisterAllWindows() {
     InstallVehicleCommands(nullptr);
     InstallReminderCommands(nullptr);
     InstallVehicleUseACommands(nullptr);
+    InstallVehicleUseCCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -71,6 +72,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleCommands(m);
     InstallReminderCommands(m);
     InstallVehicleUseACommands(m);
+    InstallVehicleUseCCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

@@ -23,3 +23,4 @@ void InstallInstitutionCommands(TFormmain* main); // institutions and region tre
 void InstallVehicleCommands(TFormmain* main);     // vehicle file and pictures
 void InstallReminderCommands(TFormmain* main);    // desktop alerts and reminder centre
 void InstallVehicleUseACommands(TFormmain* main); // vehicle-use requests and approval
+void InstallVehicleUseCCommands(TFormmain* main); // refuelling, its statistics, status board
