@@ -1,0 +1,495 @@
+#include "reportengine.h"
+
+#include "platform/db/clock.h"
+#include "platform/db/textfmt.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+// Delphi's FormatFloat masks as the layouts use them: "0", "0.00", "0.##",
+// "#,##0.00", with literal text before and after the digits.
+QString formatNumber(double v, const QString& mask) {
+    qsizetype start = -1, end = -1;
+    for (qsizetype i = 0; i < mask.size(); ++i)
+        if (mask[i] == QLatin1Char('0') || mask[i] == QLatin1Char('#')) {
+            if (start < 0)
+                start = i;
+            end = i;
+        }
+    if (start < 0)
+        return FloatToStr(v);
+    // A dot or comma right after the last digit place still belongs to the mask.
+    const QString core = mask.mid(start, end - start + 1);
+    const QString prefix = mask.left(start), suffix = mask.mid(end + 1);
+    const qsizetype dot = core.indexOf(QLatin1Char('.'));
+    int minDec = 0, maxDec = 0;
+    if (dot >= 0)
+        for (qsizetype i = dot + 1; i < core.size(); ++i) {
+            if (core[i] == QLatin1Char('0'))
+                minDec = ++maxDec;
+            else if (core[i] == QLatin1Char('#'))
+                ++maxDec;
+        }
+    const bool grouping = core.left(dot < 0 ? core.size() : dot).contains(QLatin1Char(','));
+
+    QString digits = QString::number(std::fabs(v), 'f', maxDec);
+    bool negative = v < 0;
+    if (digits.count(QLatin1Char('0')) + (maxDec > 0 ? 1 : 0) == digits.size())
+        negative = false; // no "-0.00"
+    QString intPart = digits, frac;
+    const qsizetype d = digits.indexOf(QLatin1Char('.'));
+    if (d >= 0) {
+        intPart = digits.left(d);
+        frac = digits.mid(d + 1);
+        while (frac.size() > minDec && frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+    }
+    if (grouping)
+        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, QLatin1Char(','));
+    QString out = intPart;
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    return (negative ? QStringLiteral("-") : QString()) + prefix + out + suffix;
+}
+
+QString dumpNumber(double v) {
+    return QString::number(v, 'f', 1);
+}
+
+QString quoted(const QString& s) {
+    QString t = s;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// The rows a band's values come from: its current row and the rows its sums
+// and counts run over (first > last: none).
+struct Scope {
+    int row = -1;
+    int first = 0;
+    int last = -1;
+};
+
+class Builder {
+public:
+    Builder(const Layout& l, const DataSource& d, const Options& o) : L(l), D(d), O(o) {
+        printDate_ = o.printDate.isValid() ? o.printDate : Clock::now();
+        const QSizeF ps = L.pageSize();
+        content_ =
+            QRectF(L.margins.left, L.margins.top, L.contentWidth(), ps.height() - L.margins.top - L.margins.bottom);
+        footerTop_ = content_.bottom() - (L.pageFooter.present() ? L.pageFooter.height : 0);
+        colW_ = L.columns > 1 ? L.columnWidth() : content_.width();
+        doc_.title = L.title;
+        doc_.paper = L.paper;
+        doc_.orientation = L.orientation;
+        doc_.pageSize = ps;
+        doc_.fontFamily = L.fontFamily;
+        doc_.fontSize = L.fontSize;
+    }
+
+    Document run() {
+        resolveFields();
+        n_ = D.rowCount();
+        const int G = int(L.groups.size());
+        newPage();
+        std::vector<int> start(G, 0);
+        for (int r = 0; r < n_; ++r) {
+            curRow_ = r;
+            int level = -1;
+            if (r == 0)
+                level = G > 0 ? 0 : -1;
+            else
+                for (int g = 0; g < G; ++g)
+                    if (groupKey(g, r) != groupKey(g, r - 1)) {
+                        level = g;
+                        break;
+                    }
+            if (level >= 0 && r > 0)
+                for (int g = G - 1; g >= level; --g)
+                    column(L.groups[g].footer, Scope{r - 1, start[g], r - 1}, 0);
+            if (level >= 0)
+                for (int g = level; g < G; ++g) {
+                    start[g] = r;
+                    const Scope s{r, r, groupEnd(g, r)};
+                    // A group header never ends a column without its captions and first row.
+                    double keep = L.groups[g].child.height + L.detail.height;
+                    for (int inner = g + 1; inner < G; ++inner)
+                        keep += L.groups[inner].header.height + L.groups[inner].child.height;
+                    column(L.groups[g].header, s, keep);
+                    column(L.groups[g].child, s, keep - L.groups[g].child.height);
+                }
+            column(L.detail, Scope{r, 0, r}, 0);
+        }
+        if (n_ > 0)
+            for (int g = G - 1; g >= 0; --g)
+                column(L.groups[g].footer, Scope{n_ - 1, start[g], n_ - 1}, 0);
+        full(L.summary, Scope{n_ - 1, 0, n_ - 1});
+        finish();
+        return doc_;
+    }
+
+private:
+    struct Pending {
+        int page;
+        int item;
+        QString pattern;
+        QString value;
+    };
+
+    // Every field an item or group names must be in the data.
+    void resolveFields() {
+        QStringList names;
+        for (const Group& g : L.groups)
+            names << g.field;
+        for (const Band* b : L.bands())
+            for (const Item& it : b->items)
+                if (!it.field.isEmpty())
+                    names << it.field;
+        const bool known = !D.fieldNames().isEmpty();
+        for (const QString& f : names) {
+            const int idx = D.fieldIndex(f);
+            if (idx < 0 && known)
+                throw ReportError(QStringLiteral("报表字段“%1”在数据中不存在").arg(f));
+            fields_.insert(f.toLower(), idx);
+        }
+    }
+
+    int fieldIndex(const QString& f) const { return fields_.value(f.toLower(), -1); }
+
+    QVariant value(int row, const QString& f) const {
+        const int c = fieldIndex(f);
+        if (row < 0 || row >= n_ || c < 0)
+            return {};
+        return D.value(row, c);
+    }
+
+    QString groupKey(int g, int r) const { return formatValue(value(r, L.groups[g].field), {}); }
+
+    // Last row of the group at level g that starts at row r (outer groups bound it too).
+    int groupEnd(int g, int r) const {
+        int e = r;
+        while (e + 1 < n_) {
+            bool same = true;
+            for (int k = 0; k <= g && same; ++k)
+                same = groupKey(k, e + 1) == groupKey(k, r);
+            if (!same)
+                break;
+            ++e;
+        }
+        return e;
+    }
+
+    Scope wholeReport() const { return Scope{std::clamp(curRow_, -1, n_ - 1), 0, n_ - 1}; }
+
+    void newPage() {
+        Page p;
+        p.number = int(doc_.pages.size()) + 1;
+        doc_.pages << p;
+        y_ = content_.top();
+        col_ = 0;
+        colHeaderDone_ = false;
+        if (L.pageHeader.present()) {
+            place(L.pageHeader, content_.left(), y_, wholeReport());
+            y_ += L.pageHeader.height;
+        }
+        if (doc_.pages.size() == 1 && L.titleBand.present()) {
+            place(L.titleBand, content_.left(), y_, wholeReport());
+            y_ += L.titleBand.height;
+        }
+        colTop_ = y_;
+        maxY_ = y_;
+    }
+
+    void nextColumn() {
+        if (col_ + 1 < std::max(1, L.columns)) {
+            ++col_;
+            y_ = colTop_;
+            colHeaderDone_ = false;
+        } else {
+            newPage();
+        }
+    }
+
+    double columnX() const { return content_.left() + col_ * (colW_ + L.columnGap); }
+
+    // A band of the column flow: it goes to the next column (or page) when it
+    // and what must stay with it do not fit; on a fresh column it is placed anyway.
+    void column(const Band& b, const Scope& s, double keep) {
+        if (!b.present())
+            return;
+        const double headH = L.columnHeader.present() ? L.columnHeader.height : 0;
+        const bool fresh = y_ <= colTop_ + (colHeaderDone_ ? headH : 0) + kEps;
+        if (!fresh && y_ + (colHeaderDone_ ? 0 : headH) + b.height + keep > footerTop_ + kEps)
+            nextColumn();
+        if (!colHeaderDone_) {
+            colHeaderDone_ = true;
+            if (L.columnHeader.present()) {
+                place(L.columnHeader, columnX(), y_, wholeReport());
+                y_ += headH;
+            }
+        }
+        place(b, columnX(), y_, s);
+        y_ += b.height;
+        maxY_ = std::max(maxY_, y_);
+    }
+
+    // A page-wide band: below every column printed on the page.
+    void full(const Band& b, const Scope& s) {
+        if (!b.present())
+            return;
+        y_ = std::max(y_, maxY_);
+        const bool fresh = col_ == 0 && y_ <= colTop_ + kEps;
+        if (!fresh && y_ + b.height > footerTop_ + kEps)
+            newPage();
+        place(b, content_.left(), y_, s);
+        y_ += b.height;
+        maxY_ = y_;
+    }
+
+    double sum(const QString& f, const Scope& s) const {
+        double t = 0;
+        const int c = fieldIndex(f);
+        if (c >= 0)
+            for (int r = std::max(0, s.first); r <= s.last && r < n_; ++r) {
+                const QVariant v = D.value(r, c);
+                if (!v.isNull())
+                    t += v.toDouble();
+            }
+        return t;
+    }
+
+    QImage picture(const Item& it, const Scope& s) const {
+        const QVariant v = it.variable.isEmpty() ? value(s.row, it.field) : variable(it.variable);
+        if (v.canConvert<QImage>() && v.typeId() == QMetaType::QImage)
+            return v.value<QImage>();
+        if (v.typeId() == QMetaType::QByteArray)
+            return QImage::fromData(v.toByteArray());
+        return {};
+    }
+
+    QVariant variable(const QString& name) const {
+        auto it = O.variables.constFind(name);
+        if (it != O.variables.constEnd())
+            return *it;
+        for (auto i = O.variables.constBegin(); i != O.variables.constEnd(); ++i)
+            if (i.key().compare(name, Qt::CaseInsensitive) == 0)
+                return i.value();
+        return {};
+    }
+
+    void place(const Band& b, double x0, double y0, const Scope& s, int pageIndex = -1) {
+        if (pageIndex < 0)
+            pageIndex = int(doc_.pages.size()) - 1;
+        Page& page = doc_.pages[pageIndex];
+        for (const Item& it : b.items) {
+            PageItem pi;
+            pi.kind = it.kind;
+            pi.rect = QRectF(x0 + it.x, y0 + it.y, it.w, it.h);
+            pi.style = it.style;
+            pi.pen = it.pen;
+            pi.name = it.name;
+            pi.band = b.kind;
+            QString valueText;
+            switch (it.kind) {
+            case ItemKind::Line:
+            case ItemKind::Box:
+                break;
+            case ItemKind::Image:
+                pi.image = picture(it, s);
+                break;
+            case ItemKind::Text:
+                break;
+            case ItemKind::Field:
+                valueText = formatValue(value(s.row, it.field), it.format);
+                break;
+            case ItemKind::Sum:
+                valueText = formatValue(sum(it.field, s), it.format);
+                break;
+            case ItemKind::Count:
+                valueText = formatValue(std::max(0, s.last - std::max(0, s.first) + 1), it.format);
+                break;
+            }
+            if (it.kind == ItemKind::Field || it.kind == ItemKind::Sum || it.kind == ItemKind::Count) {
+                pi.kind = ItemKind::Text;
+                pending_ << Pending{pageIndex, int(page.items.size()),
+                                    it.text.isEmpty() ? QStringLiteral("{value}") : it.text, valueText};
+            } else if (it.kind == ItemKind::Text) {
+                pending_ << Pending{pageIndex, int(page.items.size()), it.text, {}};
+            }
+            page.items << pi;
+        }
+    }
+
+    // One pass over the pattern, so a value is never expanded again.
+    QString expand(const QString& pattern, int page, const QString& value) const {
+        QString out;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            if (c == QLatin1Char('{') && i + 1 < pattern.size() && pattern[i + 1] == QLatin1Char('{')) {
+                out += c;
+                ++i;
+                continue;
+            }
+            const qsizetype close = c == QLatin1Char('{') ? pattern.indexOf(QLatin1Char('}'), i) : -1;
+            if (close < 0) {
+                out += c;
+                continue;
+            }
+            const QString key = pattern.mid(i + 1, close - i - 1);
+            const QString k = key.toLower();
+            if (k == QLatin1String("value"))
+                out += value;
+            else if (k == QLatin1String("page"))
+                out += QString::number(page);
+            else if (k == QLatin1String("pages"))
+                out += QString::number(doc_.pages.size());
+            else if (k == QLatin1String("date"))
+                out += DateToStr(printDate_.date());
+            else if (k == QLatin1String("time"))
+                out += printDate_.time().toString(QStringLiteral("H:mm:ss"));
+            else if (const QVariant v = variable(key); v.isValid())
+                out += formatValue(v, {});
+            else
+                out += pattern.mid(i, close - i + 1); // not ours: printed as written
+            i = close;
+        }
+        return out;
+    }
+
+    void finish() {
+        if (L.pageFooter.present())
+            for (int p = 0; p < doc_.pages.size(); ++p)
+                place(L.pageFooter, content_.left(), footerTop_, Scope{n_ - 1, 0, n_ - 1}, p);
+        for (const Pending& pd : pending_)
+            doc_.pages[pd.page].items[pd.item].text = expand(pd.pattern, pd.page + 1, pd.value);
+    }
+
+    const Layout& L;
+    const DataSource& D;
+    const Options& O;
+    QDateTime printDate_;
+    Document doc_;
+    QRectF content_;
+    double footerTop_ = 0, colW_ = 0;
+    int col_ = 0;
+    double y_ = 0, colTop_ = 0, maxY_ = 0;
+    bool colHeaderDone_ = false;
+    int n_ = 0;
+    int curRow_ = -1;
+    QHash<QString, int> fields_;
+    QList<Pending> pending_;
+};
+
+} // namespace
+
+QString formatValue(const QVariant& v, const QString& format) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return format.isEmpty() ? DateTimeToStr(v.toDateTime()) : v.toDateTime().toString(format);
+    case QMetaType::QDate:
+        return format.isEmpty() ? DateToStr(v.toDate()) : v.toDate().toString(format);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return format.isEmpty() ? FloatToStr(v.toDouble()) : formatNumber(v.toDouble(), format);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return format.isEmpty() ? v.toString() : formatNumber(v.toDouble(), format);
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return v.toString();
+    }
+}
+
+Document layoutReport(const Layout& layout, const DataSource& data, const Options& options) {
+    return Builder(layout, data, options).run();
+}
+
+QStringList Page::texts() const {
+    QStringList l;
+    for (const PageItem& it : items)
+        if (it.isText())
+            l << it.text;
+    return l;
+}
+
+QStringList Page::texts(const QString& name) const {
+    QStringList l;
+    for (const PageItem& it : items)
+        if (it.isText() && it.name == name)
+            l << it.text;
+    return l;
+}
+
+QList<const PageItem*> Page::inBand(BandKind band) const {
+    QList<const PageItem*> l;
+    for (const PageItem& it : items)
+        if (it.band == band)
+            l << &it;
+    return l;
+}
+
+QStringList Document::texts(const QString& name) const {
+    QStringList l;
+    for (const Page& p : pages)
+        l << p.texts(name);
+    return l;
+}
+
+QStringList Document::allTexts() const {
+    QStringList l;
+    for (const Page& p : pages)
+        l << p.texts();
+    return l;
+}
+
+QString Document::dump() const {
+    QString s;
+    s += QStringLiteral("document %1 %2 %3 %4x%5 pages=%6\n")
+             .arg(quoted(title), paper == Paper::A3 ? QStringLiteral("A3") : QStringLiteral("A4"),
+                  orientation == Orientation::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"),
+                  dumpNumber(pageSize.width()), dumpNumber(pageSize.height()))
+             .arg(pages.size());
+    for (const Page& p : pages) {
+        s += QStringLiteral("page %1\n").arg(p.number);
+        for (const PageItem& it : p.items) {
+            s += QStringLiteral("  %1 %2 %3,%4 %5x%6")
+                     .arg(bandKindName(it.band), itemKindName(it.kind), dumpNumber(it.rect.x()),
+                          dumpNumber(it.rect.y()), dumpNumber(it.rect.width()), dumpNumber(it.rect.height()));
+            if (!it.name.isEmpty())
+                s += QStringLiteral(" name=") + it.name;
+            if (it.style.bold)
+                s += QStringLiteral(" bold");
+            if (it.style.size > 0)
+                s += QStringLiteral(" size=") + dumpNumber(it.style.size);
+            if (it.style.align == HAlign::Center)
+                s += QStringLiteral(" center");
+            else if (it.style.align == HAlign::Right)
+                s += QStringLiteral(" right");
+            if (!it.style.frame.isEmpty())
+                s += QStringLiteral(" frame=") + it.style.frame;
+            if (it.kind == ItemKind::Image)
+                s += QStringLiteral(" image=%1x%2").arg(it.image.width()).arg(it.image.height());
+            if (it.isText())
+                s += QLatin1Char(' ') + quoted(it.text);
+            s += QLatin1Char('\n');
+        }
+    }
+    return s;
+}
+
+} // namespace report

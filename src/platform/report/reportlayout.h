@@ -1,0 +1,137 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <stdexcept>
+
+// The banded report model: a layout is a page format plus bands of positioned
+// items; the engine (reportengine.h) lays it out over rows into pages. Every
+// length is in millimetres, font sizes in points.
+namespace report {
+
+// A layout or data fault the operator should read (unknown field, bad template).
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+enum class Paper { A4, A3 };
+enum class Orientation { Portrait, Landscape };
+
+enum class BandKind {
+    PageHeader,   // top of every page, page wide
+    Title,        // under the page header of the first page, page wide
+    ColumnHeader, // top of every column in which rows are printed
+    GroupHeader,  // when the group's field changes from one row to the next
+    GroupChild,   // printed right under its group header (column captions)
+    Detail,       // once per row
+    GroupFooter,  // after the group's last row; sums over the group
+    Summary,      // after the last row, page wide; sums over the report
+    PageFooter    // bottom of every page, page wide
+};
+
+enum class ItemKind {
+    Text,  // fixed text; may hold {page} {pages} {date} {time} {Variable}
+    Field, // the row's value of a field
+    Sum,   // sum of a field over the band's scope (group or report)
+    Count, // number of rows in the band's scope
+    Line,  // a rule from (x, y) to (x + w, y + h)
+    Box,   // a framed rectangle
+    Image  // a picture from a variable (QImage or image bytes) or a blob field
+};
+
+enum class HAlign { Left, Center, Right };
+
+struct Style {
+    QString family;  // empty: the layout's font
+    double size = 0; // points; 0: the layout's size
+    bool bold = false;
+    bool italic = false;
+    HAlign align = HAlign::Left;
+    bool wrap = false;
+    QColor color;  // invalid: black
+    QString frame; // sides drawn round the item: any of "LTRB"
+    bool operator==(const Style&) const = default;
+};
+
+struct Item {
+    ItemKind kind = ItemKind::Text;
+    QString name; // lets code set a text before laying out (QRLabel1 := organisation)
+    double x = 0, y = 0, w = 0, h = 0;
+    // Text items: the text. Field, Sum and Count items: a pattern in which {value}
+    // stands for the value (empty means the value alone).
+    QString text;
+    QString field;    // Field, Sum, Image: the data field
+    QString variable; // Image: the variable holding the picture
+    // Numbers: "0", "0.00", "#,##0.00" (literal text may stand before and after);
+    // dates: a date pattern such as "yyyy-MM-dd HH:mm".
+    QString format;
+    double pen = 0.2; // width of rules and frames
+    Style style;
+    bool operator==(const Item&) const = default;
+};
+
+struct Band {
+    BandKind kind = BandKind::Detail;
+    double height = 0;
+    QList<Item> items;
+    bool present() const { return height > 0 || !items.isEmpty(); }
+    bool operator==(const Band&) const = default;
+};
+
+struct Group {
+    QString field;
+    Band header{BandKind::GroupHeader, 0, {}};
+    Band child{BandKind::GroupChild, 0, {}};
+    Band footer{BandKind::GroupFooter, 0, {}};
+    bool operator==(const Group&) const = default;
+};
+
+struct Margins {
+    double top = 10, bottom = 10, left = 10, right = 10;
+    bool operator==(const Margins&) const = default;
+};
+
+struct Layout {
+    QString name;
+    QString title; // the document's title (PDF, print job)
+    Paper paper = Paper::A4;
+    Orientation orientation = Orientation::Portrait;
+    Margins margins;
+    int columns = 1; // group, detail and column bands flow down the columns in turn
+    double columnGap = 0;
+    QString fontFamily = QStringLiteral("WenQuanYi Micro Hei");
+    double fontSize = 9;
+
+    Band pageHeader{BandKind::PageHeader, 0, {}};
+    Band titleBand{BandKind::Title, 0, {}};
+    Band columnHeader{BandKind::ColumnHeader, 0, {}};
+    QList<Group> groups; // outermost first
+    Band detail{BandKind::Detail, 0, {}};
+    Band summary{BandKind::Summary, 0, {}};
+    Band pageFooter{BandKind::PageFooter, 0, {}};
+
+    bool operator==(const Layout&) const = default;
+
+    QSizeF pageSize() const; // paper turned by the orientation
+    double contentWidth() const;
+    double columnWidth() const;
+    // Every band, in the order the template file lists them.
+    QList<Band*> bands();
+    QList<const Band*> bands() const;
+    // The first item of that name in any band (nullptr when none).
+    Item* findItem(const QString& name);
+    // Sets the text of every item of that name; false when there is none.
+    bool setText(const QString& name, const QString& text);
+};
+
+QSizeF paperSize(Paper p); // portrait, mm
+QString bandKindName(BandKind k);
+QString itemKindName(ItemKind k);
+
+} // namespace report
