@@ -59,6 +59,7 @@ void RegisterAllWindows() {
     InstallVehicleCommands(nullptr);
     InstallReminderCommands(nullptr);
     InstallVehicleUseACommands(nullptr);
+    InstallVehicleUseBCommands(nullptr);
     InstallVehicleUseCCommands(nullptr);
 }
 
@@ -72,6 +73,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleCommands(m);
     InstallReminderCommands(m);
     InstallVehicleUseACommands(m);
+    InstallVehicleUseBCommands(m);
     InstallVehicleUseCCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();

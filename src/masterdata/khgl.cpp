@@ -37,7 +37,7 @@ QPointer<TFormkhgl> Formkhgl;
 
 namespace RegionTree {
 
-void listUnder(db::Query* q, const QString& table, int nodeId, const QString& orderBy) {
+void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy) {
     q->Close();
     q->SQL.Clear();
     if (nodeId == 0) {
@@ -49,22 +49,22 @@ void listUnder(db::Query* q, const QString& table, int nodeId, const QString& or
                                   "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
                                   "fid8= :fid8 )   order by ") +
                    orderBy + QStringLiteral(" "));
-        for (const char* p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
+        for (const char *p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
             q->ParamByName(QLatin1String(p)).setValue(nodeId);
     }
     q->Open();
 }
 
-void listInstitutions(db::Query* q, int nodeId, const QString& orderBy) {
+void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
     listUnder(q, QStringLiteral("jf_dwmcb"), nodeId, orderBy);
 }
 
 namespace {
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+    ClickFilter(QObject *parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
             f_();
         return false;
     }
@@ -74,7 +74,7 @@ private:
 };
 } // namespace
 
-Panel::Panel(QWidget* owner, std::function<void()> onClick) {
+Panel::Panel(QWidget *owner, std::function<void()> onClick) {
     tree1 = make<QTreeWidget>(owner, "tree1");
     tree1->setHeaderHidden(true);
     tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,12 +85,12 @@ Panel::Panel(QWidget* owner, std::function<void()> onClick) {
     lblNodeIndex = make<QLabel>(owner, "lblNodeIndex");
     lblParentCaption = make<QLabel>(owner, "lblParentCaption");
     lblParentIndex = make<QLabel>(owner, "lblParentIndex");
-    for (QLabel* l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
         l->hide();
     auto changed = [this] {
         try {
             change();
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
         }
     };
     QObject::connect(tree1, &QTreeWidget::currentItemChanged, tree1, changed);
@@ -98,22 +98,22 @@ Panel::Panel(QWidget* owner, std::function<void()> onClick) {
 }
 
 void Panel::show() {
-    for (QLabel* l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
         l->clear();
     utils = new TTreeUtils(tree1, db::Connection::main(), QStringLiteral("jf_qyb"), QStringLiteral("ID"),
                            QStringLiteral("PID"), QStringLiteral("Caption2"), QStringLiteral("所有"));
     try {
         utils->FillTree();
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         // The window opens with whatever the tree shows.
     }
 }
 
 void Panel::change() {
-    QTreeWidgetItem* node = utils ? utils->selectedNode() : nullptr;
+    QTreeWidgetItem *node = utils ? utils->selectedNode() : nullptr;
     if (!node)
         return;
-    QTreeWidgetItem* parent = node->parent() ? node->parent() : node;
+    QTreeWidgetItem *parent = node->parent() ? node->parent() : node;
     lblNodeCaption->setText(node->text(0));
     lblNodeIndex->setText(QString::number(utils->GetNodeData(node).id));
     lblParentCaption->setText(parent->text(0));
@@ -127,14 +127,14 @@ int Panel::clickedNode(bool placeholderCaption) {
     if (SelectedRegionCaption.isEmpty()) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         // A node stored without a caption becomes visible, so "编辑类别" can name it.
-        if (QTreeWidgetItem* node = utils->selectedNode(); node && placeholderCaption)
+        if (QTreeWidgetItem *node = utils->selectedNode(); node && placeholderCaption)
             node->setText(0, Clock::now().toString(QStringLiteral("HHmmss")));
         return -1;
     }
     return utils->SelectedNodeId();
 }
 
-void Panel::addInstitution(QWidget* owner) {
+void Panel::addInstitution(QWidget *owner) {
     if (lblNodeCaption->text().isEmpty()) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
         return;
@@ -149,11 +149,11 @@ void Panel::addInstitution(QWidget* owner) {
     Modal::exec(&dlg);
 }
 
-void enableTitleSort(DBGrid* grid) {
-    QHeaderView* header = grid->horizontalHeader();
+void enableTitleSort(DBGrid *grid) {
+    QHeaderView *header = grid->horizontalHeader();
     header->setSectionsClickable(true);
     QObject::connect(header, &QHeaderView::sectionClicked, grid, [grid, header](int col) {
-        db::Query* q = grid->query();
+        db::Query *q = grid->query();
         if (!q || !q->Active() || !grid->queryModel())
             return;
         const QString field = grid->queryModel()->fieldOfColumn(col);
@@ -169,7 +169,7 @@ void enableTitleSort(DBGrid* grid) {
             sql.truncate(at);
         // The statement keeps its parameters: read them before the text changes.
         QVariantMap params;
-        for (const QString& p : Search::paramNames(sql))
+        for (const QString &p : Search::paramNames(sql))
             params.insert(p, q->ParamByName(p).value());
         const QVariant iid = q->hasField(QStringLiteral("iid")) && !q->IsEmpty()
                                  ? q->FieldByName(QStringLiteral("iid")).Value()
@@ -192,7 +192,7 @@ void enableTitleSort(DBGrid* grid) {
 // ---------------------------------------------------------------- TFormkhgl
 
 namespace {
-const QVector<GridColumn>& InstitutionColumns() {
+const QVector<GridColumn> &InstitutionColumns() {
     static const QVector<GridColumn> cols = GridColumns({
         {"zgbm", QStringLiteral("车辆所属部门"), 120},
         {"dwmc", QStringLiteral("车辆使用单位"), 160},
@@ -212,19 +212,19 @@ const QVector<GridColumn>& InstitutionColumns() {
 }
 } // namespace
 
-TFormkhgl::TFormkhgl(QWidget* parent) : QWidget(parent), regions(this, [this] { tree1Click(); }) {
+TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), regions(this, [this] { tree1Click(); }) {
     setObjectName(QStringLiteral("Formkhgl"));
     setWindowTitle(QStringLiteral("行政事业单位名称设置"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* bar = new QHBoxLayout;
+    auto *bar = new QHBoxLayout;
     spSkinButton1 = make<QPushButton>(this, "spSkinButton1", QStringLiteral("新增单位"));
     spSkinButton2 = make<QPushButton>(this, "spSkinButton2", QStringLiteral("修改单位"));
     spSkinButton3 = make<QPushButton>(this, "spSkinButton3", QStringLiteral("删除单位"));
     spSkinButton4 = make<QPushButton>(this, "spSkinButton4", QStringLiteral("导出Excel"));
     spSkinButton5 = make<QPushButton>(this, "spSkinButton5", QStringLiteral("查询"));
     spSkinButton6 = make<QPushButton>(this, "spSkinButton6", QStringLiteral("返回"));
-    for (QPushButton* b : {spSkinButton1, spSkinButton2, spSkinButton3, spSkinButton4, spSkinButton5, spSkinButton6})
+    for (QPushButton *b : {spSkinButton1, spSkinButton2, spSkinButton3, spSkinButton4, spSkinButton5, spSkinButton6})
         bar->addWidget(b);
     bar->addWidget(make<QLabel>(this, "Label1", QStringLiteral("提示:鼠标右键可以新增树型目录。")));
     bar->addStretch();
@@ -254,11 +254,11 @@ TFormkhgl::TFormkhgl(QWidget* parent) : QWidget(parent), regions(this, [this] { 
     lblParentCaption = regions.lblParentCaption;
     lblParentIndex = regions.lblParentIndex;
 
-    auto* split = new QSplitter(this);
+    auto *split = new QSplitter(this);
     split->addWidget(tree1);
     split->addWidget(dbgrid3);
     split->setStretchFactor(1, 3);
-    auto* v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(this);
     v->addLayout(bar);
     v->addWidget(split, 1);
 
@@ -273,7 +273,7 @@ TFormkhgl::TFormkhgl(QWidget* parent) : QWidget(parent), regions(this, [this] { 
     connect(N3, &QAction::triggered, this, &TFormkhgl::N3Click);
     connect(N4, &QAction::triggered, this, &TFormkhgl::N4Click);
     connect(tree1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(tree1->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { PopupMenu1->popup(tree1->viewport()->mapToGlobal(p)); });
 }
 
 TFormkhgl::~TFormkhgl() {
@@ -281,7 +281,7 @@ TFormkhgl::~TFormkhgl() {
         Formkhgl = nullptr;
 }
 
-void TFormkhgl::showEvent(QShowEvent* e) {
+void TFormkhgl::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -289,7 +289,7 @@ void TFormkhgl::showEvent(QShowEvent* e) {
     }
 }
 
-void TFormkhgl::closeEvent(QCloseEvent* e) {
+void TFormkhgl::closeEvent(QCloseEvent *e) {
     Formkhgl = nullptr;
     dbhouse->qkhcx->Close();
     QWidget::closeEvent(e);
@@ -297,7 +297,7 @@ void TFormkhgl::closeEvent(QCloseEvent* e) {
 
 void TFormkhgl::FormShow() {
     regions.show();
-    db::Query* q = dbhouse->qkhcx;
+    db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(QStringLiteral("select * from jf_dwmcb   order by iid "));
@@ -317,7 +317,7 @@ void TFormkhgl::addRegion(bool child) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         return;
     }
-    QTreeWidgetItem* node = treeUtils()->selectedNode();
+    QTreeWidgetItem *node = treeUtils()->selectedNode();
     TFormxzqy dlg(this);
     dlg.Label3->setText(treeUtils()->SelectedNodeCaption());
     dlg.Label4->setText(node && node->parent() ? node->parent()->text(0) : treeUtils()->SelectedNodeCaption());
@@ -345,7 +345,7 @@ void TFormkhgl::N3Click() {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         return;
     }
-    db::Query* q = dbhouse->qkhcx;
+    db::Query *q = dbhouse->qkhcx;
     RegionTree::listInstitutions(q, treeUtils()->SelectedNodeId(), QStringLiteral("iid"));
     if (!q->IsEmpty()) {
         Prompt::ShowMessage(QStringLiteral("此类别下面还有记录，不能删除！"));
@@ -356,7 +356,7 @@ void TFormkhgl::N3Click() {
         return;
     try {
         treeUtils()->DeleteNode(treeUtils()->selectedNode());
-    } catch (const TreeError& e) {
+    } catch (const TreeError &e) {
         Prompt::ErrorBox(e.text());
     }
 }
@@ -364,7 +364,7 @@ void TFormkhgl::N3Click() {
 void TFormkhgl::N4Click() {
     if (!treeUtils())
         return;
-    QTreeWidgetItem* node = treeUtils()->selectedNode();
+    QTreeWidgetItem *node = treeUtils()->selectedNode();
     if (!node)
         return;
     TFormxgt dlg(this);
@@ -380,7 +380,7 @@ void TFormkhgl::spSkinButton1Click() {
 }
 
 void TFormkhgl::spSkinButton2Click() {
-    db::Query* q = dbhouse->qkhcx;
+    db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
     InstitutionEditMode = true;
@@ -391,13 +391,13 @@ void TFormkhgl::spSkinButton2Click() {
 }
 
 void TFormkhgl::spSkinButton3Click() {
-    db::Query* q = dbhouse->qkhcx;
+    db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
     if (Prompt::Box(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"), Prompt::Buttons::YesNo,
                     Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    db::Query* up = dbhouse->qup;
+    db::Query *up = dbhouse->qup;
     up->Close();
     up->SQL.Clear();
     up->SQL.Add(QStringLiteral("delete from jf_dwmcb where iid= :iid  "));
@@ -408,7 +408,7 @@ void TFormkhgl::spSkinButton3Click() {
 }
 
 void TFormkhgl::spSkinButton4Click() {
-    db::Query* q = dbhouse->qkhcx;
+    db::Query *q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
     ExportDataSetToXlsFileEh(q, dbgrid3);
@@ -419,7 +419,7 @@ void TFormkhgl::spSkinButton5Click() {
     dlg.Label1->setText(QStringLiteral("输入单位名称或助记符"));
     if (Modal::exec(&dlg) != Prompt::mrYes)
         return;
-    db::Query* q = dbhouse->qkhcx;
+    db::Query *q = dbhouse->qkhcx;
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(Search::escapeLikes(

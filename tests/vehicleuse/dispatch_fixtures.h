@@ -85,3 +85,45 @@ inline QString Text(QWidget* w, const char* name) {
 }
 
 } // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A dispatch row as the registration leaves it; returns its iid.
+inline int AddDispatch(TestEnv& env, const QString& plate, const QString& rsqdh, double cclc = 1000,
+                       const QString& ccsj = QStringLiteral("2024-03-01 08:00:00"), const QVariant& sqdh = QVariant(),
+                       const QString& drq = QStringLiteral("2024-03-01 00:00:00")) {
+    env.exec(
+        QStringLiteral("insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Jsrxm,Cclc,Czy,sscd,drq,rsqdh,yclx,wldw)"
+                       " values(:sqdh,:p,'办公室',:ccsj,'李四','王五',:cclc,'op1','一车队',:drq,:r,'职员','华联')"),
+        P({{QStringLiteral("sqdh"), sqdh},
+           {QStringLiteral("p"), plate},
+           {QStringLiteral("ccsj"), ccsj},
+           {QStringLiteral("cclc"), cclc},
+           {QStringLiteral("drq"), drq},
+           {QStringLiteral("r"), rsqdh}}));
+    return env.scalar(QStringLiteral("select max(iid) from cl_ccdjb")).toInt();
+}
+
+inline QVariant DispatchValue(TestEnv& env, const QString& column, int iid) {
+    return env.scalar(QStringLiteral("select ") + column + QStringLiteral(" from cl_ccdjb where iid= :i"),
+                      P({{QStringLiteral("i"), iid}}));
+}
+
+} // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A request with its number, state and closed flag (time of use 2024-06-12 8:30).
+inline void AddRequest(TestEnv& env, int sqdh, const QString& state, const QString& closed = QStringLiteral("否")) {
+    env.exec(QStringLiteral(
+                 "insert into cl_ycsqb(sqdh,Ycbm,Ycrxm,Ycsj,Ycsy,scrs,Todf,Dqzt,sfgb,Drq)"
+                 " values(:n,'财务处','赵六','2024-06-12 08:30:00','开会',2,'市政府',:s,:g,'2024-06-01 00:00:00')"),
+             P({{QStringLiteral("n"), sqdh}, {QStringLiteral("s"), state}, {QStringLiteral("g"), closed}}));
+}
+
+inline QString RequestState(TestEnv& env, int sqdh) {
+    return env.scalar(QStringLiteral("select dqzt from cl_ycsqb where sqdh= :n"), P({{QStringLiteral("n"), sqdh}}))
+        .toString();
+}
+
+} // namespace DispatchFixture

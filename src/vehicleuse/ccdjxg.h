@@ -1,0 +1,13 @@
+#pragma once
+#include "vehicleuse/ccdj.h"
+
+// "出车登记修改": changes the departure part of one dispatch of the dispatch
+// list and reprints its sheet.
+class TFormccdjxg : public DispatchEditor {
+    Q_OBJECT
+public:
+    explicit TFormccdjxg(QWidget* owner = nullptr);
+
+    void fillFrom(const db::Query& row) override;
+    void BitBtn1Click();
+};

@@ -1,0 +1,98 @@
+#include "hcdjxg.h"
+
+#include "core/dbware.h"
+#include "core/kit/rows.h"
+#include "core/ledger.h"
+#include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/prompt.h"
+#include "vehicleuse/ccdj.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace Qt::StringLiterals;
+
+TFormhcdjxg::TFormhcdjxg(QWidget* owner) : ReturnEditor(owner, u"回车登记修改"_s, false) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormhcdjxg::BitBtn1Click);
+    connect(DeleteButton, &QPushButton::clicked, this, &TFormhcdjxg::DeleteClick);
+}
+
+void TFormhcdjxg::fillFrom(const db::Query& row) {
+    iid_ = row.FieldByName(u"iid"_s).AsInteger();
+    rsqdh_ = row.FieldByName(u"rsqdh"_s).AsString();
+    cphm_ = row.FieldByName(u"cphm"_s).AsString();
+    jsrxm_ = row.FieldByName(u"jsrxm"_s).AsString();
+    drq_ = row.FieldByName(u"drq"_s).AsDate();
+    ReturnStartMileage = row.FieldByName(u"cclc"_s).AsFloat();
+
+    edit(u"Edit1"_s)->setText(cphm_);
+    if (row.FieldByName(u"hcsj"_s).IsNull()) {
+        edit(u"Edit2"_s)->clear();
+    } else {
+        QString date;
+        SplitDateTime(row.FieldByName(u"hcsj"_s).AsDateTime(), &date, dtp1);
+        edit(u"Edit2"_s)->setText(date);
+    }
+    // The stored figures are shown as stored, not recomputed by the field links.
+    struct Copy {
+        const char* field;
+        const char* column;
+    };
+    const Copy copies[] = {{"Edit3", "hclc"},  {"Edit4", "bcxc"},  {"Edit5", "ccts"}, {"Edit6", "yfsr"},
+                           {"Edit7", "btbz"},  {"Edit8", "Glbt"},  {"Edit9", "Clbt"}, {"Edit10", "Jbbt"},
+                           {"Edit11", "Glf"},  {"Edit12", "Xcf"},  {"Edit13", "Tcf"}, {"Edit14", "Jsf"},
+                           {"Edit15", "Qtfy"}, {"Edit16", "Tcwz"}, {"Edit17", "hcbz"}};
+    for (const Copy& c : copies)
+        edit(QLatin1String(c.field))->setText(row.FieldByName(QLatin1String(c.column)).AsString());
+}
+
+void TFormhcdjxg::BitBtn1Click() {
+    if (!platesAndDatePass() || !amountsPass())
+        return;
+    readFleet();
+    {
+        db::Transaction t;
+        writeDispatch(rsqdh_);
+        // Every return amount follows the fields, the freight income too: a line
+        // whose amount became 0 is removed below.
+        for (const Amount& a : Amounts) {
+            Ledger::Line l;
+            l.riid = iid_;
+            l.cphm = cphm_;
+            l.fsrq = drq_;
+            l.fylb = QString::fromUtf8(a.category);
+            l.je = amount(a.field);
+            l.jsrxm = jsrxm_;
+            l.czy = CurrentOperatorCode;
+            l.sscd = CurrentFleet;
+            l.income = QLatin1String(a.field) == QLatin1String("Edit6");
+            l.emptyRsqdh = false;
+            Ledger::Upsert(l);
+        }
+        Ledger::DeleteZeroLines(iid_, Ledger::ReturnCategories());
+        keepReturnMileage();
+        t.commit();
+    }
+    Prompt::ShowMessage(u"修改成功！"_s);
+    accept();
+}
+
+void TFormhcdjxg::DeleteClick() {
+    if (!AskToDelete(u"您确定要删除本次回车单吗？"_s))
+        return;
+    if (!platesAndDatePass())
+        return;
+    zeroAmounts();
+    {
+        db::Transaction t;
+        resetDispatch(rsqdh_);
+        Ledger::Delete(iid_, Ledger::ReturnCategories());
+        setVehicleState(u"出车"_s);
+        t.commit();
+    }
+    Prompt::ShowMessage(u"删除回车登记成功！"_s);
+    accept();
+}
