@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/report/reportengine.h"
+
 #include <QImage>
 #include <QString>
 
@@ -16,7 +18,7 @@ public:
     QString organisation; // centred, bold
     QString printer;      // "打印人：" + operator code
     QString printDate;    // "打印日期：" + the system date
-    // The ruled table: label cells are fixed, these are the value cells.
+    // The ruled table: the label cells are fixed, these are the value cells.
     QString sqdh, ycbm, ycr;  // 申请单号, 用车部门, 用车人
     QString ycsj, gjys, ycsy; // 用车时间, 估计用时, 用车事由
     QString scrs, ycxl, sqrq; // 随车人数, 用车路线, 申请日期
@@ -24,7 +26,11 @@ public:
     QString ldty, ldbz;       // 领导同意否 (text when not agreed), 领导备注
     QImage Image1;            // the stamp when agreed, else empty
 
-    // Previews the sheet modally (the preview prints it); false when no
-    // report engine is at hand to lay it out.
-    bool Preview();
+    // The banded layout: A4 portrait, page header and the ruled title band.
+    report::Layout QuickRep3;
+
+    // The sheet laid out into pages with the labels' current values.
+    report::Document document() const;
+    // Previews the sheet modally; it is printed from the preview.
+    void Preview(QWidget* parent = nullptr) const;
 };

@@ -141,5 +141,5 @@ void TFormycsp::sp3Click() {
         return;
     TFormspbb sheet;
     fillSheet(sheet);
-    sheet.Preview();
+    sheet.Preview(this);
 }
