@@ -9,6 +9,7 @@
 #include "platform/popup/msnpopup.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
+#include "vehicleuse/hcdj.h"
 #include "vehicleuse/xzjyjl.h"
 
 #include <QAbstractButton>
@@ -425,22 +426,9 @@ void TFormftgl::N2Click() {
     const QString plate = actionPlate();
     if (plate.isEmpty() || !stateIs(plate, Out, u"此车目前状态,不能回车,请您确认此车状态！"_s))
         return;
-    // The dispatch being returned: the vehicle's last one.
-    db::Query* q = dbhouse->qcx;
-    Open(q, u"select * from cl_ccdjb where cphm= :cphm order by iid"_s, plate);
-    ReturnDispatchNo.clear();
-    ReturnDriverName.clear();
-    ReturnDispatchIid = 0;
-    ReturnStartMileage = 0;
-    if (!q->IsEmpty()) {
-        q->Last();
-        ReturnDispatchNo = q->FieldByName(u"rsqdh"_s).AsString();
-        ReturnDriverName = q->FieldByName(u"jsrxm"_s).AsString();
-        ReturnDispatchIid = q->FieldByName(u"iid"_s).AsInteger();
-        ReturnStartMileage = q->FieldByName(u"cclc"_s).AsFloat();
-    }
-    q->Close();
-    WindowRegistry::open(u"TFormhcdj"_s, this);
+    // The return of the vehicle's last dispatch (by iid); a vehicle out
+    // without any dispatch row has nothing to return.
+    RegisterReturn(this, plate);
     redraw();
 }
 
