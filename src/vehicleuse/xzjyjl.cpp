@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
 
@@ -403,13 +404,17 @@ bool TFormxzjyjl::extraChecks() {
 
         CurrentFleet = VehicleUnit(Edit1->text());
 
-        // Empty figures get their defaults, in this order.
+        // Empty figures get their defaults, in this order. They are texts put
+        // into the fields, not figures typed: the rules do not run on them, so
+        // the amount and the trip stay as the operator accepted them.
         const std::pair<QLineEdit*, const char*> defaults[] = {
             {Edit5, "1"}, {Edit6, "0"}, {Edit7, "1"}, {Edit9, "0"}, {Edit10, "0"},
             {Edit11, "0"}, {Edit12, "0"}, {Edit15, "0"}, {Edit6, "0"}};
         for (const auto& [field, text] : defaults)
-            if (field->text().isEmpty())
+            if (field->text().isEmpty()) {
+                const QSignalBlocker quiet(field);
                 field->setText(QLatin1String(text));
+            }
 
         // Every figure is converted before anything is written.
         v_.dj = StrToFloat(Edit5->text());
