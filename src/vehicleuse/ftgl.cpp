@@ -290,6 +290,7 @@ void TFormftgl::FillBoard(const QString& plate, const QString& state, const QStr
         const QString caption = cphm.trimmed() + u" "_s + q->FieldByName(u"clpp"_s).AsString().trimmed();
         auto* item = new QListWidgetItem(pictures.value(path), caption, ImageEnMView1);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        item->setData(Qt::UserRole, path);
         plates_ << cphm.trimmed();
     }
     q->Close();

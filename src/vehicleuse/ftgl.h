@@ -31,7 +31,7 @@ public:
     QPushButton* spSkinButton1 = nullptr;   // 分类查询
     QPushButton* spSkinButton3 = nullptr;   // 刷新
     QPushButton* spSkinButton13 = nullptr;  // 返回
-    QListWidget* ImageEnMView1 = nullptr;   // the thumbnails
+    QListWidget* ImageEnMView1 = nullptr;   // the thumbnails (data: the picture's path)
     TMSNPopUp* MSNPopUp = nullptr;
     QMenu* pop1 = nullptr;
     QAction* N1 = nullptr;  // 出车登记
