@@ -12,13 +12,17 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reporttemplate.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "vehicleuse/dcclkwt.h"
 #include "vehicleuse/dcsqh.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +136,40 @@ bool DispatchEditor::numberFieldPasses(const char* field) {
     return false;
 }
 
+bool DispatchEditor::requiredPass(std::initializer_list<Required> checks) {
+    for (const Required& r : checks)
+        if (edit(QLatin1String(r.field))->text().isEmpty())
+            return refuse(QString::fromUtf8(r.message), r.focus);
+    return true;
+}
+
+bool DispatchEditor::conversionsPass(int* sqdh) {
+    if (!dateFieldPasses("Edit4") || !dateFieldPasses("Edit11") || !numberFieldPasses("Edit10"))
+        return false;
+    const QString request = edit(u"Edit2"_s)->text();
+    *sqdh = 0;
+    if (!request.isEmpty() && !TryStrToInt(request, sqdh))
+        return refuse(u"申请单号格式不对！"_s, "Edit2");
+    return true;
+}
+
+QVariantMap DispatchEditor::departureValues() const {
+    auto field = [this](const char* n) { return QVariant(edit(QLatin1String(n))->text()); };
+    return {{u"cphm"_s, field("Edit1")},
+            {u"ycbm"_s, field("Edit3")},
+            {u"ccsj"_s, departure()},
+            {u"ycrxm"_s, field("Edit5")},
+            {u"sxry"_s, field("Edit6")},
+            {u"jsrxm"_s, field("Edit7")},
+            {u"toaddr"_s, field("Edit8")},
+            {u"ccyy"_s, field("Edit9")},
+            {u"cclc"_s, StrToFloat(edit(u"Edit10"_s)->text())},
+            {u"yjhcsj"_s, expectedReturn()},
+            {u"ccbz"_s, field("Edit12")},
+            {u"yclx"_s, ComboBox1->currentText()},
+            {u"wldw"_s, field("Edit13")}};
+}
+
 QVariant DispatchEditor::departure() const {
     return JoinDateTime(edit(u"Edit4"_s)->text(), dtp1);
 }
@@ -195,12 +233,28 @@ void DispatchEditor::PrintClick() {
         q->ExecSQL();
         t.commit();
     }
-    dbhouse->qkdst->Close(); // the sheet reads the new row
-    // The sheet itself is shown by the report engine from report/st.rmf.
+    db::Query* sheet = dbhouse->qkdst; // the sheet reads the new row
+    sheet->Close();
+    sheet->SQL.Clear();
+    sheet->SQL.Add(u"select * from x_ccdyb"_s);
+    // A missing template loads nothing: the sheet keeps the layout it had.
+    const QString file = SheetTemplateFile();
+    if (QFileInfo::exists(file))
+        sheetLayout_ = report::loadTemplate(file);
+    sheet->Open();
+    report::preview(sheetLayout_, report::QueryData(*sheet), {}, this);
+    sheet->Close();
 }
 
+// The template is a text file of the report engine; the desktop's editor opens it.
 void DispatchEditor::DesignClick() {
-    // The template designer belongs to the report engine.
+    const QString file = SheetTemplateFile();
+    if (QFileInfo::exists(file))
+        Desktop::open(file);
+}
+
+QString SheetTemplateFile() {
+    return ProgramDir::path() + u"report/st.rmf"_s;
 }
 
 // ---------------------------------------------------------------- registration
@@ -281,34 +335,17 @@ void TFormccdj::BitBtn10Click() {
 }
 
 void TFormccdj::BitBtn1Click() {
-    auto empty = [this](const char* n) { return edit(QLatin1String(n))->text().isEmpty(); };
-    if (empty("Edit20")) {
-        refuse(u"单位名称不能为空！"_s, "Edit1");
+    if (!requiredPass({{"Edit20", "单位名称不能为空！", "Edit1"},
+                       {"Edit1", "车牌号不能为空！", "Edit1"},
+                       {"Edit7", "驾驶员不能为空！", "Edit7"},
+                       {"Edit4", "出车时间不能为空！", "Edit4"}}))
         return;
-    }
-    if (empty("Edit1")) {
-        refuse(u"车牌号不能为空！"_s, "Edit1");
-        return;
-    }
-    if (empty("Edit7")) {
-        refuse(u"驾驶员不能为空！"_s, "Edit7");
-        return;
-    }
-    if (empty("Edit4")) {
-        refuse(u"出车时间不能为空！"_s, "Edit4");
-        return;
-    }
-    if (empty("Edit10"))
+    if (edit(u"Edit10"_s)->text().isEmpty())
         edit(u"Edit10"_s)->setText(u"0"_s);
-    // Texts that convert to nothing are refused before anything is tested or written.
-    if (!dateFieldPasses("Edit4") || !dateFieldPasses("Edit11") || !numberFieldPasses("Edit10"))
+    int sqdh = 0;
+    if (!conversionsPass(&sqdh))
         return;
     const QString request = edit(u"Edit2"_s)->text();
-    int sqdh = 0;
-    if (!request.isEmpty() && !TryStrToInt(request, &sqdh)) {
-        refuse(u"申请单号格式不对！"_s, "Edit2");
-        return;
-    }
 
     db::Query* q = dbhouse->qcx;
     if (!request.isEmpty() && request != u"0"_s) {
@@ -348,25 +385,13 @@ void TFormccdj::BitBtn1Click() {
         ins->SQL.Add(u"insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"
                      "drq,rsqdh,yclx,hcsj,wldw) values(:sqdh,:cphm,:ycbm,:ccsj,:ycrxm,:sxry,:jsrxm,:toaddr,:ccyy,:cclc,"
                      ":yjhcsj,:ccbz,:czy,:sscd,:drq,:rsqdh,:yclx,:hcsj,:wldw)"_s);
-        const QVariantMap p = {{u"sqdh"_s, request.isEmpty() ? QVariant() : QVariant(sqdh)},
-                               {u"cphm"_s, edit(u"Edit1"_s)->text()},
-                               {u"ycbm"_s, edit(u"Edit3"_s)->text()},
-                               {u"ccsj"_s, departure()},
-                               {u"ycrxm"_s, edit(u"Edit5"_s)->text()},
-                               {u"sxry"_s, edit(u"Edit6"_s)->text()},
-                               {u"jsrxm"_s, edit(u"Edit7"_s)->text()},
-                               {u"toaddr"_s, edit(u"Edit8"_s)->text()},
-                               {u"ccyy"_s, edit(u"Edit9"_s)->text()},
-                               {u"cclc"_s, StrToFloat(edit(u"Edit10"_s)->text())},
-                               {u"yjhcsj"_s, expectedReturn()},
-                               {u"ccbz"_s, edit(u"Edit12"_s)->text()},
-                               {u"czy"_s, CurrentOperatorCode},
-                               {u"sscd"_s, edit(u"Edit20"_s)->text()},
-                               {u"drq"_s, Clock::today()},
-                               {u"rsqdh"_s, NextDispatchNo()},
-                               {u"yclx"_s, ComboBox1->currentText()},
-                               {u"hcsj"_s, QVariant()},
-                               {u"wldw"_s, edit(u"Edit13"_s)->text()}};
+        QVariantMap p = departureValues();
+        p.insert(QVariantMap{{u"sqdh"_s, request.isEmpty() ? QVariant() : QVariant(sqdh)},
+                             {u"czy"_s, CurrentOperatorCode},
+                             {u"sscd"_s, edit(u"Edit20"_s)->text()},
+                             {u"drq"_s, Clock::today()},
+                             {u"rsqdh"_s, NextDispatchNo()},
+                             {u"hcsj"_s, QVariant()}});
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             ins->ParamByName(it.key()).setValue(it.value());
         ins->ExecSQL();

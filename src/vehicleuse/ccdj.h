@@ -1,8 +1,11 @@
 #pragma once
 #include "core/kit/editor.h"
+#include "platform/report/reportlayout.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
+#include <initializer_list>
 
 class QComboBox;
 class QTimeEdit;
@@ -26,7 +29,8 @@ public:
     QPushButton* PrintButton = nullptr;  // 打印
     QPushButton* DesignButton = nullptr; // 报表设计
 
-    // Fills the print buffer x_ccdyb from the fields as they stand and shows the sheet.
+    // Fills the print buffer x_ccdyb from the fields as they stand and previews
+    // the sheet over it; "报表设计" opens the template.
     void PrintClick();
     void DesignClick();
     // ">>>" of 用车人: the employee or guest pick list by the user kind.
@@ -37,6 +41,17 @@ public:
 protected:
     DispatchEditor(QWidget* owner, const QString& caption, bool registration);
 
+    struct Required {
+        const char* field;
+        const char* message;
+        const char* focus;
+    };
+    // The empty-field tests of a save, in their order.
+    bool requiredPass(std::initializer_list<Required> checks);
+    // The conversions of a save: both dates, the odometer, the request number (into sqdh).
+    bool conversionsPass(int* sqdh);
+    // The departure columns both windows write, by parameter name.
+    QVariantMap departureValues() const;
     // Refused with the field's label + "格式不对！" when the text is not a date.
     bool dateFieldPasses(const char* field);
     // Refused when the text is not a number.
@@ -49,7 +64,13 @@ protected:
     bool refuse(const QString& message, const char* focus);
     // After the plate's ">>>" took a vehicle.
     virtual void plateTaken() {}
+
+private:
+    report::Layout sheetLayout_; // the sheet's layout as last loaded
 };
+
+// The dispatch sheet's template: report/st.rmf in the program's folder.
+QString SheetTemplateFile();
 
 // "出车登记": registers dispatches; stays open for the next one.
 class TFormccdj : public DispatchEditor {

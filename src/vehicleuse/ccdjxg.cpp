@@ -43,48 +43,21 @@ void TFormccdjxg::fillFrom(const db::Query& row) {
 }
 
 void TFormccdjxg::BitBtn1Click() {
-    auto empty = [this](const char* n) { return edit(QLatin1String(n))->text().isEmpty(); };
-    if (empty("Edit1")) {
-        refuse(u"车牌号不能为空！"_s, "Edit1");
-        return;
-    }
-    if (empty("Edit4")) {
-        refuse(u"出车时间不能为空！"_s, "Edit4");
-        return;
-    }
-    if (empty("Edit7")) {
-        refuse(u"驾驶员不能为空！"_s, "Edit7");
-        return;
-    }
-    if (!dateFieldPasses("Edit4") || !dateFieldPasses("Edit11") || !numberFieldPasses("Edit10"))
+    if (!requiredPass({{"Edit1", "车牌号不能为空！", "Edit1"},
+                       {"Edit4", "出车时间不能为空！", "Edit4"},
+                       {"Edit7", "驾驶员不能为空！", "Edit7"}}))
         return;
     int sqdh = 0;
-    const QString request = edit(u"Edit2"_s)->text();
-    if (!request.isEmpty() && !TryStrToInt(request, &sqdh)) {
-        refuse(u"申请单号格式不对！"_s, "Edit2");
+    if (!conversionsPass(&sqdh))
         return;
-    }
     db::Query* q = dbhouse->qup;
     q->Close();
     q->SQL.Clear();
     q->SQL.Add(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,Sxry= :sxry,"
                "Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,Ccbz= :ccbz ,yclx= :yclx,"
                "wldw= :wldw  where iid= :iid "_s);
-    const QVariantMap p = {{u"sqdh"_s, sqdh},
-                           {u"cphm"_s, edit(u"Edit1"_s)->text()},
-                           {u"ycbm"_s, edit(u"Edit3"_s)->text()},
-                           {u"ccsj"_s, departure()},
-                           {u"ycrxm"_s, edit(u"Edit5"_s)->text()},
-                           {u"sxry"_s, edit(u"Edit6"_s)->text()},
-                           {u"jsrxm"_s, edit(u"Edit7"_s)->text()},
-                           {u"toaddr"_s, edit(u"Edit8"_s)->text()},
-                           {u"ccyy"_s, edit(u"Edit9"_s)->text()},
-                           {u"cclc"_s, StrToFloat(edit(u"Edit10"_s)->text())},
-                           {u"yjhcsj"_s, expectedReturn()},
-                           {u"ccbz"_s, edit(u"Edit12"_s)->text()},
-                           {u"yclx"_s, ComboBox1->currentText()},
-                           {u"wldw"_s, edit(u"Edit13"_s)->text()},
-                           {u"iid"_s, rowIid()}};
+    QVariantMap p = departureValues();
+    p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
     for (auto it = p.cbegin(); it != p.cend(); ++it)
         q->ParamByName(it.key()).setValue(it.value());
     q->ExecSQL();

@@ -22,6 +22,18 @@ using namespace Qt::StringLiterals;
 
 TFormycsqcx* Formycsqcx = nullptr;
 
+namespace {
+// A statement on a data-module query with its parameters bound, ready to run.
+db::Query* Prepare(db::Query* q, const QString& sql, const QVariantMap& params) {
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->ParamByName(it.key()).setValue(it.value());
+    return q;
+}
+} // namespace
+
 TFormycsqcx::TFormycsqcx() : ListWindow(u"用户申请管理"_s, dbhouse->qsqcx) {
     filter("Edit1", u"申请人"_s);
     filter("Edit2", u"申请日期从"_s);
@@ -164,39 +176,21 @@ void TFormycsqcx::N2Click() {
     {
         // The request, the vehicle and the dispatch rows change together or not at all.
         db::Transaction t;
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);
-        up->ParamByName(u"dqzt"_s).setValue(u"已审批"_s);
-        up->ParamByName(u"sqdh"_s).setValue(number);
-        up->ExecSQL();
-
-        db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select cphm  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s);
-        cx->ParamByName(u"sqdh"_s).setValue(number);
+        Prepare(dbhouse->qup, u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
+                {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, number}})
+            ->ExecSQL();
+        db::Query* cx = Prepare(dbhouse->qcx, u"select cphm  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s,
+                                {{u"sqdh"_s, number}});
         cx->Open();
         const bool dispatched = !cx->IsEmpty();
         const QString plate = dispatched ? cx->FieldByName(u"cphm"_s).AsString() : QString();
         cx->Close();
-
         // Without a dispatch row there is no vehicle to free.
-        if (dispatched) {
-            up->Close();
-            up->SQL.Clear();
-            up->SQL.Add(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s);
-            up->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
-            up->ParamByName(u"cphm"_s).setValue(plate);
-            up->ExecSQL();
-        }
-
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"delete from cl_ccdjb where sqdh= :sqdh"_s);
-        up->ParamByName(u"sqdh"_s).setValue(number);
-        up->ExecSQL();
+        if (dispatched)
+            Prepare(dbhouse->qup, u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s,
+                    {{u"dqzt"_s, u"可用"_s}, {u"cphm"_s, plate}})
+                ->ExecSQL();
+        Prepare(dbhouse->qup, u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}})->ExecSQL();
         t.commit();
     }
     Reopen(q_);
@@ -207,13 +201,9 @@ void TFormycsqcx::N2Click() {
 void TFormycsqcx::setClosed(const QString& flag) {
     if (!hasRequest())
         return;
-    db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update cl_ycsqb set sfgb= :sfgb where sqdh= :sqdh "_s);
-    up->ParamByName(u"sfgb"_s).setValue(flag);
-    up->ParamByName(u"sqdh"_s).setValue(q_->FieldByName(u"sqdh"_s).Value());
-    up->ExecSQL();
+    Prepare(dbhouse->qup, u"update cl_ycsqb set sfgb= :sfgb where sqdh= :sqdh "_s,
+            {{u"sfgb"_s, flag}, {u"sqdh"_s, q_->FieldByName(u"sqdh"_s).Value()}})
+        ->ExecSQL();
     Reopen(q_);
     q_->Locate(u"iid"_s, CurrentRowIid);
     showCount();

@@ -5,6 +5,7 @@
 #include "support/registry.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -127,3 +128,39 @@ inline QString RequestState(TestEnv& env, int sqdh) {
 }
 
 } // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// Enter from the first name moves the focus along the rest, in order.
+inline void CheckEnterOrder(QWidget* w, const QStringList& order) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QWidget* first = w->findChild<QWidget*>(order.first());
+    first->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+    }
+}
+
+} // namespace DispatchFixture
+
+namespace DispatchFixture {
+
+// A table of refused saves: the field typed into, its text, the message and
+// the field that gets the focus (empty: not tested).
+inline void RefusalColumns() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+}
+
+} // namespace DispatchFixture
+
+#define FETCH_REFUSAL()                                                                                                \
+    QFETCH(QString, field);                                                                                            \
+    QFETCH(QString, value);                                                                                            \
+    QFETCH(QString, message);                                                                                          \
+    QFETCH(QString, focus)

@@ -5,7 +5,11 @@
 #include "vehicleuse/cjcx.h"
 #include "vehicleuse/dcclkwt.h"
 
+#include "platform/report/reportpreview.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QTimeEdit>
 
@@ -36,6 +40,22 @@ void Arrange(TestEnv& env) {
     AddRequest(env, 4, u"已审批"_s, u"是"_s);
     AddRequest(env, 5, u"申请单"_s);
     AddRequest(env, 6, u"已出车"_s);
+}
+
+// A small sheet template over the print buffer.
+void WriteSheetTemplate(TestEnv& env) {
+    QDir(env.dir()).mkpath(u"report"_s);
+    QFile f(env.dir() + u"report/st.rmf"_s);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("marvolt-report 1\n"
+            "report title=\"出车单\" paper=A4 orientation=portrait margins=10,10,10,10\n"
+            "band detail height=40\n"
+            "  field name=gsmc x=0 y=0 w=100 h=6 field=gsmc\n"
+            "  field name=cphm x=0 y=6 w=50 h=6 field=cphm\n"
+            "  field name=ccsj x=0 y=12 w=50 h=6 field=ccsj\n"
+            "  field name=ycr x=0 y=18 w=50 h=6 field=ycr\n"
+            "  field name=djh x=0 y=24 w=50 h=6 field=djh\n"
+            "  field name=toaddr x=0 y=30 w=50 h=6 field=toaddr\n");
 }
 
 // Fills what every save needs: unit, plate, driver (the date is today already).
@@ -159,10 +179,7 @@ private Q_SLOTS:
     }
 
     void refusals_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        RefusalColumns();
         QTest::newRow("no unit") << "Edit20"
                                  << "" << u"单位名称不能为空！"_s << "Edit1";
         QTest::newRow("no plate") << "Edit1"
@@ -191,10 +208,7 @@ private Q_SLOTS:
                                          << "京Z0" << u"此车目前状态,不能出车！"_s << "";
     }
     void refusals() {
-        QFETCH(QString, field);
-        QFETCH(QString, value);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
+        FETCH_REFUSAL();
         TestEnv env;
         Arrange(env);
         env.exec(u"update cl_cldab set dqzt='维修' where cphm='京A1'"_s);
@@ -268,6 +282,17 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    void enterOrderAndOdometerKeys() {
+        TestEnv env;
+        Arrange(env);
+        TFormccdj w;
+        CheckEnterOrder(&w, {u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"ComboBox1"_s, u"Edit5"_s, u"Edit6"_s,
+                             u"Edit7"_s, u"Edit8"_s, u"Edit9"_s, u"Edit10"_s, u"Edit11"_s, u"Edit12"_s});
+        QTest::keyClicks(E(&w, "Edit10"), u"12a.5"_s);
+        QCOMPARE(Text(&w, "Edit10"), u"12.5"_s);
+        QCOMPARE(env.count(u"cl_ccdjb"_s), 0);
+    }
+
     // The user's pick list follows the user kind.
     void userPickByKind() {
         TestEnv env;
@@ -316,8 +341,17 @@ private Q_SLOTS:
         Set(&w, "Edit9", u"开会"_s);
         Set(&w, "Edit10", u"500"_s);
         Set(&w, "Edit12", u"带发票"_s);
+        // Without a template the sheet has no layout: an empty preview.
+        QStringList printed;
+        Modal::intercept(u"TReportPreview"_s,
+                         [](QDialog* d) { QVERIFY(static_cast<TReportPreview*>(d)->document().allTexts().isEmpty()); });
         w.PrintButton->click();
+        WriteSheetTemplate(env);
+        Modal::intercept(u"TReportPreview"_s,
+                         [&printed](QDialog* d) { printed = static_cast<TReportPreview*>(d)->document().allTexts(); });
         w.PrintButton->click();
+        QCOMPARE(printed, (QStringList{u"市机关事务局"_s, u"京A1"_s, u"2024-03-05 7:05:00"_s, u"职员:赵六"_s, u"3"_s,
+                                       u"华联"_s}));
         QCOMPARE(env.count(u"x_ccdyb"_s), 1);
         const struct {
             const char* column;
@@ -343,6 +377,33 @@ private Q_SLOTS:
                      QString::fromUtf8(r.value));
         // Printing saved nothing.
         QCOMPARE(env.count(u"cl_ccdjb"_s), 0);
+
+        // 报表设计 opens the template file.
+        Desktop::setRecording(true);
+        w.DesignButton->click();
+        QCOMPARE(Desktop::opened(), QStringList{SheetTemplateFile()});
+        Desktop::setRecording(false);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Yes after a save prints the saved fields, with the request number as the document number.
+    void printAfterSave() {
+        TestEnv env;
+        Arrange(env);
+        WriteSheetTemplate(env);
+        TFormccdj w;
+        w.show();
+        Minimal(&w, u"京A1"_s, u"一车队"_s);
+        Set(&w, "Edit2", u"3"_s);
+        QStringList printed;
+        Modal::intercept(u"TReportPreview"_s, [&printed](QDialog* d) {
+            printed = static_cast<TReportPreview*>(d)->document().texts(u"djh"_s);
+        });
+        env.prompts.answer(Prompt::mrYes);
+        w.SaveButton->click();
+        QCOMPARE(printed, QStringList{u"3"_s});
+        QCOMPARE(env.scalar(u"select cphm from x_ccdyb"_s).toString(), u"京A1"_s);
+        QCOMPARE(env.count(u"cl_ccdjb"_s), 1);
         QCOMPARE(env.unexpected(), QString());
     }
 };

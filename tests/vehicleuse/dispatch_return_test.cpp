@@ -133,12 +133,24 @@ private Q_SLOTS:
         QCOMPARE(VehicleState(env, Plate), u"出车"_s);
     }
 
+    void enterOrderAndNumericKeys() {
+        TestEnv env;
+        VehicleOut(env);
+        Return([](TFormhcdj* w) {
+            CheckEnterOrder(w, {u"Edit1"_s, u"Edit2"_s, u"dtp1"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s, u"Edit6"_s,
+                                u"Edit7"_s, u"Edit8"_s, u"Edit9"_s, u"Edit10"_s, u"Edit11"_s, u"Edit12"_s, u"Edit13"_s,
+                                u"Edit14"_s, u"Edit15"_s, u"Edit16"_s, u"Edit17"_s});
+            Set(w, "Edit12", QString());
+            QTest::keyClicks(E(w, "Edit12"), u"1x5"_s);
+            QCOMPARE(Text(w, "Edit12"), u"15"_s);
+            w->CloseButton->click();
+        });
+        QCOMPARE(VehicleState(env, Plate), u"出车"_s);
+    }
+
     // Refused saves write nothing and leave the vehicle out.
     void refusals_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        RefusalColumns();
         QTest::newRow("no unit") << "Edit20"
                                  << "" << u"单位名称不能为空！"_s << "Edit1";
         QTest::newRow("no plate") << "Edit1"
@@ -151,10 +163,7 @@ private Q_SLOTS:
                                     << "3-" << u"过路费格式不对！"_s << "Edit11";
     }
     void refusals() {
-        QFETCH(QString, field);
-        QFETCH(QString, value);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
+        FETCH_REFUSAL();
         TestEnv env;
         const int iid = VehicleOut(env);
         Return([&](TFormhcdj* w) {

@@ -55,6 +55,7 @@ private Q_SLOTS:
         QCOMPARE(first->panelText(1), u"4"_s);
         QCOMPARE(child<QComboBox>(first, "cb1")->currentIndex(), -1);
         Field(first, "Edit1")->setText(u"张"_s);
+        QVERIFY(main.spSkinSpeedButton[2]->isHidden()); // hidden as shipped, but wired
         main.spSkinSpeedButton[2]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);

@@ -64,14 +64,6 @@ QString dumpNumber(double v) {
     return QString::number(v, 'f', 1);
 }
 
-QString quoted(const QString& s) {
-    QString t = s;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
 // The rows a band's values come from: its current row and the rows its sums
 // and counts run over (first > last: none).
 struct Scope {
@@ -460,7 +452,7 @@ QStringList Document::allTexts() const {
 QString Document::dump() const {
     QString s;
     s += QStringLiteral("document %1 %2 %3 %4x%5 pages=%6\n")
-             .arg(quoted(title), paper == Paper::A3 ? QStringLiteral("A3") : QStringLiteral("A4"),
+             .arg(quoteText(title), paper == Paper::A3 ? QStringLiteral("A3") : QStringLiteral("A4"),
                   orientation == Orientation::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"),
                   dumpNumber(pageSize.width()), dumpNumber(pageSize.height()))
              .arg(pages.size());
@@ -485,7 +477,7 @@ QString Document::dump() const {
             if (it.kind == ItemKind::Image)
                 s += QStringLiteral(" image=%1x%2").arg(it.image.width()).arg(it.image.height());
             if (it.isText())
-                s += QLatin1Char(' ') + quoted(it.text);
+                s += QLatin1Char(' ') + quoteText(it.text);
             s += QLatin1Char('\n');
         }
     }

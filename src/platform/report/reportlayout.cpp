@@ -98,4 +98,12 @@ QString itemKindName(ItemKind k) {
     return {};
 }
 
+QString quoteText(const QString& s) {
+    QString t = s;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
 } // namespace report

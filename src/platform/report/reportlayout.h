@@ -133,5 +133,7 @@ struct Layout {
 QSizeF paperSize(Paper p); // portrait, mm
 QString bandKindName(BandKind k);
 QString itemKindName(ItemKind k);
+// In double quotes with \" \\ \n escapes, as template files and layout dumps write texts.
+QString quoteText(const QString& s);
 
 } // namespace report

@@ -241,13 +241,7 @@ QString value(const QString& v) {
     for (QChar c : v)
         if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('='))
             bare = false;
-    if (bare)
-        return v;
-    QString t = v;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + t + QLatin1Char('"');
+    return bare ? v : quoteText(v);
 }
 
 QString num(double v) {
