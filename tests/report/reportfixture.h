@@ -9,30 +9,20 @@ namespace reportfixture {
 
 using namespace report;
 
+// The test names come first, as the pages are read by item name.
 inline Item text(const QString& name, double x, double y, double w, double h, const QString& t) {
-    Item it;
-    it.kind = ItemKind::Text;
-    it.name = name;
-    it.x = x;
-    it.y = y;
-    it.w = w;
-    it.h = h;
-    it.text = t;
-    return it;
+    return textItem(x, y, w, h, t, name);
 }
 
 inline Item field(const QString& name, double x, double y, double w, double h, const QString& f,
                   const QString& format = {}) {
-    Item it = text(name, x, y, w, h, {});
-    it.kind = ItemKind::Field;
-    it.field = f;
-    it.format = format;
+    Item it = fieldItem(x, y, w, h, f, format);
+    it.name = name;
     return it;
 }
 
 inline Item sum(const QString& name, double x, double y, double w, double h, const QString& f) {
-    Item it = field(name, x, y, w, h, f, QStringLiteral("0.00"));
-    it.kind = ItemKind::Sum;
+    Item it = sumItem(x, y, w, h, f, QStringLiteral("0.00"), name);
     it.style.align = HAlign::Right;
     return it;
 }
@@ -56,11 +46,7 @@ inline Layout costLayout() {
     title.style.align = HAlign::Center;
     L.pageHeader.items << title;
     L.pageHeader.items << text(QStringLiteral("pageNo"), 160, 19, 44, 8, QStringLiteral("页码：{page}"));
-    Item rule;
-    rule.kind = ItemKind::Line;
-    rule.y = 27;
-    rule.w = 204;
-    L.pageHeader.items << rule;
+    L.pageHeader.add(lineItem(0, 27, 204, 0));
 
     Group g;
     g.field = QStringLiteral("cphm");

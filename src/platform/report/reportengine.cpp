@@ -262,7 +262,7 @@ private:
 
     QImage picture(const Item& it, const Scope& s) const {
         const QVariant v = it.variable.isEmpty() ? value(s.row, it.field) : variable(it.variable);
-        if (v.canConvert<QImage>() && v.typeId() == QMetaType::QImage)
+        if (v.typeId() == QMetaType::QImage)
             return v.value<QImage>();
         if (v.typeId() == QMetaType::QByteArray)
             return QImage::fromData(v.toByteArray());

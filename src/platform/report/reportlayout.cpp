@@ -2,6 +2,38 @@
 
 namespace report {
 
+Item textItem(double x, double y, double w, double h, const QString& text, const QString& name) {
+    Item it;
+    it.name = name;
+    it.x = x;
+    it.y = y;
+    it.w = w;
+    it.h = h;
+    it.text = text;
+    return it;
+}
+
+Item fieldItem(double x, double y, double w, double h, const QString& field, const QString& format) {
+    Item it = textItem(x, y, w, h, {}, field);
+    it.kind = ItemKind::Field;
+    it.field = field;
+    it.format = format;
+    return it;
+}
+
+Item sumItem(double x, double y, double w, double h, const QString& field, const QString& format, const QString& name) {
+    Item it = fieldItem(x, y, w, h, field, format);
+    it.kind = ItemKind::Sum;
+    it.name = name;
+    return it;
+}
+
+Item lineItem(double x, double y, double w, double h) {
+    Item it = textItem(x, y, w, h, {});
+    it.kind = ItemKind::Line;
+    return it;
+}
+
 QSizeF paperSize(Paper p) {
     return p == Paper::A3 ? QSizeF(297, 420) : QSizeF(210, 297);
 }

@@ -81,6 +81,11 @@ struct Band {
     double height = 0;
     QList<Item> items;
     bool present() const { return height > 0 || !items.isEmpty(); }
+    // Adds an item and returns it, so a layout built in code can set its style.
+    Item& add(const Item& it) {
+        items << it;
+        return items.last();
+    }
     bool operator==(const Band&) const = default;
 };
 
@@ -129,6 +134,13 @@ struct Layout {
     // Sets the text of every item of that name; false when there is none.
     bool setText(const QString& name, const QString& text);
 };
+
+// Shorthands for layouts built in code. A field item is named after its field.
+Item textItem(double x, double y, double w, double h, const QString& text, const QString& name = {});
+Item fieldItem(double x, double y, double w, double h, const QString& field, const QString& format = {});
+Item sumItem(double x, double y, double w, double h, const QString& field, const QString& format = {},
+             const QString& name = {});
+Item lineItem(double x, double y, double w, double h);
 
 QSizeF paperSize(Paper p); // portrait, mm
 QString bandKindName(BandKind k);
