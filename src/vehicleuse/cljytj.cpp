@@ -33,14 +33,22 @@ TFormcljytj* Formcljytj = nullptr;
 namespace {
 // The 17 columns of the refuellings behind a total.
 Cols DetailColumns() {
-    return {{u"Cphm"_s, u"车牌号码"_s, 90},       {u"Ykbh"_s, u"油卡编号"_s, 100},
-            {u"Yqzmc"_s, u"油卡所在单位"_s, 120}, {u"Jydrq"_s, u"加油时间"_s, 120},
-            {u"Fkfs"_s, u"付款方式"_s, 70},       {u"Ylbh"_s, u"油料标号"_s, 70},
-            {u"Dj"_s, u"单价"_s, 60},             {u"Jyl"_s, u"加油量"_s, 70},
-            {u"jyqkye"_s, u"加油前卡余额"_s, 90}, {u"Je"_s, u"加油金额"_s, 80},
-            {u"jyhkye"_s, u"加油后卡余额"_s, 90}, {u"Bclc"_s, u"本次里程"_s, 80},
-            {u"Sclc"_s, u"上次里程"_s, 80},       {u"scbglyh"_s, u"上次百公里油耗升"_s, 110},
-            {u"jyJsr"_s, u"加油人"_s, 80},        {u"Bz"_s, u"备注"_s, 120},
+    return {{u"Cphm"_s, u"车牌号码"_s, 90},
+            {u"Ykbh"_s, u"油卡编号"_s, 100},
+            {u"Yqzmc"_s, u"油卡所在单位"_s, 120},
+            {u"Jydrq"_s, u"加油时间"_s, 120},
+            {u"Fkfs"_s, u"付款方式"_s, 70},
+            {u"Ylbh"_s, u"油料标号"_s, 70},
+            {u"Dj"_s, u"单价"_s, 60},
+            {u"Jyl"_s, u"加油量"_s, 70},
+            {u"jyqkye"_s, u"加油前卡余额"_s, 90},
+            {u"Je"_s, u"加油金额"_s, 80},
+            {u"jyhkye"_s, u"加油后卡余额"_s, 90},
+            {u"Bclc"_s, u"本次里程"_s, 80},
+            {u"Sclc"_s, u"上次里程"_s, 80},
+            {u"scbglyh"_s, u"上次百公里油耗升"_s, 110},
+            {u"jyJsr"_s, u"加油人"_s, 80},
+            {u"Bz"_s, u"备注"_s, 120},
             {u"sscd"_s, u"所属车队"_s, 110}};
 }
 } // namespace
@@ -211,8 +219,8 @@ void RefuelTotalsWindow::QueryClick() {
     try {
         QVariantMap values{{kind_.key, Search::likePrefix(Edit1->text())}};
         const QString conds = filterSql(values, true);
-        Run(q, kind_.totalsHead + u" where "_s + kind_.key + u" like :"_s + kind_.key + u" "_s + conds +
-                   kind_.groupTail,
+        Run(q,
+            kind_.totalsHead + u" where "_s + kind_.key + u" like :"_s + kind_.key + u" "_s + conds + kind_.groupTail,
             values);
     } catch (const std::invalid_argument& e) {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
@@ -239,8 +247,9 @@ void RefuelTotalsWindow::DBGrid1CellClick() {
     try {
         QVariantMap values{{kind_.key, key}};
         const QString conds = filterSql(values, false);
-        Run(d, u"select * from cl_jyjlb where "_s + kind_.key + u"= :"_s + kind_.key + u" "_s + conds +
-                   u" order by iid "_s,
+        Run(d,
+            u"select * from cl_jyjlb where "_s + kind_.key + u"= :"_s + kind_.key + u" "_s + conds +
+                u" order by iid "_s,
             values);
     } catch (const std::invalid_argument& e) {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));

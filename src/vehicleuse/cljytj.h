@@ -24,14 +24,14 @@ class RefuelTotalsWindow : public QWidget {
 public:
     ~RefuelTotalsWindow() override;
 
-    QLineEdit* Edit1 = nullptr;     // plate or card number (prefix)
-    QLineEdit* Edit2 = nullptr;     // 加油日期从
-    QLineEdit* Edit3 = nullptr;     // 到
-    QComboBox* ComboBox1 = nullptr; // 是否油卡
-    QComboBox* ComboBox2 = nullptr; // 所属车队
-    QPushButton* BitBtn1 = nullptr; // Edit1's ">>>"
-    QPushButton* BitBtn2 = nullptr; // date ">>>" of Edit2
-    QPushButton* BitBtn3 = nullptr; // date ">>>" of Edit3
+    QLineEdit* Edit1 = nullptr;           // plate or card number (prefix)
+    QLineEdit* Edit2 = nullptr;           // 加油日期从
+    QLineEdit* Edit3 = nullptr;           // 到
+    QComboBox* ComboBox1 = nullptr;       // 是否油卡
+    QComboBox* ComboBox2 = nullptr;       // 所属车队
+    QPushButton* BitBtn1 = nullptr;       // Edit1's ">>>"
+    QPushButton* BitBtn2 = nullptr;       // date ">>>" of Edit2
+    QPushButton* BitBtn3 = nullptr;       // date ">>>" of Edit3
     QPushButton* spSkinButton1 = nullptr; // 查询
     QPushButton* spSkinButton6 = nullptr; // 导出汇总 / 导出Excel
     QPushButton* spSkinButton3 = nullptr; // 导出下面明细

@@ -349,10 +349,9 @@ void TFormftgl::ImageEnMView1ImageSelect(int index) {
     }
     QString text;
     try {
-        const std::pair<const char*, const char*> head[] = {{"车牌号：", nullptr}, {"车型号：", "clxh"},
-                                                            {"颜色：", "clys"},    {"类型：", "cllx"},
-                                                            {"载重吨：", "zzd"},   {"座位数：", "zws"},
-                                                            {"油耗：", "clyh"}};
+        const std::pair<const char*, const char*> head[] = {
+            {"车牌号：", nullptr}, {"车型号：", "clxh"}, {"颜色：", "clys"}, {"类型：", "cllx"},
+            {"载重吨：", "zzd"},   {"座位数：", "zws"},  {"油耗：", "clyh"}};
         for (const auto& [label, column] : head)
             text += QString::fromUtf8(label) + (column ? q->FieldByName(QLatin1String(column)).AsString() : plate) +
                     u"\r\n"_s;

@@ -22,16 +22,16 @@ public:
     TFormftgl();
     ~TFormftgl() override;
 
-    QGroupBox* GroupBox1 = nullptr;         // 查询条件
-    QLineEdit* Edit2 = nullptr;             // 车牌号 (prefix)
-    QComboBox* cb1 = nullptr;               // 状态
-    QComboBox* cb2 = nullptr;               // 品牌
-    QComboBox* cb3 = nullptr;               // 型号
-    QComboBox* cb4 = nullptr;               // 车队
-    QPushButton* spSkinButton1 = nullptr;   // 分类查询
-    QPushButton* spSkinButton3 = nullptr;   // 刷新
-    QPushButton* spSkinButton13 = nullptr;  // 返回
-    QListWidget* ImageEnMView1 = nullptr;   // the thumbnails (data: the picture's path)
+    QGroupBox* GroupBox1 = nullptr;        // 查询条件
+    QLineEdit* Edit2 = nullptr;            // 车牌号 (prefix)
+    QComboBox* cb1 = nullptr;              // 状态
+    QComboBox* cb2 = nullptr;              // 品牌
+    QComboBox* cb3 = nullptr;              // 型号
+    QComboBox* cb4 = nullptr;              // 车队
+    QPushButton* spSkinButton1 = nullptr;  // 分类查询
+    QPushButton* spSkinButton3 = nullptr;  // 刷新
+    QPushButton* spSkinButton13 = nullptr; // 返回
+    QListWidget* ImageEnMView1 = nullptr;  // the thumbnails (data: the picture's path)
     TMSNPopUp* MSNPopUp = nullptr;
     QMenu* pop1 = nullptr;
     QAction* N1 = nullptr;  // 出车登记

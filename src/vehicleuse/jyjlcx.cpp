@@ -60,8 +60,8 @@ TFormjyjlcx::TFormjyjlcx() : ListWindow(u"加油信息查询"_s, dbhouse->qjycx)
     // The plate's ">>>" is there while the focus is in the filter panel.
     BitBtn3->hide();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const QList<QWidget*> panel = {Edit1, Edit2, Edit3, Edit4, ComboBox2, rb1, rb2, BitBtn1, BitBtn2, BitBtn3,
-                                       BitBtn5};
+        const QList<QWidget*> panel = {Edit1, Edit2,   Edit3,   Edit4,   ComboBox2, rb1,
+                                       rb2,   BitBtn1, BitBtn2, BitBtn3, BitBtn5};
         if (now && now->window() == window())
             BitBtn3->setVisible(panel.contains(now));
     });
@@ -79,15 +79,24 @@ TFormjyjlcx::TFormjyjlcx() : ListWindow(u"加油信息查询"_s, dbhouse->qjycx)
     tip->setStyleSheet(u"color: red"_s);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, tip);
 
-    columns({{u"sscd"_s, u"单位名称"_s, 110},        {u"Cphm"_s, u"车牌号码"_s, 90},
-             {u"Ykbh"_s, u"油卡编号"_s, 100},        {u"Yqzmc"_s, u"油卡所在单位"_s, 120},
-             {u"Jydrq"_s, u"加油时间"_s, 120},       {u"Fkfs"_s, u"付款方式"_s, 70},
-             {u"Ylbh"_s, u"油料标号"_s, 70},         {u"Dj"_s, u"单价"_s, 60},
-             {u"jyqkye"_s, u"加油前卡余额"_s, 90},   {u"Je"_s, u"加油金额"_s, 80},
-             {u"jyhkye"_s, u"加油后卡余额"_s, 90},   {u"Jyl"_s, u"加油量"_s, 70},
-             {u"Bclc"_s, u"本次里程"_s, 80},         {u"Sclc"_s, u"上次里程"_s, 80},
-             {u"Scyh"_s, u"上次油耗"_s, 70},         {u"scbglyh"_s, u"上次百公里油耗升"_s, 110},
-             {u"jyJsr"_s, u"经手人"_s, 80},          {u"Bz"_s, u"备注"_s, 140}});
+    columns({{u"sscd"_s, u"单位名称"_s, 110},
+             {u"Cphm"_s, u"车牌号码"_s, 90},
+             {u"Ykbh"_s, u"油卡编号"_s, 100},
+             {u"Yqzmc"_s, u"油卡所在单位"_s, 120},
+             {u"Jydrq"_s, u"加油时间"_s, 120},
+             {u"Fkfs"_s, u"付款方式"_s, 70},
+             {u"Ylbh"_s, u"油料标号"_s, 70},
+             {u"Dj"_s, u"单价"_s, 60},
+             {u"jyqkye"_s, u"加油前卡余额"_s, 90},
+             {u"Je"_s, u"加油金额"_s, 80},
+             {u"jyhkye"_s, u"加油后卡余额"_s, 90},
+             {u"Jyl"_s, u"加油量"_s, 70},
+             {u"Bclc"_s, u"本次里程"_s, 80},
+             {u"Sclc"_s, u"上次里程"_s, 80},
+             {u"Scyh"_s, u"上次油耗"_s, 70},
+             {u"scbglyh"_s, u"上次百公里油耗升"_s, 110},
+             {u"jyJsr"_s, u"经手人"_s, 80},
+             {u"Bz"_s, u"备注"_s, 140}});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     addPanel(u"总加油量"_s);
     litres_ = addPanel();

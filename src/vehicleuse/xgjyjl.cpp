@@ -1,7 +1,6 @@
 #include "xgjyjl.h"
 
 #include "core/dbware.h"
-#include "core/ledger.h"
 #include "core/temp.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcpub.h"
@@ -72,8 +71,8 @@ void TFormxgjyjl::fillFrom(const db::Query& row) {
     Edit1->setText(row.FieldByName(u"cphm"_s).AsString());
     ComboBox1->setCurrentText(row.FieldByName(u"fkfs"_s).AsString());
     const std::pair<QLineEdit*, const char*> order[] = {
-        {Edit2, "Yqzmc"}, {Edit3, "Jydrq"}, {Edit4, "ykbh"},  {Edit8, "ylbh"},   {Edit5, "dj"},
-        {Edit6, "je"},    {Edit7, "jyl"},   {Edit9, "bclc"},  {Edit10, "sclc"},  {Edit11, "scxc"},
+        {Edit2, "Yqzmc"}, {Edit3, "Jydrq"},  {Edit4, "ykbh"}, {Edit8, "ylbh"},  {Edit5, "dj"},
+        {Edit6, "je"},    {Edit7, "jyl"},    {Edit9, "bclc"}, {Edit10, "sclc"}, {Edit11, "scxc"},
         {Edit12, "scyh"}, {Edit13, "jyjsr"}, {Edit14, "bz"}};
     for (const auto& [field, column] : order)
         field->setText(row.FieldByName(QLatin1String(column)).AsString());
@@ -84,15 +83,7 @@ void TFormxgjyjl::amountChanged() {
     if (Edit5->text().isEmpty() || depth_ > 8)
         return;
     ++depth_;
-    try {
-        if (!TryStrToFloat(Edit5->text()))
-            Edit5->setText(u"1"_s);
-        const double price = StrToFloat(Edit5->text());
-        if (price != 0)
-            Edit7->setText(FloatToStr(RoundToDigits(2, StrToFloat(Edit6->text()) / price)));
-    } catch (const std::invalid_argument& e) {
-        Prompt::ErrorBox(QString::fromUtf8(e.what()));
-    }
+    LitresFromAmount(Edit5, Edit6, Edit7, false);
     --depth_;
 }
 
@@ -129,18 +120,12 @@ bool TFormxgjyjl::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool TFormxgjyjl::extraChecks() {
-    auto refuse = [](const QString& m, QWidget* focus) {
-        Prompt::ShowMessage(m);
-        if (focus)
-            focus->setFocus();
-        return false;
-    };
     if (Edit1->text().isEmpty())
-        return refuse(u"车牌号码不能为空！"_s, Edit1);
+        return RefuseSave(u"车牌号码不能为空！"_s, Edit1);
     if (Edit3->text().isEmpty())
-        return refuse(u"加油日期不能为空！"_s, Edit3);
+        return RefuseSave(u"加油日期不能为空！"_s, Edit3);
     if (!IsValidDateText(Edit3->text()))
-        return refuse(u"加油日期格式不对！"_s, nullptr);
+        return RefuseSave(u"加油日期格式不对！"_s, nullptr);
     for (QLineEdit* f : {Edit5, Edit6, Edit7, Edit9, Edit10, Edit11, Edit12})
         if (f->text().isEmpty())
             f->setText(u"0"_s);
@@ -190,15 +175,6 @@ void TFormxgjyjl::afterWrite() {
     q->ParamByName(u"iid"_s).setValue(rowIid());
     q->ExecSQL();
 
-    Ledger::Line line;
-    line.riid = rowIid();
-    line.cphm = Edit1->text();
-    line.fsrq = v_.date.date();
-    line.fylb = RefuelCategory;
-    line.je = v_.je;
-    line.jsrxm = Edit13->text();
-    line.czy = CurrentOperatorCode;
-    line.sscd = v_.sscd;
-    Ledger::Update(line);
+    WriteRefuelLine({rowIid(), Edit1->text(), v_.date.date(), v_.je, Edit13->text(), v_.sscd}, true);
     SetRefuelOdometer(Edit1->text(), v_.bclc);
 }

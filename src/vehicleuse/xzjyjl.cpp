@@ -79,6 +79,43 @@ void SetRefuelOdometer(const QString& plate, double reading) {
     up->ExecSQL();
 }
 
+bool RefuseSave(const QString& message, QWidget* focus) {
+    Prompt::ShowMessage(message);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+void LitresFromAmount(QLineEdit* price, QLineEdit* amount, QLineEdit* litres, bool onlyIntoEmpty) {
+    if (price->text().isEmpty())
+        return;
+    try {
+        if (!TryStrToFloat(price->text()))
+            price->setText(u"1"_s);
+        const double p = StrToFloat(price->text());
+        if (p != 0 && (!onlyIntoEmpty || litres->text().isEmpty()))
+            litres->setText(FloatToStr(R2(StrToFloat(amount->text()) / p)));
+    } catch (const std::invalid_argument& e) {
+        Prompt::ErrorBox(QString::fromUtf8(e.what()));
+    }
+}
+
+void WriteRefuelLine(const LedgerLineOf& l, bool update) {
+    Ledger::Line line;
+    line.riid = l.riid;
+    line.cphm = l.plate;
+    line.fsrq = l.date;
+    line.fylb = RefuelCategory;
+    line.je = l.amount;
+    line.jsrxm = l.handler;
+    line.czy = CurrentOperatorCode;
+    line.sscd = l.unit;
+    if (update)
+        Ledger::Update(line);
+    else
+        Ledger::Post(line);
+}
+
 QString RefuelOdometerText(const QString& plate) {
     db::Query* q = dbhouse->qcx;
     q->Close();
@@ -109,16 +146,21 @@ TFormxzjyjl::TFormxzjyjl(QWidget* owner) : Editor(owner, Mode::Add, u"新增加�
     // Enter: plate -> card -> payment -> station -> date -> payment; the figures
     // from the fuel grade on in the order below.
     text("Edit1", u"车牌号码"_s)
-        .pick([this] {
-            if (PickVehicle(this, {{u"cphm"_s, Edit1}}, true) && !Edit1->text().isEmpty())
-                Edit10->setText(RefuelOdometerText(Edit1->text()));
-        }, "BitBtn1")
+        .pick(
+            [this] {
+                if (PickVehicle(this, {{u"cphm"_s, Edit1}}, true) && !Edit1->text().isEmpty())
+                    Edit10->setText(RefuelOdometerText(Edit1->text()));
+            },
+            "BitBtn1")
         .enterTo("Edit4");
     text("Edit20", u"单位名称"_s).readOnly();
     combo("ComboBox1", u"付款方式"_s, "Fkfs", {Cash, Card}).enterTo("Edit2").hint(u"先选择好付款方式"_s);
     text("Edit4", u"油卡编号"_s)
-        .pick([this] { PickFuelCard(this, {{u"ykbh"_s, Edit4}, {u"ykdw"_s, Edit2}, {u"dqye"_s, Edit15}}); },
-              "BitBtn7")
+        .pick(
+            [this] {
+                PickFuelCard(this, {{u"ykbh"_s, Edit4}, {u"ykdw"_s, Edit2}, {u"dqye"_s, Edit15}});
+            },
+            "BitBtn7")
         .enterTo("ComboBox1");
     text("Edit15", u"油卡余额"_s).readOnly();
     text("Edit2", u"油卡所在单位"_s).pick([this] { PickPartner(this, Edit2); }, "BitBtn2").enterTo("Edit3");
@@ -245,33 +287,13 @@ void TFormxzjyjl::BitBtn9Click() {
     consumption();
 }
 
-// Litres from amount and price; a price that is no number counts as 1.
 void TFormxzjyjl::BitBtn8Click() {
-    if (Edit5->text().isEmpty())
-        return;
-    try {
-        if (!TryStrToFloat(Edit5->text()))
-            Edit5->setText(u"1"_s);
-        const double price = StrToFloat(Edit5->text());
-        if (price != 0)
-            Edit7->setText(FloatToStr(R2(StrToFloat(Edit6->text()) / price)));
-    } catch (const std::invalid_argument& e) {
-        Prompt::ErrorBox(QString::fromUtf8(e.what()));
-    }
+    LitresFromAmount(Edit5, Edit6, Edit7, false);
 }
 
 void TFormxzjyjl::Edit6Exit() {
-    if (Edit6->text().isEmpty() || Edit5->text().isEmpty())
-        return;
-    try {
-        if (!TryStrToFloat(Edit5->text()))
-            Edit5->setText(u"1"_s);
-        const double price = StrToFloat(Edit5->text());
-        if (price != 0 && Edit7->text().isEmpty())
-            Edit7->setText(FloatToStr(R2(StrToFloat(Edit6->text()) / price)));
-    } catch (const std::invalid_argument& e) {
-        Prompt::ErrorBox(QString::fromUtf8(e.what()));
-    }
+    if (!Edit6->text().isEmpty())
+        LitresFromAmount(Edit5, Edit6, Edit7, true);
 }
 
 void TFormxzjyjl::Edit11Exit() {
@@ -364,42 +386,36 @@ bool TFormxzjyjl::eventFilter(QObject* o, QEvent* e) {
 // ---- saving ----
 
 bool TFormxzjyjl::extraChecks() {
-    auto refuse = [](const QString& m, QWidget* focus) {
-        Prompt::ShowMessage(m);
-        if (focus)
-            focus->setFocus();
-        return false;
-    };
     if (Edit1->text().isEmpty())
-        return refuse(u"车牌号码不能为空！"_s, Edit1);
+        return RefuseSave(u"车牌号码不能为空！"_s, Edit1);
     if (Edit16->text().isEmpty())
         Edit16->setText(u"0"_s);
     if (Edit15->text().isEmpty())
         Edit15->setText(u"0"_s);
     if (Edit3->text().isEmpty())
-        return refuse(u"加油日期不能为空！"_s, Edit3);
+        return RefuseSave(u"加油日期不能为空！"_s, Edit3);
     if (payment().isEmpty())
-        return refuse(u"付款方式不能为空！"_s, ComboBox1);
+        return RefuseSave(u"付款方式不能为空！"_s, ComboBox1);
     if (!IsValidDateText(Edit3->text()))
-        return refuse(u"加油日期格式不对！"_s, nullptr);
+        return RefuseSave(u"加油日期格式不对！"_s, nullptr);
     try {
         v_ = Values();
         v_.date = StrToDateTime(Edit3->text());
         const QString card = Edit4->text();
         if (payment() == Card) {
             if (card.isEmpty())
-                return refuse(u"油卡编号不能为空！"_s, nullptr);
+                return RefuseSave(u"油卡编号不能为空！"_s, nullptr);
             // The card is debited from its stored balance, read now: a top-up or
             // another refuelling since the balance was shown is not overwritten.
             const FuelCardState c = ReadFuelCard(card);
             const double amount = StrToFloat(Edit6->text());
             if (amount > c.balance)
-                return refuse(u"油卡余额不够本次付款，请先充值"_s, nullptr);
+                return RefuseSave(u"油卡余额不够本次付款，请先充值"_s, nullptr);
             v_.before = c.balance;
             v_.debit = true;
         } else if (payment() == Cash) {
             if (!card.isEmpty())
-                return refuse(u"付款方式为现金时，油卡编号应为空！"_s, nullptr);
+                return RefuseSave(u"付款方式为现金时，油卡编号应为空！"_s, nullptr);
         }
 
         CurrentFleet = VehicleUnit(Edit1->text());
@@ -407,9 +423,9 @@ bool TFormxzjyjl::extraChecks() {
         // Empty figures get their defaults, in this order. They are texts put
         // into the fields, not figures typed: the rules do not run on them, so
         // the amount and the trip stay as the operator accepted them.
-        const std::pair<QLineEdit*, const char*> defaults[] = {
-            {Edit5, "1"}, {Edit6, "0"}, {Edit7, "1"}, {Edit9, "0"}, {Edit10, "0"},
-            {Edit11, "0"}, {Edit12, "0"}, {Edit15, "0"}, {Edit6, "0"}};
+        const std::pair<QLineEdit*, const char*> defaults[] = {{Edit5, "1"},  {Edit6, "0"},  {Edit7, "1"},
+                                                               {Edit9, "0"},  {Edit10, "0"}, {Edit11, "0"},
+                                                               {Edit12, "0"}, {Edit15, "0"}, {Edit6, "0"}};
         for (const auto& [field, text] : defaults)
             if (field->text().isEmpty()) {
                 const QSignalBlocker quiet(field);
@@ -467,16 +483,7 @@ void TFormxzjyjl::afterWrite() {
     q->ExecSQL();
     const int iid = Ledger::InsertedRowIid();
 
-    Ledger::Line line;
-    line.riid = iid;
-    line.cphm = Edit1->text();
-    line.fsrq = v_.date.date();
-    line.fylb = RefuelCategory;
-    line.je = v_.je;
-    line.jsrxm = Edit13->text();
-    line.czy = CurrentOperatorCode;
-    line.sscd = Edit20->text();
-    Ledger::Post(line);
+    WriteRefuelLine({iid, Edit1->text(), v_.date.date(), v_.je, Edit13->text(), Edit20->text()}, false);
 
     db::Query* up = dbhouse->qup;
     if (v_.debit) {

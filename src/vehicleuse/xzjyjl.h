@@ -18,37 +18,37 @@ class TFormxzjyjl : public Editor {
 public:
     explicit TFormxzjyjl(QWidget* owner);
 
-    QLineEdit* Edit20 = nullptr; // 单位名称 (read-only, filled by "选择")
-    QLineEdit* Edit1 = nullptr;  // 车牌号码
+    QLineEdit* Edit20 = nullptr;    // 单位名称 (read-only, filled by "选择")
+    QLineEdit* Edit1 = nullptr;     // 车牌号码
     QComboBox* ComboBox1 = nullptr; // 付款方式
-    QLineEdit* Edit4 = nullptr;  // 油卡编号
-    QLineEdit* Edit15 = nullptr; // 油卡余额 (read-only)
-    QLineEdit* Edit2 = nullptr;  // 油卡所在单位
-    QLineEdit* Edit3 = nullptr;  // 加油日期
-    QLineEdit* Edit8 = nullptr;  // 油料标号
-    QLineEdit* Edit5 = nullptr;  // 单价
-    QLineEdit* Edit6 = nullptr;  // 金额
-    QLineEdit* Edit7 = nullptr;  // 加油量
-    QLineEdit* Edit9 = nullptr;  // 本次里程
-    QLineEdit* Edit10 = nullptr; // 上次里程
-    QLineEdit* Edit11 = nullptr; // 上次行程
-    QLineEdit* Edit12 = nullptr; // 上次油耗 (元/km)
-    QLineEdit* Edit13 = nullptr; // 经手人
-    QLineEdit* Edit16 = nullptr; // 上次百公里油耗 (升)
-    QLineEdit* Edit14 = nullptr; // 备注
+    QLineEdit* Edit4 = nullptr;     // 油卡编号
+    QLineEdit* Edit15 = nullptr;    // 油卡余额 (read-only)
+    QLineEdit* Edit2 = nullptr;     // 油卡所在单位
+    QLineEdit* Edit3 = nullptr;     // 加油日期
+    QLineEdit* Edit8 = nullptr;     // 油料标号
+    QLineEdit* Edit5 = nullptr;     // 单价
+    QLineEdit* Edit6 = nullptr;     // 金额
+    QLineEdit* Edit7 = nullptr;     // 加油量
+    QLineEdit* Edit9 = nullptr;     // 本次里程
+    QLineEdit* Edit10 = nullptr;    // 上次里程
+    QLineEdit* Edit11 = nullptr;    // 上次行程
+    QLineEdit* Edit12 = nullptr;    // 上次油耗 (元/km)
+    QLineEdit* Edit13 = nullptr;    // 经手人
+    QLineEdit* Edit16 = nullptr;    // 上次百公里油耗 (升)
+    QLineEdit* Edit14 = nullptr;    // 备注
 
     // ">>>" buttons. BitBtn1 here is the plate's ">>>"; the kit's hidden save
     // button is named BitBtn5 in this window.
-    QPushButton* BitBtn1 = nullptr; // plate
-    QPushButton* BitBtn2 = nullptr; // station
-    QPushButton* BitBtn3 = nullptr; // fuel grade
-    QPushButton* BitBtn4 = nullptr; // handler
-    QPushButton* BitBtn5 = nullptr; // hidden save
-    QPushButton* BitBtn6 = nullptr; // date picker
-    QPushButton* BitBtn7 = nullptr; // fuel card
-    QPushButton* BitBtn8 = nullptr; // 计算加油量
-    QPushButton* BitBtn9 = nullptr; // 计算油耗
-    QPushButton* BitBtn10 = nullptr; // 选择 (unit and vehicle)
+    QPushButton* BitBtn1 = nullptr;       // plate
+    QPushButton* BitBtn2 = nullptr;       // station
+    QPushButton* BitBtn3 = nullptr;       // fuel grade
+    QPushButton* BitBtn4 = nullptr;       // handler
+    QPushButton* BitBtn5 = nullptr;       // hidden save
+    QPushButton* BitBtn6 = nullptr;       // date picker
+    QPushButton* BitBtn7 = nullptr;       // fuel card
+    QPushButton* BitBtn8 = nullptr;       // 计算加油量
+    QPushButton* BitBtn9 = nullptr;       // 计算油耗
+    QPushButton* BitBtn10 = nullptr;      // 选择 (unit and vehicle)
     QPushButton* spSkinButton1 = nullptr; // 返回
     QPushButton* spSkinButton2 = nullptr; // 保存
 
@@ -93,7 +93,7 @@ extern const QString RefuelCategory;
 
 struct FuelCardState {
     bool found = false;
-    QString issuer; // ykdw
+    QString issuer;     // ykdw
     double balance = 0; // dqye
 };
 // The fuel card with this number as stored now.
@@ -102,6 +102,22 @@ FuelCardState ReadFuelCard(const QString& card);
 QString VehicleUnit(const QString& plate);
 // The vehicle's refuelling odometer (cl_cldab.sclc).
 void SetRefuelOdometer(const QString& plate, double reading);
+
+// A refused save: the message, and the focus to the field when one is named.
+bool RefuseSave(const QString& message, QWidget* focus);
+// litres := R2(amount / price) when the price is set and not 0 (a price that
+// is no number becomes "1"), and, with onlyIntoEmpty, when litres is empty.
+// A conversion error is reported and ends it.
+void LitresFromAmount(QLineEdit* price, QLineEdit* amount, QLineEdit* litres, bool onlyIntoEmpty);
+// The cost line of a refuelling.
+struct LedgerLineOf {
+    int riid;
+    QString plate;
+    QDate date;
+    double amount;
+    QString handler, unit;
+};
+void WriteRefuelLine(const LedgerLineOf& l, bool update);
 
 // The vehicle's refuelling odometer as the new-refuelling window shows it
 // (empty text when no vehicle has the plate).

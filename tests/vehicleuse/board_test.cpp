@@ -1,13 +1,20 @@
 #include "refuel_fixtures.h"
 
+#include "app/mainform.h"
 #include "core/windowregistry.h"
 #include "platform/popup/msnpopup.h"
 #include "platform/ui/widgets.h"
+#include "vehicleuse/cljytj.h"
 #include "vehicleuse/ftgl.h"
 #include "vehicleuse/jyjlcx.h"
+#include "vehicleuse/kjytj.h"
 
 #include <QAction>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace RefuelFixture;
@@ -123,8 +130,9 @@ private Q_SLOTS:
         QVERIFY(p);
         QCOMPARE(b->selectedIndex(), IndexOf(b, u"京A1"_s));
         QCOMPARE(p->title(), u"车辆状态：可用"_s);
-        QCOMPARE(b->MSNPopUp->Text, u"车牌号：京A1\r\n车型号：A6\r\n颜色：白\r\n类型：轿车\r\n载重吨：1.5\r\n座位数：5\r\n"
-                            "油耗：8.5\r\n"_s);
+        QCOMPARE(b->MSNPopUp->Text,
+                 u"车牌号：京A1\r\n车型号：A6\r\n颜色：白\r\n类型：轿车\r\n载重吨：1.5\r\n座位数：5\r\n"
+                 "油耗：8.5\r\n"_s);
         QVERIFY(p->hasTimeOut());
         QCOMPARE(b->MSNPopUp->Width, 140);
         QCOMPARE(b->MSNPopUp->Height, 220);
@@ -133,11 +141,11 @@ private Q_SLOTS:
         Select(b, u"京B2"_s);
         QCOMPARE(b->MSNPopUp->windows().size(), 1); // the one before is closed
         QVERIFY(b->MSNPopUp->Text.endsWith(u"油耗：8.5\r\n出车时间：2024-05-19 8:30:00\r\n目的地：车站\r\n"
-                                          "出车原因：接人\r\n预计回车时间："_s));
+                                           "出车原因：接人\r\n预计回车时间："_s));
         Select(b, u"京D4"_s);
         QCOMPARE(Shown(b)->title(), u"车辆状态：其它"_s);
         QVERIFY(b->MSNPopUp->Text.endsWith(u"开始时间：2024-05-19\r\n结束时间：2024-05-25\r\n驾驶员编号：J01\r\n"
-                                          "驾驶员姓名：李四"_s));
+                                           "驾驶员姓名：李四"_s));
         // An unlisted state shows nothing; a plate with a blank is shown whole.
         Select(b, u"京E5"_s);
         QVERIFY(!Shown(b));
@@ -266,6 +274,46 @@ private Q_SLOTS:
         QCOMPARE(ReturnStartMileage, 250.0);
         QCOMPARE(env.unexpected(), QString());
         b->close();
+    }
+
+    // The menu opens the board maximised after closing ended leave; the
+    // refuelling list and the statistics close it like any other window.
+    void menuCommands() {
+        TestEnv env;
+        Clock::pin(QDateTime(Today, QTime(9, 0)));
+        AddVehicle(env, u"京D4"_s, u"第二车队"_s, 0, u"其它"_s);
+        env.exec(u"insert into cl_bsjb(Cphm,Kssj,Jssj) values('京D4','2024-05-10 00:00:00','2024-05-19 00:00:00')"_s);
+        TFormmain main;
+        main.show();
+        for (const char* item : {"s_clztt", "s_jygl", "N16", "N17"})
+            main.setItemEnabled(QLatin1String(item), true);
+        main.menuItem(u"s_clztt"_s)->trigger();
+        QPointer<TFormftgl> board = Formftgl;
+        QVERIFY(board);
+        auto* sub = qobject_cast<QMdiSubWindow*>(board->parentWidget());
+        QVERIFY(sub && sub->isMaximized());
+        QCOMPARE(Picture(board, 0), u"backpic/可用.bmp"_s);
+        main.spSkinSpeedButton[1]->click();
+        QCOMPARE(Formftgl, board.data());
+        QCOMPARE(main.mdi->subWindowList().size(), 1);
+
+        main.menuItem(u"s_jygl"_s)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!board);
+        QVERIFY(Formjyjlcx);
+        main.menuItem(u"N16"_s)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Formjyjlcx);
+        QVERIFY(Formcljytj);
+        main.menuItem(u"N17"_s)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Formcljytj);
+        QVERIFY(Formkjytj);
+        QCOMPARE(main.mdi->subWindowList().size(), 1);
+        Formkjytj->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Formkjytj);
+        QCOMPARE(env.unexpected(), QString());
     }
 };
 

@@ -75,13 +75,23 @@ private Q_SLOTS:
             const char* column;
             QVariant value;
         };
-        const Expect expected[] = {
-            {"Cphm", u"京A100"_s}, {"Yqzmc", u"中石化一站"_s}, {"Jydrq || ''", u"2024-05-20 00:00:00"_s},
-            {"Fkfs", u"油卡"_s},   {"Ykbh", u"YK01"_s},        {"Dj", 7.3},
-            {"Je", 100.01},        {"Jyl", 13.7},              {"Bclc", 12345.6},
-            {"Sclc", 12000.0},     {"scxc", 345.6},            {"Scyh", 0.29},
-            {"jyJsr", u"张三"_s},  {"sscd", u""_s},            {"jyqkye", 500.0},
-            {"jyhkye", 399.99},    {"scbglyh", 3.96}};
+        const Expect expected[] = {{"Cphm", u"京A100"_s},
+                                   {"Yqzmc", u"中石化一站"_s},
+                                   {"Jydrq || ''", u"2024-05-20 00:00:00"_s},
+                                   {"Fkfs", u"油卡"_s},
+                                   {"Ykbh", u"YK01"_s},
+                                   {"Dj", 7.3},
+                                   {"Je", 100.01},
+                                   {"Jyl", 13.7},
+                                   {"Bclc", 12345.6},
+                                   {"Sclc", 12000.0},
+                                   {"scxc", 345.6},
+                                   {"Scyh", 0.29},
+                                   {"jyJsr", u"张三"_s},
+                                   {"sscd", u""_s},
+                                   {"jyqkye", 500.0},
+                                   {"jyhkye", 399.99},
+                                   {"scbglyh", 3.96}};
         for (const Expect& e : expected) {
             const QVariant got = Stored(env, QLatin1String(e.column), iid);
             if (e.value.typeId() == QMetaType::Double)
@@ -92,8 +102,9 @@ private Q_SLOTS:
         QVERIFY(qFuzzyCompare(CardBalance(env, u"YK01"_s), 399.99));
         QCOMPARE(VehicleValue(env, u"sclc"_s, u"京A100"_s).toDouble(), 12345.6);
         QCOMPARE(CurrentFleet, u"第一车队"_s);
-        QCOMPARE(env.count(u"cl_xhmxb"_s, u"riid= :i and Fylb='加油费' and Je=100.01 and Cphm='京A100' and "
-                                          "Jsrxm='张三' and Czy='op1' and srbz='否' and rsqdh=''"_s,
+        QCOMPARE(env.count(u"cl_xhmxb"_s,
+                           u"riid= :i and Fylb='加油费' and Je=100.01 and Cphm='京A100' and "
+                           "Jsrxm='张三' and Czy='op1' and srbz='否' and rsqdh=''"_s,
                            P({{u"i"_s, iid}})),
                  1);
         // The list ran its query again after the window closed.
@@ -145,17 +156,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("plate") << "" << "" << "" << "" << "" << u"车牌号码不能为空！"_s;
-        QTest::newRow("date") << "京A100" << "" << "油卡" << "" << "" << u"加油日期不能为空！"_s;
-        QTest::newRow("payment") << "京A100" << "2024-05-01" << "" << "" << "" << u"付款方式不能为空！"_s;
-        QTest::newRow("bad date") << "京A100" << "2024-02-30" << "油卡" << "" << "" << u"加油日期格式不对！"_s;
-        QTest::newRow("no card") << "京A100" << "2024-05-01" << "油卡" << "" << "" << u"油卡编号不能为空！"_s;
-        QTest::newRow("cash with card") << "京A100" << "2024-05-01" << "现金" << "YK01" << ""
-                                        << u"付款方式为现金时，油卡编号应为空！"_s;
-        QTest::newRow("over balance") << "京A100" << "2024-05-01" << "油卡" << "YK01" << "200.01"
-                                      << u"油卡余额不够本次付款，请先充值"_s;
-        QTest::newRow("unknown card") << "京A100" << "2024-05-01" << "油卡" << "YK09" << "0.5"
-                                      << u"油卡余额不够本次付款，请先充值"_s;
+        QTest::newRow("plate") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "" << u"车牌号码不能为空！"_s;
+        QTest::newRow("date") << "京A100"
+                              << ""
+                              << "油卡"
+                              << ""
+                              << "" << u"加油日期不能为空！"_s;
+        QTest::newRow("payment") << "京A100"
+                                 << "2024-05-01"
+                                 << ""
+                                 << ""
+                                 << "" << u"付款方式不能为空！"_s;
+        QTest::newRow("bad date") << "京A100"
+                                  << "2024-02-30"
+                                  << "油卡"
+                                  << ""
+                                  << "" << u"加油日期格式不对！"_s;
+        QTest::newRow("no card") << "京A100"
+                                 << "2024-05-01"
+                                 << "油卡"
+                                 << ""
+                                 << "" << u"油卡编号不能为空！"_s;
+        QTest::newRow("cash with card") << "京A100"
+                                        << "2024-05-01"
+                                        << "现金"
+                                        << "YK01"
+                                        << "" << u"付款方式为现金时，油卡编号应为空！"_s;
+        QTest::newRow("over balance") << "京A100"
+                                      << "2024-05-01"
+                                      << "油卡"
+                                      << "YK01"
+                                      << "200.01" << u"油卡余额不够本次付款，请先充值"_s;
+        QTest::newRow("unknown card") << "京A100"
+                                      << "2024-05-01"
+                                      << "油卡"
+                                      << "YK09"
+                                      << "0.5" << u"油卡余额不够本次付款，请先充值"_s;
     }
     void refusals() {
         QFETCH(QString, plate);

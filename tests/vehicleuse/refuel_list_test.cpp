@@ -139,8 +139,8 @@ private Q_SLOTS:
         AddVehicle(env, u"京A1"_s, u"第一车队"_s, 300);
         AddCard(env, u"YK1"_s, 100, u"站"_s);
         AddRefuel(env, {u"京A1"_s, u"2024-05-01"_s, u"油卡"_s, u"YK1"_s, {}, 50, 5, 200, 100, u"旧单位"_s});
-        const int iid = AddRefuel(env, {u"京A1"_s, u"2024-05-02"_s, u"油卡"_s, u"YK1"_s, {}, 100, 20, 300, 200,
-                                        u"旧单位"_s});
+        const int iid =
+            AddRefuel(env, {u"京A1"_s, u"2024-05-02"_s, u"油卡"_s, u"YK1"_s, {}, 100, 20, 300, 200, u"旧单位"_s});
         env.exec(u"update cl_jyjlb set Dj=5, jyqkye=200, jyhkye=100 where iid= :i"_s, P({{u"i"_s, iid}}));
         CurrentFleet = u"别的车队"_s;
         TFormjyjlcx* w = OpenList();
@@ -175,8 +175,9 @@ private Q_SLOTS:
         QCOMPARE(stored("Scyh").toDouble(), 0.56);
         QCOMPARE(stored("sscd").toString(), u"第一车队"_s);
         QCOMPARE(stored("jyhkye").toDouble(), 100.0);
-        QCOMPARE(env.count(u"cl_xhmxb"_s, u"riid= :i and Fylb='加油费' and Je=111.15 and Czy='op2' and "
-                                          "sscd='第一车队' and Fsrq='2024-05-03 00:00:00'"_s,
+        QCOMPARE(env.count(u"cl_xhmxb"_s,
+                           u"riid= :i and Fylb='加油费' and Je=111.15 and Czy='op2' and "
+                           "sscd='第一车队' and Fsrq='2024-05-03 00:00:00'"_s,
                            P({{u"i"_s, iid}})),
                  1);
         QCOMPARE(VehicleValue(env, u"sclc"_s, u"京A1"_s).toDouble(), 420.0);

@@ -38,11 +38,11 @@ QString Panels(RefuelTotalsWindow* w) {
 // Opened on 2024-05-20: the range starts 2024-04-20.
 void Arrange(TestEnv& env) {
     Clock::pin(QDateTime(Today, QTime(9, 0)));
-    AddRefuel(env, {u"京A1"_s, u"2024-05-01"_s, u"现金"_s, {}, u"第一车队"_s, 100, 10, 0, 0, {}});           // 1
-    AddRefuel(env, {u"京A1"_s, u"2024-05-10"_s, u"油卡"_s, u"YK1"_s, u"第一车队"_s, 50, 5, 0, 0, u"站甲"_s}); // 2
-    AddRefuel(env, {u"京B2"_s, u"2024-05-12"_s, u"油卡"_s, u"YK1"_s, {}, 40, 4, 0, 0, u"站乙"_s});            // 3
-    AddRefuel(env, {u"京B2"_s, u"2024-04-01"_s, u"油卡"_s, u"YK2"_s, u"第二车队"_s, 70, 7, 0, 0, u"站甲"_s}); // 4
-    AddRefuel(env, {u"京C3"_s, u"2024-05-20"_s, u"现金"_s, {}, u"第二车队"_s, 20, 2, 0, 0, {}});             // 5
+    AddRefuel(env, {u"京A1"_s, u"2024-05-01"_s, u"现金"_s, {}, u"第一车队"_s, 100, 10, 0, 0, {}});             // 1
+    AddRefuel(env, {u"京A1"_s, u"2024-05-10"_s, u"油卡"_s, u"YK1"_s, u"第一车队"_s, 50, 5, 0, 0, u"站甲"_s});  // 2
+    AddRefuel(env, {u"京B2"_s, u"2024-05-12"_s, u"油卡"_s, u"YK1"_s, {}, 40, 4, 0, 0, u"站乙"_s});             // 3
+    AddRefuel(env, {u"京B2"_s, u"2024-04-01"_s, u"油卡"_s, u"YK2"_s, u"第二车队"_s, 70, 7, 0, 0, u"站甲"_s});  // 4
+    AddRefuel(env, {u"京C3"_s, u"2024-05-20"_s, u"现金"_s, {}, u"第二车队"_s, 20, 2, 0, 0, {}});               // 5
     AddRefuel(env, {u"京C3"_s, u"2024-04-20"_s, u"油卡"_s, u"YK1"_s, u"第二车队"_s, 5, 0.5, 0, 0, u"站甲"_s}); // 6
 }
 } // namespace
