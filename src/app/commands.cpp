@@ -60,6 +60,7 @@ void RegisterAllWindows() {
     InstallReminderCommands(nullptr);
     InstallVehicleUseACommands(nullptr);
     InstallVehicleUseBCommands(nullptr);
+    InstallVehicleUseCCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -73,6 +74,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallReminderCommands(m);
     InstallVehicleUseACommands(m);
     InstallVehicleUseBCommands(m);
+    InstallVehicleUseCCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

@@ -24,3 +24,4 @@ void InstallVehicleCommands(TFormmain* main);     // vehicle file and pictures
 void InstallReminderCommands(TFormmain* main);    // desktop alerts and reminder centre
 void InstallVehicleUseACommands(TFormmain* main); // vehicle-use requests and approval
 void InstallVehicleUseBCommands(TFormmain* main); // dispatch list, dispatch and return
+void InstallVehicleUseCCommands(TFormmain* main); // refuelling, its statistics, status board
