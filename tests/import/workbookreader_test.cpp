@@ -1,6 +1,7 @@
 // The workbook reader: first worksheet of .xls (freexl) and .xlsx (zip + XML)
 // files, cell values and their text, dates, and workbooks it must refuse.
 #include "platform/spreadsheet/biff8.h"
+#include "platform/spreadsheet/cfb.h"
 #include "platform/spreadsheet/workbookreader.h"
 #include "support/registry.h"
 #include "workbooks.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QTest::newRow("missing file") << QByteArray("missing") << u"无法打开文件"_s;
         QTest::newRow("text file") << QByteArray("text") << u"不是Excel工作簿"_s;
         QTest::newRow("cut-off xls") << QByteArray("cutxls") << u"已损坏"_s;
-        QTest::newRow("xls freexl cannot parse") << QByteArray("emptysst") << u"已损坏"_s;
+        QTest::newRow("xls stream that is no workbook") << QByteArray("garbagebiff") << u"没有工作表"_s;
         QTest::newRow("cut-off xlsx") << QByteArray("cutxlsx") << u"已损坏"_s;
         QTest::newRow("zip without workbook") << QByteArray("emptyzip") << u"已损坏"_s;
         QTest::newRow("workbook without sheets") << QByteArray("nosheets") << u"没有工作表"_s;
@@ -216,10 +217,14 @@ private Q_SLOTS:
             const QByteArray b = f.readAll().left(700);
             f.close();
             writeBytes(b);
-        } else if (kind == "emptysst") {
-            Biff8Workbook wb;
-            wb.addText(0, 0, QString());
-            QVERIFY(wb.save(path));
+        } else if (kind == "garbagebiff") {
+            // A sound document container whose workbook stream is no BIFF at all.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray junk(6000, '\0');
+            for (int i = 0; i < junk.size(); ++i)
+                junk[i] = char((i * 37 + 11) & 0xff);
+            QVERIFY(WriteCompoundFile(f, u"Workbook"_s, junk));
         } else if (kind == "cutxlsx") {
             QVERIFY(WriteXlsx(path, {{u"a"_s}}));
             QFile f(path);
