@@ -1,4 +1,5 @@
 #include "dqts.h"
+#include "vehicleuse/dcclkwt.h"
 
 #include "core/dbware.h"
 #include "core/export.h"
@@ -305,33 +306,7 @@ private:
     DBGrid* grid_;
 };
 
-// Stand-in for the unit-and-vehicle chooser of vehicle use: the vehicles the
-// unit search found, searchable by a part of the unit name or the plate.
-class TFormdqtsdw : public PickList {
-    Q_OBJECT
-public:
-    explicit TFormdqtsdw(QWidget* owner)
-        : PickList(owner, dbhouse->qkhcx, u"单位和车辆查询"_s, {u"输入单位名称或车牌号"_s}) {
-        columns({{u"dwmc"_s, u"单位名称"_s, 160},
-                 {u"sscd"_s, u"所属车队"_s, 120},
-                 {u"cphm"_s, u"车牌号码"_s, 90},
-                 {u"Cllx"_s, u"车辆类型"_s, 80},
-                 {u"Dqzt"_s, u"当前状态"_s, 70}});
-        noAdd();
-        chooseBy(Enter | DoubleClick);
-    }
-    void SearchClick() override {
-        db::Query* q = q_;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(Search::escapeLikes(u"select * from cl_cldab where dwmc like :dwmc or cphm like :cphm "
-                                       u"order by dwmc,cphm "_s));
-        const QString like = u"%"_s + Search::likePrefix(Edit1->text());
-        q->ParamByName(u"dwmc"_s).setValue(like);
-        q->ParamByName(u"cphm"_s).setValue(like);
-        q->Open();
-    }
-};
+
 
 } // namespace
 
@@ -550,29 +525,8 @@ void TFormdqts::exportTab(int t) {
 }
 
 void TFormdqts::unitSearch(int t) {
-    const TabSpec& s = kTabs[t];
-    QLineEdit* unit = this->*s.unit;
-    db::Query* q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(
-        Search::escapeLikes(u"select * from cl_cldab where   dwmc like :dwmc or cphm like :cphm order by dwmc "_s));
-    const QString like = u"%"_s + Search::likePrefix(unit->text());
-    q->ParamByName(u"dwmc"_s).setValue(like);
-    q->ParamByName(u"cphm"_s).setValue(like);
-    q->Open();
-    if (q->IsEmpty()) {
-        q->Close();
-        return;
-    }
-    bool take = q->RecordCount() == 1;
-    if (!take) {
-        TFormdqtsdw chooser(this);
-        take = Modal::exec(&chooser) == Prompt::mrYes && chooser.hasRows();
-    }
-    if (take)
-        unit->setText(q->FieldByName(u"sscd"_s).AsString());
-    q->Close();
+    // The unit and vehicle chooser: a unit filter takes only the vehicle's unit.
+    ChooseUnitAndVehicle(this, UnitVehicleFields{this->*kTabs[t].unit});
 }
 
 void TFormdqts::BitBtn1Click() {
@@ -610,4 +564,3 @@ void ShowReminderCentre() {
     }
 }
 
-#include "dqts.moc"

@@ -415,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(w->edwmc6->text(), u"二队"_s);
 
         w->edwmc6->setText(u"乙"_s);
-        Modal::intercept(u"TFormdqtsdw"_s, [](QDialog* d) {
+        Modal::intercept(u"TFormdcclkwt"_s, [](QDialog* d) {
             auto* g = child<DBGrid>(d, "DBGrid1");
             QCOMPARE(g->query()->RecordCount(), 2);
             g->clickRow(1);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         });
         w->BitBtn43->click();
         QCOMPARE(w->edwmc6->text(), u"三队"_s);
-        Modal::intercept(u"TFormdqtsdw"_s, [](QDialog* d) { child<QPushButton>(d, "BitBtn2")->click(); });
+        Modal::intercept(u"TFormdcclkwt"_s, [](QDialog* d) { child<QPushButton>(d, "BitBtn2")->click(); });
         w->edwmc6->setText(u"单位"_s);
         w->BitBtn43->click();
         QCOMPARE(w->edwmc6->text(), u"单位"_s);
