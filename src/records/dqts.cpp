@@ -7,7 +7,6 @@
 #include "core/global.h"
 #include "core/kit/columns.h"
 #include "core/kit/gridwheel.h"
-#include "core/kit/picklist.h"
 #include "core/kit/search.h"
 #include "core/temp.h"
 #include "platform/db/clock.h"
