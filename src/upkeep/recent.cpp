@@ -1,5 +1,7 @@
 #include "recent.h"
 
+#include "core/dbware.h"
+#include "core/ledger.h"
 #include "platform/db/clock.h"
 #include "platform/db/query.h"
 #include "vehicleuse/dcclkwt.h"
@@ -18,4 +20,21 @@ void ReopenRecent(db::Query* q, const QString& sql, int days) {
 
 void ChooseRecordVehicle(QWidget* window, QLineEdit* unit, QLineEdit* plate, QLineEdit* ownerDept) {
     ChooseUnitAndVehicle(window, {unit, plate, ownerDept}, true);
+}
+
+void WriteCostLine(bool adding, int riid, const QString& plate, const QDate& date, const QString& category,
+                   double amount, const QString& handler, const QString& unit) {
+    Ledger::Line line;
+    line.riid = riid;
+    line.cphm = plate;
+    line.fsrq = date;
+    line.fylb = category;
+    line.je = amount;
+    line.jsrxm = handler;
+    line.czy = CurrentOperatorCode;
+    line.sscd = unit;
+    if (adding)
+        Ledger::Post(line);
+    else
+        Ledger::Update(line);
 }

@@ -205,15 +205,7 @@ void InsuranceEditor::afterWrite() {
     // This connection's own new row, not max(iid), which another user's save could be.
     const int iid = adding ? Ledger::InsertedRowIid() : rowIid();
 
-    Ledger::Line line;
-    line.riid = iid;
-    line.cphm = Edit1->text();
-    line.fsrq = tbrq_.date();
-    line.fylb = InsuranceCategory;
-    line.je = tbje_;
-    line.jsrxm = Edit7->text();
-    line.czy = CurrentOperatorCode;
-    line.sscd = Edit20->text();
+    WriteCostLine(adding, iid, Edit1->text(), tbrq_.date(), InsuranceCategory, tbje_, Edit7->text(), Edit20->text());
 
     DueRows::InsuranceDue due;
     due.riid = iid;
@@ -228,10 +220,8 @@ void InsuranceEditor::afterWrite() {
     due.sscd = Edit20->text();
 
     if (adding) {
-        Ledger::Post(line);
         DueRows::insertInsurance(due);
     } else {
-        Ledger::Update(line);
         DueRows::updateInsurance(due);
         LearnAuxValue(InsuranceKindList, kind_);
     }

@@ -173,15 +173,7 @@ void InspectionEditor::afterWrite() {
     // This connection's own new row, not max(iid), which another user's save could be.
     const int iid = adding ? Ledger::InsertedRowIid() : rowIid();
 
-    Ledger::Line line;
-    line.riid = iid;
-    line.cphm = Edit1->text();
-    line.fsrq = njrq_.date();
-    line.fylb = InspectionCategory;
-    line.je = njfy_;
-    line.jsrxm = Edit6->text();
-    line.czy = CurrentOperatorCode;
-    line.sscd = Edit20->text();
+    WriteCostLine(adding, iid, Edit1->text(), njrq_.date(), InspectionCategory, njfy_, Edit6->text(), Edit20->text());
 
     DueRows::InspectionDue due;
     due.riid = iid;
@@ -194,13 +186,10 @@ void InspectionEditor::afterWrite() {
     due.sscd = Edit20->text();
     due.bz = Edit9->text();
 
-    if (adding) {
-        Ledger::Post(line);
+    if (adding)
         DueRows::insertInspection(due);
-    } else {
-        Ledger::Update(line);
+    else
         DueRows::updateInspection(due);
-    }
     LearnAuxValue(InspectionItemKind, Edit9->text());
 }
 
