@@ -47,3 +47,7 @@ create table cl_bxjlb (
 );
 create index cl_bxjlb_bsdh on cl_bxjlb(Bsdh);
 create index cl_bxjlb_cphm on cl_bxjlb(Cphm);
+
+-- The inspection and insurance lists filter on a date range.
+create index cl_yjjlb_njrq on cl_yjjlb(Njrq);
+create index cl_bxjlb_tbrq on cl_bxjlb(Tbrq);

@@ -1,0 +1,5 @@
+#include "xgnj.h"
+
+using namespace Qt::StringLiterals;
+
+TFormxgnj::TFormxgnj(QWidget* owner) : InspectionEditor(owner, Mode::Change, u"修改年检"_s) {}
