@@ -62,6 +62,7 @@ void RegisterAllWindows() {
     InstallVehicleUseBCommands(nullptr);
     InstallVehicleUseCCommands(nullptr);
     InstallStatsCommands(nullptr);
+    InstallItemCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -77,6 +78,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleUseBCommands(m);
     InstallVehicleUseCCommands(m);
     InstallStatsCommands(m);
+    InstallItemCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

@@ -68,9 +68,6 @@ inline void SeedLedger(TestEnv& env) {
 
 // The income register, as the income window keeps it.
 inline void SeedIncome(TestEnv& env) {
-    env.exec(u"create table if not exists cl_srgl (iid integer primary key autoincrement, Cphm text collate nocase, "
-             u"Srxm text collate nocase, Skrq datetime, Skje real default 0, Fkr text collate nocase, "
-             u"Jsr text collate nocase, Bz text collate nocase, sscd text collate nocase, czy text collate nocase)"_s);
     struct R {
         const char16_t *cphm, *srxm, *skrq;
         double skje;
