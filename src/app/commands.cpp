@@ -62,6 +62,8 @@ void RegisterAllWindows() {
     InstallVehicleUseBCommands(nullptr);
     InstallVehicleUseCCommands(nullptr);
     InstallInspectionCommands(nullptr);
+    InstallStatsCommands(nullptr);
+    InstallItemCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -77,6 +79,8 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleUseBCommands(m);
     InstallVehicleUseCCommands(m);
     InstallInspectionCommands(m);
+    InstallStatsCommands(m);
+    InstallItemCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

@@ -26,3 +26,5 @@ void InstallVehicleUseACommands(TFormmain* main); // vehicle-use requests and ap
 void InstallVehicleUseBCommands(TFormmain* main); // dispatch list, dispatch and return
 void InstallVehicleUseCCommands(TFormmain* main); // refuelling, its statistics, status board
 void InstallInspectionCommands(TFormmain* main);   // annual inspections and insurance
+void InstallStatsCommands(TFormmain* main);       // cost, income and profit statistics
+void InstallItemCommands(TFormmain* main);         // second-level maintenance, other items, income

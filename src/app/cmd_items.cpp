@@ -1,0 +1,26 @@
+#include "commands.h"
+#include "core/kit/listwindow.h"
+#include "core/windowregistry.h"
+#include "records/ebcx.h"
+#include "records/qtgl.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+// The lists open maximised in the MDI area, once.
+template <class T> void ShowMaximised(T*& instance) {
+    const bool created = !instance;
+    ShowSingle(instance);
+    if (created)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
+            sub->showMaximized();
+}
+} // namespace
+
+// Second-level maintenance, other reminder items and income. The menu table
+// routes N19 (and its shortcut button), N21 and s_srgl here by class name.
+void InstallItemCommands(TFormmain* main) {
+    (void)main;
+    WindowRegistry::set(QStringLiteral("TFormebcx"), [](QWidget*) { ShowMaximised(Formebcx); });
+    WindowRegistry::set(QStringLiteral("TFormqtgl"), [](QWidget*) { ShowMaximised(Formqtgl); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/report/reportlayout.h"
+
+// The report layouts of the cost, income and profit statistics. Each prints the
+// rows of its window's list query as they stand; QRLabel1 takes the
+// organisation's name before the preview.
+
+// "车辆费用明细表": every cost posting, with the report's total.
+class TFormxhmxbb {
+public:
+    TFormxhmxbb();
+    report::Layout QuickRep1;
+};
+
+// "明细费有按车牌号分类报表": the postings grouped by plate with subtotals.
+class TFormyghzb {
+public:
+    TFormyghzb();
+    report::Layout QuickRep1;
+};
+
+// "费用分类汇总表": category sums grouped by plate, two columns per page.
+class TFormyghzb2 {
+public:
+    TFormyghzb2();
+    report::Layout QuickRep1;
+};
+
+// "车辆收入统计汇总表": income per item grouped by plate, two columns.
+class TFormsrtjbb {
+public:
+    TFormsrtjbb();
+    report::Layout QuickRep1;
+};
+
+// "车辆利润统计汇总表": income and costs grouped by plate; the subtotal is the
+// vehicle's profit.
+class TFormlrtjbb {
+public:
+    TFormlrtjbb();
+    report::Layout QuickRep1;
+};

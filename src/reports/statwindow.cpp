@@ -1,0 +1,243 @@
+#include "statwindow.h"
+
+#include "core/dbware.h"
+#include "core/export.h"
+#include "core/forms.h"
+#include "core/kit/gridwheel.h"
+#include "core/kit/search.h"
+#include "core/pickdate.h"
+#include "platform/db/clock.h"
+#include "platform/db/textfmt.h"
+#include "platform/report/reportpreview.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+void ShowStatsWindow(StatsWindow* w) {
+    if (!MdiHost::area())
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow* sub = MdiHost::show(w))
+        sub->showMaximized();
+}
+
+StatsWindow::StatsWindow(const Kind& kind) : kind_(kind) {
+    setWindowTitle(kind.caption);
+    body = new QVBoxLayout(this);
+    GroupBox1 = make<QGroupBox>(this, "GroupBox1");
+    GroupBox1->setTitle(u"查询条件"_s);
+    auto* gv = new QVBoxLayout(GroupBox1);
+    filterRow = new QHBoxLayout();
+    gv->addLayout(filterRow);
+    buttonRow = new QHBoxLayout();
+    gv->addLayout(buttonRow);
+    body->addWidget(GroupBox1);
+
+    addFilterLabel(u"车牌号"_s);
+    Edit1 = make<QLineEdit>(GroupBox1, "Edit1");
+    filterRow->addWidget(Edit1);
+    addFilterLabel(u"所属车队"_s);
+    ComboBox1 = make<QComboBox>(GroupBox1, "ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setMinimumWidth(110);
+    filterRow->addWidget(ComboBox1);
+    if (!kind.edit2Label.isEmpty()) {
+        addFilterLabel(kind.edit2Label);
+        Edit2 = make<QLineEdit>(GroupBox1, "Edit2");
+        filterRow->addWidget(Edit2);
+    }
+    addFilterLabel(u"费用日期从"_s);
+    Edit4 = make<QLineEdit>(GroupBox1, "Edit4");
+    filterRow->addWidget(Edit4);
+    BitBtn1 = make<QPushButton>(GroupBox1, "BitBtn1", u">>>"_s);
+    filterRow->addWidget(BitBtn1);
+    addFilterLabel(u"到"_s);
+    Edit5 = make<QLineEdit>(GroupBox1, "Edit5");
+    filterRow->addWidget(Edit5);
+    BitBtn2 = make<QPushButton>(GroupBox1, "BitBtn2", u">>>"_s);
+    filterRow->addWidget(BitBtn2);
+    filterRow->addStretch();
+
+    spSkinButton2 = addButton("spSkinButton2", u"查询"_s);
+    spSkinButton1 = addButton("spSkinButton1", u"打印预览"_s);
+    spSkinButton3 = addButton("spSkinButton3", u"导出Excel"_s);
+    spSkinButton4 = addButton("spSkinButton4", u"返回"_s);
+    buttonRow->setAlignment(Qt::AlignLeft);
+
+    DBGrid1 = make<DBGrid>(this, "DBGrid1");
+    DBGrid1->bind(kind.list, GridColumns(kind.columns));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    body->addWidget(DBGrid1, 1);
+    if (kind.wheel)
+        GridWheelToKeys(DBGrid1);
+    sb1 = make<QStatusBar>(this, "sb1");
+    for (const QString& t : {u"总记录数："_s, QString(), u"合计金额："_s, QString()}) {
+        auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), t);
+        sb1->addWidget(l, panels_.size() % 2 ? 1 : 0);
+        panels_ << l;
+    }
+    body->addWidget(sb1);
+
+    // A ">>>" is there while its date edit or the button itself has the focus.
+    BitBtn1->hide();
+    BitBtn2->hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != window())
+            return;
+        BitBtn1->setVisible(now == Edit4 || now == BitBtn1);
+        BitBtn2->setVisible(now == Edit5 || now == BitBtn2);
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { PickDateInto(Edit4, Edit5, BitBtn1); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit5, nullptr, BitBtn2); });
+    connect(spSkinButton2, &QPushButton::clicked, this, [this] { spSkinButton2Click(); });
+    connect(spSkinButton1, &QPushButton::clicked, this, [this] { spSkinButton1Click(); });
+    connect(spSkinButton3, &QPushButton::clicked, this, [this] { spSkinButton3Click(); });
+    connect(spSkinButton4, &QPushButton::clicked, this, &QWidget::close);
+}
+
+StatsWindow::~StatsWindow() {
+    if (clearInstance_)
+        clearInstance_();
+}
+
+QPushButton* StatsWindow::addButton(const char* name, const QString& text) {
+    auto* b = make<QPushButton>(GroupBox1, name, text);
+    b->setAutoDefault(false);
+    buttonRow->addWidget(b);
+    return b;
+}
+
+QLabel* StatsWindow::addFilterLabel(const QString& text) {
+    auto* l = new QLabel(text, GroupBox1);
+    filterRow->addWidget(l);
+    return l;
+}
+
+QString StatsWindow::panelText(int i) const {
+    return i >= 0 && i < panels_.size() ? panels_[i]->text() : QString();
+}
+
+void StatsWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void StatsWindow::FormShow() {
+    Edit1->clear();
+    if (Edit2)
+        Edit2->clear();
+    Edit4->setText(DateToStr(Clock::today().addDays(-360)));
+    Edit5->setText(DateToStr(Clock::today()));
+    ComboBox1->clear();
+    db::Query* q = dbhouse->qcx;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"select * from cl_sscdb order by iid "_s);
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        ComboBox1->addItem(q->FieldByName(u"sscd"_s).AsString());
+    q->Close();
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+    listDefault();
+}
+
+StatsWindow::Filter StatsWindow::filters(const QString& dateColumn, const QString& edit2Column, bool edit2First) const {
+    Filter f;
+    auto edit2 = [&] {
+        if (Edit2 && !edit2Column.isEmpty() && !Edit2->text().isEmpty()) {
+            f.sql += u" and "_s + edit2Column + u"= :"_s + edit2Column + u" "_s;
+            f.values.insert(edit2Column, Edit2->text());
+        }
+    };
+    if (!ComboBox1->currentText().isEmpty()) {
+        f.sql += u" and sscd= :sscd "_s;
+        f.values.insert(u"sscd"_s, ComboBox1->currentText());
+    }
+    if (edit2First)
+        edit2();
+    if (!Edit4->text().isEmpty()) {
+        f.sql += u" and "_s + dateColumn + u">= :rq0 "_s;
+        f.values.insert(u"rq0"_s, StrToDateTime(Edit4->text()));
+    }
+    if (!Edit5->text().isEmpty()) {
+        f.sql += u" and "_s + dateColumn + u"<= :rq1 "_s;
+        f.values.insert(u"rq1"_s, StrToDateTime(Edit5->text()));
+    }
+    if (!edit2First)
+        edit2();
+    return f;
+}
+
+QVariantMap StatsWindow::defaultRange() const {
+    return {{u"rq0"_s, StrToDateTime(Edit4->text())}, {u"rq1"_s, StrToDateTime(Edit5->text())}};
+}
+
+void StatsWindow::run(db::Query* q, const QString& sql, const QVariantMap& values) {
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(Search::escapeLikes(sql));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q->ParamByName(it.key()).setValue(it.value());
+    q->Open();
+}
+
+double StatsWindow::sum(const QString& sql, const QVariantMap& values) {
+    db::Query* q = dbhouse->qsum;
+    run(q, sql, values);
+    const double total = q->IsEmpty() ? 0 : q->FieldByName(u"expr1001"_s).AsFloat();
+    q->Close();
+    return total;
+}
+
+void StatsWindow::showTotals(double total) {
+    panels_[1]->setText(QString::number(kind_.list->Active() ? kind_.list->RecordCount() : 0));
+    panels_[3]->setText(FloatToStr(total));
+}
+
+void StatsWindow::conversionError(const std::exception& e) {
+    Prompt::ErrorBox(QString::fromUtf8(e.what()));
+}
+
+void StatsWindow::previewLayout(report::Layout l, db::Query* q) {
+    if (!q->Active() || q->IsEmpty())
+        return;
+    l.setText(u"QRLabel1"_s, OrganisationName);
+    report::preview(l, report::QueryData(*q), {}, this);
+}
+
+void StatsWindow::spSkinButton1Click() {
+    previewLayout(layout(), kind_.list);
+}
+
+void StatsWindow::spSkinButton3Click() {
+    if (kind_.list->Active() && !kind_.list->IsEmpty())
+        ExportGridToExcel(DBGrid1);
+}
+
+void StatsWindow::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    kind_.list->Close();
+    if (clearInstance_) {
+        clearInstance_();
+        clearInstance_ = nullptr;
+    }
+}
