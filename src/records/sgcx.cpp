@@ -45,11 +45,21 @@ TFormsgcx::TFormsgcx() : ListWindow(u"事故查询"_s, dbhouse->qsgcx) {
     spSkinButton5 = DeleteButton;
     spSkinButton6 = ExportButton;
 
-    columns({{u"wjclh"_s, u"文件处理编号"_s, 110}, {u"sscd"_s, u"单位名称"_s, 110}, {u"cphm"_s, u"车牌号码"_s, 90},
-             {u"jsrxm"_s, u"驾驶员"_s, 80},        {u"drq"_s, u"事故日期"_s, 100},  {u"sfdd"_s, u"事发地点"_s, 120},
-             {u"sgsm"_s, u"事故说明"_s, 160},      {u"clqk"_s, u"处理情况"_s, 160}, {u"cljg"_s, u"处理结果"_s, 160},
-             {u"dsr"_s, u"定损人"_s, 80},          {u"xld"_s, u"修理点"_s, 110},    {u"zrrd"_s, u"责任认定"_s, 100},
-             {u"bxpje"_s, u"保险赔金额"_s, 90},    {u"bz"_s, u"备注"_s, 140},       {u"czy"_s, u"操作员"_s, 70}});
+    columns({{u"wjclh"_s, u"文件处理编号"_s, 110},
+             {u"sscd"_s, u"单位名称"_s, 110},
+             {u"cphm"_s, u"车牌号码"_s, 90},
+             {u"jsrxm"_s, u"驾驶员"_s, 80},
+             {u"drq"_s, u"事故日期"_s, 100},
+             {u"sfdd"_s, u"事发地点"_s, 120},
+             {u"sgsm"_s, u"事故说明"_s, 160},
+             {u"clqk"_s, u"处理情况"_s, 160},
+             {u"cljg"_s, u"处理结果"_s, 160},
+             {u"dsr"_s, u"定损人"_s, 80},
+             {u"xld"_s, u"修理点"_s, 110},
+             {u"zrrd"_s, u"责任认定"_s, 100},
+             {u"bxpje"_s, u"保险赔金额"_s, 90},
+             {u"bz"_s, u"备注"_s, 140},
+             {u"czy"_s, u"操作员"_s, 70}});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     wheelToKeys();
     countAfterEdits();

@@ -191,8 +191,8 @@ bool AccidentEditor::preparePhoto() {
 
 void AccidentEditor::bindValues(db::Query* q) const {
     const std::pair<const char*, QLineEdit*> texts[] = {
-        {"wjclh", Edit1}, {"cphm", Edit2}, {"jsrxm", Edit3}, {"sfdd", Edit5}, {"sgsm", Edit6}, {"clqk", Edit7},
-        {"cljg", Edit8},  {"dsr", Edit9},  {"xld", Edit10},  {"zrrd", Edit11}, {"bz", Edit13}, {"sscd", Edit20}};
+        {"wjclh", Edit1}, {"cphm", Edit2}, {"jsrxm", Edit3}, {"sfdd", Edit5},  {"sgsm", Edit6}, {"clqk", Edit7},
+        {"cljg", Edit8},  {"dsr", Edit9},  {"xld", Edit10},  {"zrrd", Edit11}, {"bz", Edit13},  {"sscd", Edit20}};
     for (const auto& [name, field] : texts)
         q->ParamByName(QLatin1String(name)).setValue(field->text());
     q->ParamByName(u"drq"_s).setValue(v_.date);

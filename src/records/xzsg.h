@@ -33,8 +33,8 @@ public:
     QLineEdit* Edit14 = nullptr; // 照片位置
     QLabel* Image1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    QAction* N1 = nullptr; // 选择照片
-    QAction* N2 = nullptr; // 删除照片
+    QAction* N1 = nullptr;                // 选择照片
+    QAction* N2 = nullptr;                // 删除照片
     QPushButton* BitBtn2 = nullptr;       // plate ">>>"
     QPushButton* BitBtn3 = nullptr;       // date ">>>"
     QPushButton* BitBtn4 = nullptr;       // photo ">>>"

@@ -12,20 +12,20 @@ class QPushButton;
 class ViolationEditor : public Editor {
     Q_OBJECT
 public:
-    QLineEdit* Edit20 = nullptr; // 单位名称 (read-only, filled by "选择")
-    QLineEdit* Edit1 = nullptr;  // 车牌号码
-    QLineEdit* Edit2 = nullptr;  // 违章项目
-    QLineEdit* Edit3 = nullptr;  // 违章日期
-    QLineEdit* Edit4 = nullptr;  // 罚款
-    QLineEdit* Edit5 = nullptr;  // 扣分
-    QLineEdit* Edit6 = nullptr;  // 驾驶员
-    QLineEdit* Edit7 = nullptr;  // 违章地点
-    QLineEdit* Edit8 = nullptr;  // 备注
-    QPushButton* BitBtn1 = nullptr;  // plate ">>>"
-    QPushButton* BitBtn2 = nullptr;  // violation item ">>>"
-    QPushButton* BitBtn3 = nullptr;  // driver ">>>"
-    QPushButton* BitBtn4 = nullptr;  // date ">>>"
-    QPushButton* BitBtn10 = nullptr; // 选择 (unit and vehicle)
+    QLineEdit* Edit20 = nullptr;          // 单位名称 (read-only, filled by "选择")
+    QLineEdit* Edit1 = nullptr;           // 车牌号码
+    QLineEdit* Edit2 = nullptr;           // 违章项目
+    QLineEdit* Edit3 = nullptr;           // 违章日期
+    QLineEdit* Edit4 = nullptr;           // 罚款
+    QLineEdit* Edit5 = nullptr;           // 扣分
+    QLineEdit* Edit6 = nullptr;           // 驾驶员
+    QLineEdit* Edit7 = nullptr;           // 违章地点
+    QLineEdit* Edit8 = nullptr;           // 备注
+    QPushButton* BitBtn1 = nullptr;       // plate ">>>"
+    QPushButton* BitBtn2 = nullptr;       // violation item ">>>"
+    QPushButton* BitBtn3 = nullptr;       // driver ">>>"
+    QPushButton* BitBtn4 = nullptr;       // date ">>>"
+    QPushButton* BitBtn10 = nullptr;      // 选择 (unit and vehicle)
     QPushButton* spSkinButton1 = nullptr; // 保存
     QPushButton* spSkinButton2 = nullptr; // 返回
 

@@ -239,7 +239,8 @@ private Q_SLOTS:
             w->edwmc->setText(QString::fromUtf8(c.unit));
             w->spSkinButton1->click();
             QCOMPARE(Rows(w->listQuery(), u"Cphm"_s), QString::fromUtf8(c.rows));
-            QCOMPARE(w->panelText(1), QString::number(QString::fromUtf8(c.rows).split(u',', Qt::SkipEmptyParts).size()));
+            QCOMPARE(w->panelText(1),
+                     QString::number(QString::fromUtf8(c.rows).split(u',', Qt::SkipEmptyParts).size()));
         }
         w->Edit2->setText(u"五月"_s);
         w->spSkinButton1->click();
