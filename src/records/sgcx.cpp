@@ -37,13 +37,7 @@ TFormsgcx::TFormsgcx() : ListWindow(u"事故查询"_s, dbhouse->qsgcx) {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, nullptr, nullptr); });
 
     buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    UseIncidentButtonNames(this);
-    spSkinButton1 = QueryButton;
-    spSkinButton2 = CloseButton;
-    spSkinButton3 = AddButton;
-    spSkinButton4 = ModifyButton;
-    spSkinButton5 = DeleteButton;
-    spSkinButton6 = ExportButton;
+    nameButtons(this);
 
     columns({{u"wjclh"_s, u"文件处理编号"_s, 110},
              {u"sscd"_s, u"单位名称"_s, 110},

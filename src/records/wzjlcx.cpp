@@ -24,13 +24,15 @@ using namespace Qt::StringLiterals;
 
 TFormwzjlcx* Formwzjlcx = nullptr;
 
-void UseIncidentButtonNames(ListWindow* w) {
-    w->QueryButton->setObjectName(u"spSkinButton1"_s);
-    w->CloseButton->setObjectName(u"spSkinButton2"_s);
-    w->AddButton->setObjectName(u"spSkinButton3"_s);
-    w->ModifyButton->setObjectName(u"spSkinButton4"_s);
-    w->DeleteButton->setObjectName(u"spSkinButton5"_s);
-    w->ExportButton->setObjectName(u"spSkinButton6"_s);
+void IncidentListButtons::nameButtons(ListWindow* w) {
+    const std::pair<QPushButton**, QPushButton*> names[] = {
+        {&spSkinButton1, w->QueryButton},  {&spSkinButton2, w->CloseButton},  {&spSkinButton3, w->AddButton},
+        {&spSkinButton4, w->ModifyButton}, {&spSkinButton5, w->DeleteButton}, {&spSkinButton6, w->ExportButton}};
+    int n = 1;
+    for (const auto& [member, button] : names) {
+        *member = button;
+        button->setObjectName(u"spSkinButton%1"_s.arg(n++));
+    }
 }
 
 QString DateRange(const QString& column, const QLineEdit* from, const QLineEdit* to, QVariantMap& values) {
@@ -85,13 +87,7 @@ TFormwzjlcx::TFormwzjlcx() : ListWindow(u"违章信息管理"_s, dbhouse->qwzcx)
     connect(BitBtn4, &QPushButton::clicked, this, &TFormwzjlcx::BitBtn4Click);
 
     buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    UseIncidentButtonNames(this);
-    spSkinButton1 = QueryButton;
-    spSkinButton2 = CloseButton;
-    spSkinButton3 = AddButton;
-    spSkinButton4 = ModifyButton;
-    spSkinButton5 = DeleteButton;
-    spSkinButton6 = ExportButton;
+    nameButtons(this);
 
     columns({{u"sscd"_s, u"单位名称"_s, 120},
              {u"Cphm"_s, u"车牌号码"_s, 90},

@@ -7,25 +7,30 @@
 class QLineEdit;
 class QPushButton;
 
-// "违章信息管理": the traffic violations; deleting one removes its fine line too.
-class TFormwzjlcx : public ListWindow {
-    Q_OBJECT
-public:
-    TFormwzjlcx();
-
-    QLineEdit* Edit1 = nullptr;           // 车牌号 (prefix)
-    QLineEdit* Edit2 = nullptr;           // 违章日期从
-    QLineEdit* Edit3 = nullptr;           // 到
-    QLineEdit* edwmc = nullptr;           // 单位名称 (contains)
-    QPushButton* BitBtn1 = nullptr;       // date ">>>" of Edit2
-    QPushButton* BitBtn2 = nullptr;       // date ">>>" of Edit3
-    QPushButton* BitBtn4 = nullptr;       // unit choice
+// The kit's list buttons under the names the incident lists give them.
+struct IncidentListButtons {
     QPushButton* spSkinButton1 = nullptr; // 查询
     QPushButton* spSkinButton2 = nullptr; // 返回
     QPushButton* spSkinButton3 = nullptr; // 新增
     QPushButton* spSkinButton4 = nullptr; // 修改
     QPushButton* spSkinButton5 = nullptr; // 删除
     QPushButton* spSkinButton6 = nullptr; // 导出Excel
+    void nameButtons(ListWindow* w);
+};
+
+// "违章信息管理": the traffic violations; deleting one removes its fine line too.
+class TFormwzjlcx : public ListWindow, public IncidentListButtons {
+    Q_OBJECT
+public:
+    TFormwzjlcx();
+
+    QLineEdit* Edit1 = nullptr;     // 车牌号 (prefix)
+    QLineEdit* Edit2 = nullptr;     // 违章日期从
+    QLineEdit* Edit3 = nullptr;     // 到
+    QLineEdit* edwmc = nullptr;     // 单位名称 (contains)
+    QPushButton* BitBtn1 = nullptr; // date ">>>" of Edit2
+    QPushButton* BitBtn2 = nullptr; // date ">>>" of Edit3
+    QPushButton* BitBtn4 = nullptr; // unit choice
 
     void FormShow() override;
     void QueryClick() override;
@@ -35,9 +40,6 @@ public:
 
 extern TFormwzjlcx* Formwzjlcx;
 
-// The kit's list buttons under the names the incident lists give them:
-// spSkinButton1 查询, 2 返回, 3 新增, 4 修改, 5 删除, 6 导出Excel.
-void UseIncidentButtonNames(ListWindow* w);
 // " and <column>>= :rq0 " / " and <column><= :rq1 " for the filled date
 // fields, their values converted into `values`; a text that is no date
 // throws the conversion error.
