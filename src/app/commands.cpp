@@ -64,6 +64,7 @@ void RegisterAllWindows() {
     InstallInspectionCommands(nullptr);
     InstallStatsCommands(nullptr);
     InstallItemCommands(nullptr);
+    InstallIncidentCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -81,6 +82,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallInspectionCommands(m);
     InstallStatsCommands(m);
     InstallItemCommands(m);
+    InstallIncidentCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

@@ -28,3 +28,4 @@ void InstallVehicleUseCCommands(TFormmain* main); // refuelling, its statistics,
 void InstallInspectionCommands(TFormmain* main);   // annual inspections and insurance
 void InstallStatsCommands(TFormmain* main);       // cost, income and profit statistics
 void InstallItemCommands(TFormmain* main);         // second-level maintenance, other items, income
+void InstallIncidentCommands(TFormmain* main);    // traffic violations and accidents

@@ -511,7 +511,7 @@ bool Editor::save() {
         clearFields();
         focusFirst();
     } else {
-        Prompt::ShowMessage(QStringLiteral("修改成功！"));
+        Prompt::ShowMessage(changedMessage_);
         accept();
     }
     return true;

@@ -154,6 +154,8 @@ protected:
     void param(const QString &name, std::function<QVariant()> value);
     // After writing: reopen `q` with `sql` (empty: its current statement), optionally on its last row.
     void reloadAfter(db::Query *q, const QString &sql = {}, bool lastRow = false);
+    // The confirmation a change window shows before it closes.
+    void changedMessage(const QString &m) { changedMessage_ = m; }
 
     virtual bool extraChecks() { return true; }
     virtual void afterWrite() {}
@@ -184,6 +186,7 @@ private:
     bool shown_ = false;
     int rowIid_ = 0;
     QString writeSql_;
+    QString changedMessage_ = QStringLiteral("修改成功！");
     struct Dup {
         QString sql, message, focus;
     };

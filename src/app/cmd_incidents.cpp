@@ -1,0 +1,25 @@
+#include "commands.h"
+#include "core/windowregistry.h"
+#include "records/sgcx.h"
+#include "records/wzjlcx.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+// The incident lists open maximised in the main window.
+template <class T> void ShowMaximised(T*& instance) {
+    const bool created = !instance;
+    ShowSingle(instance);
+    if (created)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
+            sub->showMaximized();
+}
+} // namespace
+
+// Traffic violations and accidents. The menu table routes s_wzjl, s_sgjl and
+// the violations' shortcut button here by class name.
+void InstallIncidentCommands(TFormmain* main) {
+    (void)main;
+    WindowRegistry::set(QStringLiteral("TFormwzjlcx"), [](QWidget*) { ShowMaximised(Formwzjlcx); });
+    WindowRegistry::set(QStringLiteral("TFormsgcx"), [](QWidget*) { ShowMaximised(Formsgcx); });
+}

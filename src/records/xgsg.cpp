@@ -1,0 +1,58 @@
+#include "xgsg.h"
+
+#include "core/dbware.h"
+#include "platform/db/query.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TFormxgsg::TFormxgsg(QWidget* owner) : AccidentEditor(owner, Mode::Change, u"修改事故"_s) {
+    changedMessage(u"修成功成功！"_s);
+    reloadAfter(dbhouse->qsgcx, AllAccidentsSql);
+}
+
+void TFormxgsg::fillFrom(const db::Query& row) {
+    AccidentEditor::fillFrom(row);
+    db::Query* q = dbhouse->qmax;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"select * from cl_sgzpb where riid= :riid "_s);
+    q->ParamByName(u"riid"_s).setValue(rowIid());
+    q->Open();
+    if (q->IsEmpty()) {
+        Edit14->clear();
+        showPicture({}, {});
+        q->Close();
+        return;
+    }
+    const QByteArray stored = q->FieldByName(u"piczp"_s).AsBytes();
+    q->Close();
+    // Best effort: without a readable photo the window opens without it.
+    const QString scratch = AccidentPhotoScratchFile();
+    Edit14->setText(scratch);
+    QFile f(scratch);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(stored);
+    f.close();
+    QString error;
+    picture::Picture p;
+    p.image = picture::tryDecodeJpeg(stored, &error);
+    if (!p.image.isNull())
+        p.jpeg = stored;
+    showPicture(p, scratch);
+}
+
+void TFormxgsg::afterWrite() {
+    db::Query* q = dbhouse->qins;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"update cl_sgb set wjclh= :wjclh,cphm= :cphm,jsrxm= :jsrxm,drq= :drq,sfdd= :sfdd,sgsm= :sgsm,"
+               "clqk= :clqk,cljg= :cljg,dsr= :dsr,xld= :xld,zrrd= :zrrd,bxpje= :bxpje,bz= :bz,czy= :czy "
+               ",sscd= :sscd where iid= :iid "_s);
+    bindValues(q);
+    q->ParamByName(u"iid"_s).setValue(rowIid());
+    q->ExecSQL();
+    writePhoto(rowIid());
+}
