@@ -65,6 +65,7 @@ void RegisterAllWindows() {
     InstallStatsCommands(nullptr);
     InstallItemCommands(nullptr);
     InstallIncidentCommands(nullptr);
+    InstallEtcCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -83,6 +84,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallStatsCommands(m);
     InstallItemCommands(m);
     InstallIncidentCommands(m);
+    InstallEtcCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

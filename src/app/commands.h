@@ -29,3 +29,4 @@ void InstallInspectionCommands(TFormmain* main);   // annual inspections and ins
 void InstallStatsCommands(TFormmain* main);       // cost, income and profit statistics
 void InstallItemCommands(TFormmain* main);         // second-level maintenance, other items, income
 void InstallIncidentCommands(TFormmain* main);    // traffic violations and accidents
+void InstallEtcCommands(TFormmain* main);         // ETC cards, top-ups and consumption

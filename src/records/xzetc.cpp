@@ -1,0 +1,170 @@
+#include "xzetc.h"
+
+#include "core/dbware.h"
+#include "core/kit/editor.h"
+#include "core/pickdate.h"
+#include "core/temp.h"
+#include "masterdata/dcclxx.h"
+#include "masterdata/dcycr.h"
+#include "platform/db/clock.h"
+#include "platform/db/textfmt.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/widgets.h"
+#include "vehicleuse/dcclkwt.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+Tformxzetc::Tformxzetc(QWidget* owner) : QDialog(owner) {
+    setObjectName(u"formxzetc"_s);
+    setWindowTitle(u"编辑ETC"_s);
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    v->addLayout(g);
+    int r = 0;
+    auto line = [&](const char* name, const QString& label, QPushButton** button = nullptr,
+                    const char* buttonName = nullptr, const QString& caption = u">>>"_s) {
+        g->addWidget(new QLabel(label, this), r, 0);
+        QLineEdit* e = make<QLineEdit>(this, name);
+        g->addWidget(e, r, 1);
+        if (button) {
+            *button = make<QPushButton>(this, buttonName, caption);
+            (*button)->setAutoDefault(false);
+            g->addWidget(*button, r, 2);
+        }
+        ++r;
+        return e;
+    };
+    Edit20 = line("Edit20", u"单位名称"_s, &BitBtn10, "BitBtn10", u"选择"_s);
+    Edit20->setReadOnly(true);
+    Edit1 = line("Edit1", u"ETC编号"_s);
+    Edit2 = line("Edit2", u"车牌号"_s, &BitBtn1, "BitBtn1");
+    Edit3 = line("Edit3", u"登记日期"_s, &BitBtn3, "BitBtn3");
+    Edit4 = line("Edit4", u"经手人"_s, &BitBtn2, "BitBtn2");
+    Edit5 = line("Edit5", u"当前余额"_s);
+    InstallNumericKeyFilter(Edit5);
+    edjh = make<QLineEdit>(this, "edjh");
+    edjh->setReadOnly(true);
+    edjh->hide();
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    BitBtn4 = make<QPushButton>(this, "BitBtn4", u"保存"_s);
+    BitBtn6 = make<QPushButton>(this, "BitBtn6", u"重填"_s);
+    BitBtn5 = make<QPushButton>(this, "BitBtn5", u"返回"_s);
+    for (QPushButton* b : {BitBtn4, BitBtn6, BitBtn5}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    v->addLayout(row);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &Tformxzetc::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tformxzetc::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &Tformxzetc::BitBtn3Click);
+    connect(BitBtn10, &QPushButton::clicked, this, &Tformxzetc::BitBtn10Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &Tformxzetc::BitBtn4Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &Tformxzetc::BitBtn6Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tformxzetc::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    shownBalance_ = Edit5->text();
+}
+
+void Tformxzetc::BitBtn1Click() {
+    PickVehicle(this, {{u"cphm"_s, Edit2}}, true);
+}
+
+void Tformxzetc::BitBtn2Click() {
+    PickEmployee(this, Edit4);
+}
+
+void Tformxzetc::BitBtn3Click() {
+    PickDateInto(Edit3, Edit4, nullptr);
+}
+
+void Tformxzetc::BitBtn10Click() {
+    if (ChooseUnitAndVehicle(this, {Edit20, Edit2}))
+        Edit2->setFocus();
+}
+
+void Tformxzetc::BitBtn6Click() {
+    edjh->setText(NextEtcCardNo());
+    for (QLineEdit* e : {Edit1, Edit2, Edit4, Edit20, Edit5})
+        e->clear();
+    Edit3->setText(DateToStr(Clock::today()));
+    shownBalance_.clear();
+}
+
+void Tformxzetc::BitBtn4Click() {
+    const struct {
+        QLineEdit* edit;
+        const char16_t* message;
+    } required[] = {{Edit20, u"单位名称不能为空！"}, {Edit2, u"车牌号不能为空！"}, {Edit3, u"登记日期不能为空！"}};
+    for (const auto& c : required) {
+        if (c.edit->text().isEmpty()) {
+            Prompt::ShowMessage(QString::fromUtf16(c.message));
+            return;
+        }
+    }
+    if (Edit5->text().isEmpty())
+        Edit5->setText(u"0"_s);
+    // A date or balance that does not convert stops here, before anything is written.
+    const QDateTime date = StrToDateTime(Edit3->text());
+    const double balance = StrToFloat(Edit5->text());
+
+    db::Query* cx = dbhouse->qcx;
+    cx->Close();
+    cx->SQL.Clear();
+    cx->SQL.Add(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s);
+    cx->ParamByName(u"djh"_s).setValue(edjh->text());
+    cx->Open();
+    const bool exists = cx->FieldByName(u"expr1001"_s).AsInteger() > 0;
+    cx->Close();
+
+    db::Query* q = dbhouse->qins;
+    q->Close();
+    q->SQL.Clear();
+    // A change that leaves the balance as shown keeps the stored one: top-ups
+    // and consumption saved since the window opened are not undone.
+    double shown = 0;
+    const bool balanceTyped =
+        !exists || !TryStrToFloat(shownBalance_.isEmpty() ? u"0"_s : shownBalance_, &shown) || shown != balance;
+    if (exists && balanceTyped)
+        q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd "
+                   "where djh= :djh "_s);
+    else if (exists)
+        q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,sscd= :sscd where djh= :djh "_s);
+    else
+        q->SQL.Add(u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd)"
+                   " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd)"_s);
+    q->ParamByName(u"etcbh"_s).setValue(Edit1->text());
+    q->ParamByName(u"cphm"_s).setValue(Edit2->text());
+    q->ParamByName(u"drq"_s).setValue(date);
+    q->ParamByName(u"jsr"_s).setValue(Edit4->text());
+    if (balanceTyped)
+        q->ParamByName(u"ye"_s).setValue(balance);
+    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
+    q->ParamByName(u"djh"_s).setValue(edjh->text());
+    q->ExecSQL();
+
+    if (exists) {
+        Prompt::ShowMessage(u"修改成功！"_s);
+        accept();
+        return;
+    }
+    if (dbhouse->qetcfk->Active())
+        Reopen(dbhouse->qetcfk);
+    BitBtn6Click();
+    Prompt::ShowMessage(u"新增成功！"_s);
+}
