@@ -66,6 +66,7 @@ void RegisterAllWindows() {
     InstallItemCommands(nullptr);
     InstallIncidentCommands(nullptr);
     InstallEtcCommands(nullptr);
+    InstallRepairCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -85,6 +86,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallItemCommands(m);
     InstallIncidentCommands(m);
     InstallEtcCommands(m);
+    InstallRepairCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

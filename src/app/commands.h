@@ -30,3 +30,4 @@ void InstallStatsCommands(TFormmain* main);       // cost, income and profit sta
 void InstallItemCommands(TFormmain* main);         // second-level maintenance, other items, income
 void InstallIncidentCommands(TFormmain* main);    // traffic violations and accidents
 void InstallEtcCommands(TFormmain* main);         // ETC cards, top-ups and consumption
+void InstallRepairCommands(TFormmain* main);      // repair orders, pick-up, repair records

@@ -189,9 +189,11 @@ private Q_SLOTS:
         env.prompts.clear();
         b->N1->trigger();
         QCOMPARE(env.prompts.texts(), QStringList{u"此车目前状态,不能出车！"_s});
-        // The windows of repairs, fees and leave are not built: they open nothing.
+        // The windows of fees and leave are not built: they open nothing; the
+        // send-in opens and is left without saving.
         env.exec(u"update cl_cldab set dqzt='可用' where cphm='京A1'"_s);
         env.prompts.clear();
+        Modal::intercept(u"TFormxzwb"_s, [](QDialog*) {});
         for (QAction* a : {b->N6, b->N9, b->N11})
             a->trigger();
         QVERIFY(env.prompts.shown().isEmpty());

@@ -1,0 +1,602 @@
+#include "qcgl.h"
+
+#include "core/dbware.h"
+#include "core/duerows.h"
+#include "core/export.h"
+#include "core/ledger.h"
+#include "core/pickdate.h"
+#include "core/temp.h"
+#include "masterdata/dcclxx.h"
+#include "masterdata/dcpub.h"
+#include "masterdata/dcycr.h"
+#include "platform/db/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+#include "upkeep/qcpjrqcx.h"
+#include "upkeep/repairs.h"
+#include "upkeep/xgwxpj.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString WorkGridSql = u"select * from cl_wbpjbls     order by iid "_s;
+const QString RepairFee = u"维保费"_s;
+
+Cols LineColumns() {
+    return {{"cphm", u"车牌号码"_s}, {"wxxm", u"维修项目"_s}, {"pjbm", u"配件编码"_s},
+            {"Pjmc", u"配件名称"_s}, {"Xhgg", u"规格"_s},     {"dw", u"单位"_s},
+            {"Dj", u"单价"_s},       {"Sl", u"数量"_s},       {"Clf", u"材料费"_s},
+            {"gsf", u"工时费"_s},    {"Hjje", u"小计金额"_s}, {"djrq", u"日期"_s, 100, true, u"yyyy-MM-dd"_s}};
+}
+
+bool Has(db::Query* q) {
+    return q->Active() && !q->IsEmpty();
+}
+
+// The header values of a save, converted before anything is written.
+struct PickUp {
+    QDateTime qcrq;
+    QVariant xcbyrq;
+    double wbfy = 0, wblc = 0, xcwblc = 0;
+};
+} // namespace
+
+Cols RepairLineColumns() {
+    return LineColumns();
+}
+
+TFormqcgl::TFormqcgl(QWidget* owner) : QDialog(owner) {
+    setObjectName(u"Formqcgl"_s);
+    setWindowTitle(u"取车管理"_s);
+    auto* v = new QVBoxLayout(this);
+
+    struct F {
+        int n;
+        const char* label;
+        int row, col;
+    };
+    auto* head = make<QGroupBox>(this, "GroupBox1");
+    head->setTitle(u"取车信息"_s);
+    auto* hg = new QGridLayout(head);
+    auto* lines = make<QGroupBox>(this, "GroupBox2");
+    lines->setTitle(u"配件信息"_s);
+    auto* lg = new QGridLayout(lines);
+    v->addWidget(head);
+    v->addWidget(lines);
+
+    auto addEdit = [this](QGridLayout* g, int n, const char* label, int row, int col) {
+        g->addWidget(new QLabel(QString::fromUtf8(label), this), row, col * 3);
+        Edit[n] = make<QLineEdit>(this, QStringLiteral("Edit%1").arg(n).toLatin1().constData());
+        g->addWidget(Edit[n], row, col * 3 + 1);
+    };
+    const F headFields[] = {{1, "车牌号", 0, 0},   {20, "自动编号", 0, 1},    {2, "维保类别", 0, 2},
+                            {3, "取车日期", 1, 0}, {4, "维保总费用", 1, 1},   {5, "维保里程", 1, 2},
+                            {6, "取车备注", 2, 0}, {7, "下次保养里程", 2, 1}, {8, "下次保养日期", 2, 2},
+                            {19, "经手人", 3, 0}};
+    for (const F& f : headFields)
+        addEdit(hg, f.n, f.label, f.row, f.col);
+    hg->addWidget(new QLabel(u"(下次保养数据可不填)"_s, this), 3, 3, 1, 3);
+    const F lineFields[] = {{9, "维修项目", 0, 0},  {10, "配件编码", 0, 1}, {11, "配件名称", 0, 2},
+                            {12, "型号规格", 1, 0}, {13, "单位", 1, 1},     {14, "单价", 1, 2},
+                            {15, "数量", 2, 0},     {16, "材料费", 2, 1},   {17, "工时费", 2, 2},
+                            {18, "合计金额", 3, 0}};
+    for (const F& f : lineFields)
+        addEdit(lg, f.n, f.label, f.row, f.col);
+    lg->addWidget(
+        new QLabel(u"提示：请输入一行点“输入完一行确定”按钮，多行输入好后，点软件右下边的“整张维修单保存”按钮！"_s,
+                   this),
+        4, 0, 1, 9);
+    Edit[20]->setReadOnly(true);
+
+    // ">>>" buttons beside their fields.
+    auto pickBtn = [this](QGridLayout* g, int n, const char* name, int row, int col) {
+        auto* b = make<QPushButton>(this, name, u">>>"_s);
+        g->addWidget(b, row, col * 3 + 2);
+        AttachPickButton(Edit[n], b);
+        return b;
+    };
+    BitBtn3 = pickBtn(hg, 1, "BitBtn3", 0, 0);
+    BitBtn4 = pickBtn(hg, 2, "BitBtn4", 0, 2);
+    BitBtn5 = pickBtn(hg, 3, "BitBtn5", 1, 0);
+    BitBtn2 = pickBtn(hg, 8, "BitBtn2", 2, 2);
+    BitBtn8 = pickBtn(hg, 19, "BitBtn8", 3, 0);
+    BitBtn6 = pickBtn(lg, 9, "BitBtn6", 0, 0);
+    BitBtn7 = pickBtn(lg, 10, "BitBtn7", 0, 1);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] {
+        if (PickVehicle(this, {{u"cphm"_s, Edit[1]}}, true))
+            loadPlateLines();
+    });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { PickCodeName(this, Edit[2]); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { PickDateInto(Edit[3], Edit[4], BitBtn5); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit[8], Edit[9], BitBtn2); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { PickEmployee(this, Edit[19]); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { PickRepairItem(this); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { PickRepairPart(this); });
+
+    DBGrid1 = make<DBGrid>(this, "DBGrid1");
+    DBGrid1->bind(dbhouse->qwxglbd, GridColumns(LineColumns()));
+    v->addWidget(DBGrid1, 1);
+    connect(DBGrid1, &DBGrid::rowClicked, this, &TFormqcgl::DBGrid1CellClick);
+
+    auto* buttons = new QHBoxLayout();
+    v->addLayout(buttons);
+    auto button = [this, buttons](const char* name, const QString& caption, void (TFormqcgl::*slot)(),
+                                  bool shown = true) {
+        auto* b = make<QPushButton>(this, name, caption);
+        buttons->addWidget(b);
+        b->setVisible(shown);
+        if (slot)
+            connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    spSkinButton9 = button("spSkinButton9", u"输入完一行确定"_s, &TFormqcgl::spSkinButton9Click);
+    spSkinButton10 = button("spSkinButton10", u"修改一行保存"_s, &TFormqcgl::spSkinButton10Click);
+    spSkinButton11 = button("spSkinButton11", u"删除一行"_s, &TFormqcgl::spSkinButton11Click);
+    BitBtn9 = button("BitBtn9", u"重填一行"_s, &TFormqcgl::BitBtn9Click);
+    spSkinButton12 = button("spSkinButton12", u"整张取车单保存"_s, &TFormqcgl::spSkinButton12Click);
+    spSkinButton13 = button("spSkinButton13", u"删除整张取车单"_s, &TFormqcgl::spSkinButton13Click);
+    spSkinButton14 = button("spSkinButton14", u"返回"_s, nullptr);
+    // Hidden as shipped.
+    spSkinButton1 = button("spSkinButton1", u"保存"_s, nullptr, false);
+    spSkinButton3 = button("spSkinButton3", u"返回"_s, nullptr, false);
+    spSkinButton15 = button("spSkinButton15", u"新增一张维修单"_s, &TFormqcgl::spSkinButton15Click, false);
+    spSkinButton4 = button("spSkinButton4", u"配件保存"_s, &TFormqcgl::spSkinButton4Click, false);
+    spSkinButton2 = button("spSkinButton2", u"删除"_s, &TFormqcgl::spSkinButton2Click, false);
+    spSkinButton8 = button("spSkinButton8", u"修改"_s, &TFormqcgl::spSkinButton8Click, false);
+    spSkinButton5 = button("spSkinButton5", u"查询所有配件"_s, &TFormqcgl::spSkinButton5Click, false);
+    spSkinButton7 = button("spSkinButton7", u"按条件查询"_s, &TFormqcgl::spSkinButton7Click, false);
+    spSkinButton6 = button("spSkinButton6", u"导出Excel"_s, &TFormqcgl::spSkinButton6Click, false);
+    BitBtn1 = button("BitBtn1", u"BitBtn1"_s, &TFormqcgl::BitBtn1Click, false);
+    ini = button("ini", u"ini"_s, &TFormqcgl::iniClick, false);
+    connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
+    connect(spSkinButton3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(spSkinButton14, &QPushButton::clicked, this, &QDialog::reject);
+
+    sb1 = make<QStatusBar>(this, "sb1");
+    sb1->addWidget(make<QLabel>(sb1, "Panel0", u"合计金额："_s));
+    Panel1 = make<QLabel>(sb1, "Panel1");
+    sb1->addWidget(Panel1, 1);
+    v->addWidget(sb1);
+
+    // As designed, the fields start with their control names; the preparation
+    // (ini) empties them.
+    for (int i = 2; i <= 18; ++i)
+        Edit[i]->setText(Edit[i]->objectName());
+    for (int i = 14; i <= 18; ++i)
+        InstallNumericKeyFilter(Edit[i]);
+    for (int i = 4; i <= 7; ++i)
+        if (i != 6)
+            InstallNumericKeyFilter(Edit[i]);
+    InstallLineArithmetic(this);
+    for (int i = 1; i <= 18; ++i)
+        Edit[i]->installEventFilter(this);
+}
+
+QString TFormqcgl::text(int i) const {
+    return Edit[i]->text();
+}
+
+bool TFormqcgl::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 1; i <= 18; ++i)
+                if (o == Edit[i]) {
+                    if (i == 18)
+                        BitBtn1->click();
+                    else
+                        Edit[i + 1]->setFocus();
+                    return true;
+                }
+        }
+    }
+    if (e->type() == QEvent::FocusOut && o == Edit[1] && !Edit[1]->text().isEmpty())
+        Edit1Exit();
+    return QDialog::eventFilter(o, e);
+}
+
+void TFormqcgl::iniClick() {
+    for (int i = 2; i <= 18; ++i)
+        Edit[i]->clear();
+    Edit[3]->setText(DateToStr(Clock::today()));
+    Edit[5]->setText(u"0"_s);
+    Edit[20]->setText(NextRepairOrderNo());
+    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+    OpenWith(dbhouse->qwxglbd, WorkGridSql, {}, true);
+    refreshTotal();
+}
+
+void TFormqcgl::refreshTotal() {
+    OpenWith(dbhouse->qsumbd, u"select sum(hjje) as expr1001 from cl_wbpjbls "_s);
+    const QString total = FloatToStr(dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat());
+    dbhouse->qsumbd->Close();
+    Edit[4]->setText(total);
+    Panel1->setText(total);
+}
+
+void TFormqcgl::reopenWorkGrid() {
+    OpenWith(dbhouse->qwxglbd, WorkGridSql, {}, true);
+}
+
+void TFormqcgl::BitBtn9Click() {
+    for (int i = 9; i <= 16; ++i)
+        Edit[i]->clear();
+    Edit[18]->clear();
+    Edit[9]->setFocus();
+    reopenWorkGrid();
+}
+
+void TFormqcgl::spSkinButton9Click() {
+    if (!CheckLineFields(this))
+        return;
+    QVariantMap p = LineParams(this);
+    p.insert(u"riid"_s, 0);
+    p.insert(u"cphm"_s, text(1));
+    p.insert(u"djrq"_s, Clock::today());
+    p.insert(u"djh"_s, text(20));
+    ExecWith(dbhouse->qinsbd,
+             u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
+             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh )"_s,
+             p);
+    refreshTotal();
+    BitBtn9Click();
+}
+
+void TFormqcgl::spSkinButton10Click() {
+    db::Query* g = dbhouse->qwxglbd;
+    if (!Has(g) || !CheckLineFields(this))
+        return;
+    QVariantMap p = LineParams(this);
+    p.insert(u"cphm"_s, text(1));
+    p.insert(u"iid"_s, g->FieldByName(u"iid"_s).AsInteger());
+    ExecWith(dbhouse->qinsbd,
+             u"update cl_wbpjbls set  cphm= :cphm,wxxm= :wxxm,pjbm= :pjbm,Pjmc= :pjmc,Xhgg= :xhgg,dw= :dw,Dj= :dj,"
+             "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid  "_s,
+             p);
+    refreshTotal();
+    BitBtn9Click();
+}
+
+void TFormqcgl::spSkinButton11Click() {
+    db::Query* g = dbhouse->qwxglbd;
+    if (!Has(g))
+        return;
+    if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
+        Prompt::mrYes)
+        return;
+    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where iid= :iid "_s,
+             {{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}});
+    refreshTotal();
+    BitBtn9Click();
+}
+
+void TFormqcgl::DBGrid1CellClick() {
+    db::Query* g = dbhouse->qwxglbd;
+    if (!Has(g))
+        return;
+    const char* texts[] = {"wxxm", "pjbm", "pjmc", "xhgg", "dw"};
+    for (int i = 0; i < 5; ++i)
+        Edit[9 + i]->setText(g->FieldByName(QLatin1String(texts[i])).AsString());
+    const char* numbers[] = {"dj", "sl", "clf", "gsf", "hjje"};
+    for (int i = 0; i < 5; ++i)
+        Edit[14 + i]->setText(NumberText(*g, numbers[i]));
+}
+
+namespace {
+// Defaults and conversions common to both saves.
+PickUp ReadPickUp(QLineEdit* const* Edit) {
+    if (Edit[4]->text().isEmpty())
+        Edit[4]->setText(u"0"_s);
+    if (Edit[5]->text().isEmpty())
+        Edit[5]->setText(u"0"_s);
+    if (Edit[7]->text().isEmpty())
+        Edit[7]->setText(Edit[5]->text().isEmpty() ? u"0"_s : Edit[5]->text());
+    PickUp p;
+    p.qcrq = StrToDateTime(Edit[3]->text());
+    p.xcbyrq = DateOrNull(Edit[8]->text());
+    p.wbfy = StrToFloat(Edit[4]->text());
+    p.wblc = StrToFloat(Edit[5]->text());
+    p.xcwblc = StrToFloat(Edit[7]->text());
+    return p;
+}
+
+DueRows::MaintenanceDue DueOf(int riid, QLineEdit* const* Edit, const PickUp& p, const QString& unit) {
+    DueRows::MaintenanceDue d;
+    d.riid = riid;
+    d.cphm = Edit[1]->text();
+    d.byrq = p.qcrq;
+    d.bylb = Edit[2]->text();
+    d.wbje = p.wbfy;
+    d.xlc = p.wblc;
+    d.xcbylc = p.xcwblc;
+    d.bz = Edit[6]->text();
+    d.xcbyrq = p.xcbyrq.toDateTime();
+    d.sscd = unit;
+    return d;
+}
+
+Ledger::Line FeeLine(int riid, QLineEdit* const* Edit, const PickUp& p, const QString& unit) {
+    Ledger::Line l;
+    l.riid = riid;
+    l.cphm = Edit[1]->text();
+    l.fsrq = p.qcrq.date();
+    l.fylb = RepairFee;
+    l.je = p.wbfy;
+    l.jsrxm = Edit[19]->text();
+    l.czy = CurrentOperatorCode;
+    l.sscd = unit;
+    return l;
+}
+} // namespace
+
+void TFormqcgl::spSkinButton12Click() {
+    if (text(1).isEmpty()) {
+        Prompt::ShowMessage(u"车牌号不能为空！"_s);
+        return;
+    }
+    if (text(20).isEmpty()) {
+        Prompt::ShowMessage(u"自动编号不能为空！"_s);
+        return;
+    }
+    if (text(3).isEmpty()) {
+        Prompt::ShowMessage(u"取车日期不能为空！"_s);
+        return;
+    }
+    const PickUp p = ReadPickUp(Edit);
+    const QString djh = text(20);
+    const QString plate = text(1);
+    {
+        db::Transaction tx;
+        // A saved pick-up of this order is replaced as a whole.
+        ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
+        Ledger::DeleteByDocument(djh);
+        DueRows::deleteMaintenanceByOrder(djh);
+        db::Query* w = dbhouse->qwxglbd;
+        OpenWith(w, WorkGridSql);
+        for (w->First(); !w->Eof(); w->Next()) {
+            QVariantMap l{{u"riid"_s, 0}, {u"djh"_s, djh}};
+            for (const char* c :
+                 {"cphm", "wxxm", "pjbm", "Pjmc", "Xhgg", "dw", "Dj", "Sl", "Clf", "Gsf", "Hjje", "djrq"})
+                l.insert(QLatin1String(c), w->FieldByName(QLatin1String(c)).Value());
+            ExecWith(dbhouse->qins,
+                     u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
+                     " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh )"_s,
+                     l);
+        }
+        const QString unit = VehicleUnitOf(plate);
+        CurrentFleet = unit;
+        ExecWith(
+            dbhouse->qins,
+            u" update cl_wbjlb set Cphm= :cphm,Jsr= :jsr,bz= :bz  "
+            ",sscd= :sscd,wbfy= :wbfy,wblc= :wblc,xcwblc= :xcwblc,xcbyrq= :xcbyrq,qcrq= :qcrq,wxlb= :wxlb where djh= :djh "_s,
+            {{u"cphm"_s, plate},
+             {u"jsr"_s, text(19)},
+             {u"bz"_s, text(6)},
+             {u"sscd"_s, unit},
+             {u"wbfy"_s, p.wbfy},
+             {u"wblc"_s, p.wblc},
+             {u"xcwblc"_s, p.xcwblc},
+             {u"xcbyrq"_s, p.xcbyrq},
+             {u"qcrq"_s, p.qcrq},
+             {u"wxlb"_s, text(2)},
+             {u"djh"_s, djh}});
+        SetVehicleState(plate, u"可用"_s);
+        if (p.wbfy != 0) {
+            Ledger::Line l = FeeLine(0, Edit, p, unit);
+            l.djh = djh;
+            Ledger::Post(l);
+        }
+        if (!text(8).isEmpty()) {
+            const DueRows::MaintenanceDue d = DueOf(0, Edit, p, unit);
+            DueRows::replaceMaintenanceByOrder(djh, &d);
+        }
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        tx.commit();
+    }
+    BitBtn9Click();
+    OpenWith(dbhouse->qwxglbd, WorkGridSql);
+    Prompt::ShowMessage(u"保存成功！"_s);
+    accept();
+}
+
+void TFormqcgl::spSkinButton13Click() {
+    if (!Has(dbhouse->qwxglbd))
+        return;
+    if (Prompt::Box(u"您确定要删除整张维修记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
+        Prompt::mrYes)
+        return;
+    const QString djh = text(20);
+    {
+        db::Transaction tx;
+        ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
+        Ledger::DeleteByDocument(djh);
+        DueRows::deleteMaintenanceByOrder(djh);
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        tx.commit();
+    }
+    BitBtn9Click();
+    reopenWorkGrid();
+    refreshTotal();
+}
+
+void TFormqcgl::BitBtn1Click() {
+    if (text(1).isEmpty()) {
+        Prompt::ShowMessage(u"车牌号不能为空！"_s);
+        return;
+    }
+    if (text(2).isEmpty()) {
+        Prompt::ShowMessage(u"维保类别不能为空！"_s);
+        return;
+    }
+    if (text(3).isEmpty()) {
+        Prompt::ShowMessage(u"取车日期不能为空！"_s);
+        return;
+    }
+    if (text(4).isEmpty())
+        Edit[4]->setText(u"0"_s);
+    if (StrToFloat(text(4)) == 0 && Prompt::Box(u"维修总费用为0,您确定要保存吗？"_s, u"询问"_s, Prompt::Buttons::YesNo,
+                                                Prompt::Icon::Question) != Prompt::mrYes)
+        return;
+    const PickUp p = ReadPickUp(Edit);
+    const QString plate = text(1);
+    {
+        db::Transaction tx;
+        const QString unit = VehicleUnitOf(plate);
+        CurrentFleet = unit;
+        const int iid = NewestOrderOf(plate);
+        // A plate without an order only goes back to "可用": the ledger and due
+        // rows of riid 0 belong to the orders kept by number.
+        if (iid > 0)
+            ExecWith(dbhouse->qins,
+                     u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
+                     "xcbyrq= :xcbyrq where iid= :iid "_s,
+                     {{u"wxlb"_s, text(2)},
+                      {u"qcrq"_s, p.qcrq},
+                      {u"wbfy"_s, p.wbfy},
+                      {u"wblc"_s, p.wblc},
+                      {u"qcbz"_s, text(6)},
+                      {u"xcwblc"_s, p.xcwblc},
+                      {u"xcbyrq"_s, p.xcbyrq},
+                      {u"iid"_s, iid}});
+        SetVehicleState(plate, u"可用"_s);
+        if (iid > 0 && p.wbfy != 0)
+            Ledger::Replace(FeeLine(iid, Edit, p, unit));
+        if (iid > 0 && !text(8).isEmpty())
+            DueRows::saveMaintenanceByVehicle(DueOf(iid, Edit, p, unit));
+        tx.commit();
+    }
+    Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
+}
+
+void TFormqcgl::spSkinButton15Click() {
+    for (int i = 2; i <= 18; ++i)
+        Edit[i]->clear();
+    Edit[3]->setText(DateToStr(Clock::today()));
+    Edit[5]->setText(u"0"_s);
+    Edit[20]->setText(NextRepairOrderNo());
+    Panel1->setText(u"0"_s);
+    OpenWith(dbhouse->qwxglbd, u"select * from cl_wbpjb     order by iid "_s, {}, true);
+}
+
+void TFormqcgl::loadOrder(const db::Query& o) {
+    Edit[1]->setText(o.FieldByName(u"Cphm"_s).AsString());
+    Edit[20]->setText(o.FieldByName(u"djh"_s).AsString());
+    Edit[2]->setText(o.FieldByName(u"wxlb"_s).AsString());
+    Edit[3]->setText(DateText(o, "qcrq"));
+    Edit[4]->setText(NumberText(o, "wbfy"));
+    Edit[5]->setText(NumberText(o, "wblc"));
+    Edit[6]->setText(o.FieldByName(u"bz"_s).AsString());
+    Edit[7]->setText(NumberText(o, "xcwblc"));
+    Edit[8]->setText(DateText(o, "xcbyrq"));
+    Edit[19]->setText(o.FieldByName(u"Jsr"_s).AsString());
+    {
+        db::Transaction tx;
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        db::Query* q = dbhouse->qcx;
+        OpenWith(q, u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
+        for (q->First(); !q->Eof(); q->Next()) {
+            QVariantMap l{{u"riid"_s, 0}};
+            for (const char* c :
+                 {"cphm", "wxxm", "pjbm", "pjmc", "xhgg", "dw", "dj", "sl", "clf", "gsf", "hjje", "djrq", "djh"})
+                l.insert(QLatin1String(c), q->FieldByName(QLatin1String(c)).Value());
+            ExecWith(dbhouse->qinsbd,
+                     u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh)"
+                     " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh)"_s,
+                     l);
+        }
+        q->Close();
+        tx.commit();
+    }
+    reopenWorkGrid();
+    refreshTotal();
+}
+
+// ---- lines kept per vehicle (buttons hidden as shipped) ----
+
+void TFormqcgl::Edit1Exit() {
+    loadPlateLines();
+}
+
+void TFormqcgl::loadPlateLines() {
+    OpenWith(dbhouse->qwbpj, u"select * from cl_wbpjb where cphm like :cphm    order by iid "_s,
+             {{u"cphm"_s, text(1) + u"%"_s}}, true);
+}
+
+void TFormqcgl::spSkinButton4Click() {
+    if (!CheckLineFields(this))
+        return;
+    QVariantMap p = LineParams(this);
+    p.insert(u"riid"_s, NewestOrderOf(text(1)));
+    p.insert(u"cphm"_s, text(1));
+    p.insert(u"djrq"_s, Clock::today());
+    ExecWith(dbhouse->qins,
+             u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
+             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
+             p);
+    for (int i = 9; i <= 18; ++i)
+        Edit[i]->clear();
+    db::Query* q = dbhouse->qwbpj;
+    if (q->Active())
+        ReopenLast(q);
+    else
+        OpenWith(q, u"select * from cl_wbpjb where cphm= :cphm    order by iid "_s, {{u"cphm"_s, text(1)}}, true);
+}
+
+void TFormqcgl::spSkinButton2Click() {
+    DeleteRepairLine(dbhouse->qwbpj);
+}
+
+void TFormqcgl::spSkinButton8Click() {
+    ChangeRepairLine(this, dbhouse->qwbpj);
+}
+
+void TFormqcgl::spSkinButton5Click() {
+    OpenWith(dbhouse->qwbpj, u"select * from cl_wbpjb     order by iid "_s);
+}
+
+void TFormqcgl::spSkinButton7Click() {
+    TFormqcpjrqcx d(this);
+    if (Modal::exec(&d) != Prompt::mrYes)
+        return;
+    OpenWith(dbhouse->qwbpj,
+             u"select * from cl_wbpjb where cphm like :cphm  and djrq>= :rq0 and djrq<= :rq1    order by iid "_s,
+             {{u"cphm"_s, text(1) + u"%"_s},
+              {u"rq0"_s, StrToDateTime(d.Edit1->text())},
+              {u"rq1"_s, StrToDateTime(d.Edit2->text())}});
+}
+
+void TFormqcgl::spSkinButton6Click() {
+    if (Has(dbhouse->qwbpj))
+        ExportGridToExcel(DBGrid1);
+}
+
+void TFormqcgl::closeQueries() {
+    dbhouse->qwxglbd->Close();
+    dbhouse->qwbpj->Close();
+}
+
+void TFormqcgl::closeEvent(QCloseEvent* e) {
+    closeQueries();
+    QDialog::closeEvent(e);
+}
+
+void TFormqcgl::done(int r) {
+    closeQueries();
+    QDialog::done(r);
+}
