@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
+#include "records/qtgl.h"
 #include "records/xgsr.h"
 #include "records/xzsr.h"
 
@@ -40,16 +41,14 @@ TFormsrcx::TFormsrcx() : ListWindow(u"收入查询"_s, dbhouse->qsrcx) {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, nullptr, nullptr); });
 
     buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    const std::pair<QPushButton*&, QPushButton*> named[] = {
-        {spSkinButton1, QueryButton},  {spSkinButton3, AddButton},    {spSkinButton4, ModifyButton},
-        {spSkinButton5, DeleteButton}, {spSkinButton6, ExportButton}, {spSkinButton2, CloseButton}};
-    const char* names[] = {"spSkinButton1", "spSkinButton3", "spSkinButton4",
-                           "spSkinButton5", "spSkinButton6", "spSkinButton2"};
-    int i = 0;
-    for (const auto& [member, b] : named) {
-        member = b;
-        b->setObjectName(QLatin1String(names[i++]));
-    }
+    const SkinButtons sb =
+        NameSkinButtons(QueryButton, CloseButton, AddButton, ModifyButton, DeleteButton, ExportButton);
+    spSkinButton1 = sb.query;
+    spSkinButton2 = sb.close;
+    spSkinButton3 = sb.add;
+    spSkinButton4 = sb.modify;
+    spSkinButton5 = sb.del;
+    spSkinButton6 = sb.exp;
 
     columns({{u"Cphm"_s, u"车牌号"_s, 90},
              {u"srxm"_s, u"收入项目"_s, 100},
