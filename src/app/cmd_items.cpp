@@ -3,6 +3,7 @@
 #include "core/windowregistry.h"
 #include "records/ebcx.h"
 #include "records/qtgl.h"
+#include "records/srcx.h"
 
 #include <QMdiSubWindow>
 
@@ -23,4 +24,5 @@ void InstallItemCommands(TFormmain* main) {
     (void)main;
     WindowRegistry::set(QStringLiteral("TFormebcx"), [](QWidget*) { ShowMaximised(Formebcx); });
     WindowRegistry::set(QStringLiteral("TFormqtgl"), [](QWidget*) { ShowMaximised(Formqtgl); });
+    WindowRegistry::set(QStringLiteral("TFormsrcx"), [](QWidget*) { ShowMaximised(Formsrcx); });
 }

@@ -152,6 +152,35 @@ void DeleteByDocument(const QString& djh) {
     q->ExecSQL();
 }
 
+namespace {
+const QString kIncomeRecordLine = u" and srbz= '是' and rsqdh= '' "_s;
+}
+
+int UpdateIncomeRecordLine(const Line& l, const QString& category) {
+    db::Query* q = dbhouse->qup;
+    prepare(q, u"update cl_xhmxb set Cphm= :cphm,Fsrq= :fsrq,Fylb= :newfylb,Je= :je,Jsrxm= :jsrxm,Czy= :czy,"
+               "sscd= :sscd where riid= :riid and Fylb= :fylb "_s +
+                   kIncomeRecordLine);
+    q->ParamByName(u"cphm"_s).setValue(l.cphm);
+    q->ParamByName(u"fsrq"_s).setValue(l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant());
+    q->ParamByName(u"newfylb"_s).setValue(l.fylb);
+    q->ParamByName(u"je"_s).setValue(l.je);
+    q->ParamByName(u"jsrxm"_s).setValue(l.jsrxm);
+    q->ParamByName(u"czy"_s).setValue(l.czy);
+    q->ParamByName(u"sscd"_s).setValue(l.sscd);
+    q->ParamByName(u"riid"_s).setValue(l.riid);
+    q->ParamByName(u"fylb"_s).setValue(category);
+    return q->ExecSQL();
+}
+
+void DeleteIncomeRecordLine(int riid, const QString& fylb) {
+    db::Query* q = dbhouse->qup;
+    prepare(q, u"delete from cl_xhmxb  where  riid= :riid and Fylb= :fylb "_s + kIncomeRecordLine);
+    q->ParamByName(u"riid"_s).setValue(riid);
+    q->ParamByName(u"fylb"_s).setValue(fylb);
+    q->ExecSQL();
+}
+
 void Empty() {
     db::Query* q = dbhouse->qup;
     prepare(q, u"delete from cl_xhmxb"_s);

@@ -58,6 +58,12 @@ void Delete(int riid, const QStringList& categories);
 void DeleteZeroLines(int riid, const QStringList& categories);
 // Deletes every line of a repair order kept by document number.
 void DeleteByDocument(const QString& djh);
+// The income register's lines: srbz "是" and rsqdh written as "" (Post with
+// income and emptyRsqdh), so a return's freight line (rsqdh unset) of the same
+// riid and category is never taken for one. Update moves the line of
+// (riid, category) to line's values and category; returns the lines changed.
+int UpdateIncomeRecordLine(const Line& line, const QString& category);
+void DeleteIncomeRecordLine(int riid, const QString& fylb);
 // Empties the ledger (system initialisation).
 void Empty();
 

@@ -24,6 +24,15 @@ using namespace Qt::StringLiterals;
 
 TFormqtgl* Formqtgl = nullptr;
 
+SkinButtons NameSkinButtons(QPushButton* query, QPushButton* close, QPushButton* add, QPushButton* modify,
+                            QPushButton* del, QPushButton* exp) {
+    QPushButton* const all[] = {query, close, add, modify, del, exp};
+    int n = 1;
+    for (QPushButton* b : all)
+        b->setObjectName(u"spSkinButton"_s + QString::number(n++));
+    return {query, close, add, modify, del, exp};
+}
+
 TFormqtgl::TFormqtgl() : ListWindow(u"其它项目提醒管理"_s, dbhouse->qtcx) {
     auto place = [this](QWidget* w) { topPanel()->insertWidget(topPanel()->count() - 1, w); };
     Edit1 = filter("Edit1", u"车牌号"_s);
@@ -48,16 +57,14 @@ TFormqtgl::TFormqtgl() : ListWindow(u"其它项目提醒管理"_s, dbhouse->qtcx
     connect(BitBtn4, &QPushButton::clicked, this, &TFormqtgl::BitBtn4Click);
 
     buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    const std::pair<QPushButton*&, QPushButton*> named[] = {
-        {spSkinButton1, QueryButton},  {spSkinButton3, AddButton},    {spSkinButton4, ModifyButton},
-        {spSkinButton5, DeleteButton}, {spSkinButton6, ExportButton}, {spSkinButton2, CloseButton}};
-    const char* names[] = {"spSkinButton1", "spSkinButton3", "spSkinButton4",
-                           "spSkinButton5", "spSkinButton6", "spSkinButton2"};
-    int i = 0;
-    for (const auto& [member, b] : named) {
-        member = b;
-        b->setObjectName(QLatin1String(names[i++]));
-    }
+    const SkinButtons sb =
+        NameSkinButtons(QueryButton, CloseButton, AddButton, ModifyButton, DeleteButton, ExportButton);
+    spSkinButton1 = sb.query;
+    spSkinButton2 = sb.close;
+    spSkinButton3 = sb.add;
+    spSkinButton4 = sb.modify;
+    spSkinButton5 = sb.del;
+    spSkinButton6 = sb.exp;
     BitBtn3 = make<QPushButton>(this, "BitBtn3", u"查询"_s);
     BitBtn3->hide();
     connect(BitBtn3, &QPushButton::clicked, this, &TFormqtgl::BitBtn3Click);

@@ -39,3 +39,11 @@ public:
 };
 
 extern TFormqtgl* Formqtgl;
+
+// The list buttons under the names of the skinned button row (query, close, add,
+// modify, delete, export as spSkinButton1 .. spSkinButton6).
+struct SkinButtons {
+    QPushButton *query, *close, *add, *modify, *del, *exp;
+};
+SkinButtons NameSkinButtons(QPushButton* query, QPushButton* close, QPushButton* add, QPushButton* modify,
+                            QPushButton* del, QPushButton* exp);
