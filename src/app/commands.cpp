@@ -61,6 +61,7 @@ void RegisterAllWindows() {
     InstallVehicleUseACommands(nullptr);
     InstallVehicleUseBCommands(nullptr);
     InstallVehicleUseCCommands(nullptr);
+    InstallLeaveFeeCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -75,6 +76,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleUseACommands(m);
     InstallVehicleUseBCommands(m);
     InstallVehicleUseCCommands(m);
+    InstallLeaveFeeCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

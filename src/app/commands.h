@@ -25,3 +25,4 @@ void InstallReminderCommands(TFormmain* main);    // desktop alerts and reminder
 void InstallVehicleUseACommands(TFormmain* main); // vehicle-use requests and approval
 void InstallVehicleUseBCommands(TFormmain* main); // dispatch list, dispatch and return
 void InstallVehicleUseCCommands(TFormmain* main); // refuelling, its statistics, status board
+void InstallLeaveFeeCommands(TFormmain* main);     // drivers' leave, fee payments
