@@ -36,7 +36,18 @@ QPushButton* ListDateButton(ListWindow* w, QLineEdit* edit, const char* name, QL
     return b;
 }
 
-TFormbsjcx::TFormbsjcx() : ListWindow(u"病事假查询"_s, dbhouse->qbsjcx) {
+RecordList::RecordList(const QString& caption, db::Query* list) : ListWindow(caption, list) {
+    buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
+    QPushButton** named[] = {&spSkinButton1, &spSkinButton2, &spSkinButton3,
+                             &spSkinButton4, &spSkinButton5, &spSkinButton6};
+    QPushButton* kit[] = {QueryButton, CloseButton, AddButton, ModifyButton, DeleteButton, ExportButton};
+    for (int i = 0; i < 6; ++i) {
+        *named[i] = kit[i];
+        kit[i]->setObjectName(u"spSkinButton"_s + QString::number(i + 1));
+    }
+}
+
+TFormbsjcx::TFormbsjcx() : RecordList(u"病事假查询"_s, dbhouse->qbsjcx) {
     Edit1 = filter("Edit1", u"车牌号"_s);
     Edit2 = filter("Edit2", u"登记日期从"_s);
     Edit3 = filter("Edit3", u"到"_s);
@@ -55,25 +66,7 @@ TFormbsjcx::TFormbsjcx() : ListWindow(u"病事假查询"_s, dbhouse->qbsjcx) {
                {"Edit2", u" and drq>= :rq0 "_s, Match::Date},
                {"Edit3", u" and drq<= :rq1 "_s, Match::Date}},
               u" order by iid "_s);
-    buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    spSkinButton1 = QueryButton;
-    spSkinButton2 = CloseButton;
-    spSkinButton3 = AddButton;
-    spSkinButton4 = ModifyButton;
-    spSkinButton5 = DeleteButton;
-    spSkinButton6 = ExportButton;
-    spSkinButton1->setObjectName(u"spSkinButton1"_s);
-    spSkinButton2->setObjectName(u"spSkinButton2"_s);
-    spSkinButton3->setObjectName(u"spSkinButton3"_s);
-    spSkinButton4->setObjectName(u"spSkinButton4"_s);
-    spSkinButton5->setObjectName(u"spSkinButton5"_s);
-    spSkinButton6->setObjectName(u"spSkinButton6"_s);
-    addOpens([this] {
-        TFormxzbsj d(this);
-        Modal::exec(&d);
-    });
-    modifyOpens([this] { return new TFormxgbsj(this); });
-    countAfterEdits();
+    editors<TFormxzbsj, TFormxgbsj>();
 }
 
 void TFormbsjcx::FormShow() {

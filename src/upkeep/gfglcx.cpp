@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 TFormgfglcx* Formgfglcx = nullptr;
 
-TFormgfglcx::TFormgfglcx() : ListWindow(u"规费管理"_s, dbhouse->qgfcx) {
+TFormgfglcx::TFormgfglcx() : RecordList(u"规费管理"_s, dbhouse->qgfcx) {
     Edit1 = filter("Edit1", u"车牌号"_s);
     Edit2 = filter("Edit2", u"交费日期从"_s);
     Edit3 = filter("Edit3", u"到"_s);
@@ -54,25 +54,7 @@ TFormgfglcx::TFormgfglcx() : ListWindow(u"规费管理"_s, dbhouse->qgfcx) {
              {u"Bz"_s, u"备注"_s, 150}});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     wheelToKeys();
-    buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    spSkinButton1 = QueryButton;
-    spSkinButton2 = CloseButton;
-    spSkinButton3 = AddButton;
-    spSkinButton4 = ModifyButton;
-    spSkinButton5 = DeleteButton;
-    spSkinButton6 = ExportButton;
-    spSkinButton1->setObjectName(u"spSkinButton1"_s);
-    spSkinButton2->setObjectName(u"spSkinButton2"_s);
-    spSkinButton3->setObjectName(u"spSkinButton3"_s);
-    spSkinButton4->setObjectName(u"spSkinButton4"_s);
-    spSkinButton5->setObjectName(u"spSkinButton5"_s);
-    spSkinButton6->setObjectName(u"spSkinButton6"_s);
-    addOpens([this] {
-        TFormxzgf d(this);
-        Modal::exec(&d);
-    });
-    modifyOpens([this] { return new TFormxggf(this); });
-    countAfterEdits();
+    editors<TFormxzgf, TFormxggf>();
 }
 
 void TFormgfglcx::FormShow() {
