@@ -14,3 +14,4 @@ create table cl_bsjb (
   Jsrbh text collate nocase
 );
 create index cl_bsjb_open on cl_bsjb(wjbz, Jssj);
+create index cl_bsjb_drq on cl_bsjb(drq);

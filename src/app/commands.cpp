@@ -67,6 +67,7 @@ void RegisterAllWindows() {
     InstallIncidentCommands(nullptr);
     InstallEtcCommands(nullptr);
     InstallRepairCommands(nullptr);
+    InstallLeaveFeeCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -87,6 +88,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallIncidentCommands(m);
     InstallEtcCommands(m);
     InstallRepairCommands(m);
+    InstallLeaveFeeCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

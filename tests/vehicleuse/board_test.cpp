@@ -189,14 +189,21 @@ private Q_SLOTS:
         env.prompts.clear();
         b->N1->trigger();
         QCOMPARE(env.prompts.texts(), QStringList{u"此车目前状态,不能出车！"_s});
-        // The windows of fees and leave are not built: they open nothing; the
-        // send-in opens and is left without saving.
+        // The send-in, fee and leave windows open on the vehicle; the send-in is
+        // left without saving.
         env.exec(u"update cl_cldab set dqzt='可用' where cphm='京A1'"_s);
         env.prompts.clear();
         Modal::intercept(u"TFormxzwb"_s, [](QDialog*) {});
+        QStringList filled;
+        Modal::intercept(u"TFormxzgf"_s, [&filled](QDialog* d) {
+            filled << child<QLineEdit>(d, "Edit1")->text() + u"/"_s + child<QLineEdit>(d, "Edit20")->text();
+        });
+        Modal::intercept(u"TFormxzbsj"_s,
+                         [&filled](QDialog* d) { filled << child<QLineEdit>(d, "Edit2")->text(); });
         for (QAction* a : {b->N6, b->N9, b->N11})
             a->trigger();
         QVERIFY(env.prompts.shown().isEmpty());
+        QCOMPARE(filled, (QStringList{u"京A1/第一车队"_s, u"京A1"_s}));
 
         // After a redraw with a filter the index stands beyond the last thumbnail.
         Select(b, u"京E5"_s);

@@ -1,0 +1,36 @@
+#include "commands.h"
+#include "core/windowregistry.h"
+#include "mainform.h"
+#include "platform/ui/seams.h"
+#include "upkeep/bsjcx.h"
+#include "upkeep/gfglcx.h"
+#include "upkeep/xzbsj.h"
+#include "upkeep/xzgf.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+template <class T> void ShowMaximised(T*& instance) {
+    const bool created = !instance;
+    ShowSingle(instance);
+    if (created)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
+            sub->showMaximized();
+}
+} // namespace
+
+// Drivers' leave and fee payments. The menu table routes s_bsjgl and s_gfgl
+// here by class name; the status board opens the add windows.
+void InstallLeaveFeeCommands(TFormmain* main) {
+    (void)main;
+    WindowRegistry::set(QStringLiteral("TFormbsjcx"), [](QWidget*) { ShowMaximised(Formbsjcx); });
+    WindowRegistry::set(QStringLiteral("TFormgfglcx"), [](QWidget*) { ShowMaximised(Formgfglcx); });
+    WindowRegistry::set(QStringLiteral("TFormxzbsj"), [](QWidget* owner) {
+        TFormxzbsj d(owner);
+        Modal::exec(&d);
+    });
+    WindowRegistry::set(QStringLiteral("TFormxzgf"), [](QWidget* owner) {
+        TFormxzgf d(owner);
+        Modal::exec(&d);
+    });
+}
