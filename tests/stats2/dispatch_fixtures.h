@@ -58,8 +58,20 @@ inline QString Bar(StatsWindow* w, int panels) {
     return s;
 }
 
-// Sets the filters and clicks 查询.
 struct Filters {
     QString first, fleet, from, to;
 };
+
+// Sets the filters and clicks 查询; `first` is the window's first filter, an
+// edit or a combo.
+inline void Fill(StatsWindow* w, QWidget* first, const Filters& f) {
+    if (auto* e = qobject_cast<QLineEdit*>(first))
+        e->setText(f.first);
+    else
+        static_cast<QComboBox*>(first)->setEditText(f.first);
+    w->ComboBox1->setEditText(f.fleet);
+    w->Edit4->setText(f.from);
+    w->Edit5->setText(f.to);
+    w->spSkinButton2->click();
+}
 } // namespace DispatchFixture

@@ -12,19 +12,6 @@ using namespace Qt::StringLiterals;
 using namespace StatsFixture;
 using namespace DispatchFixture;
 
-namespace {
-void Fill(DispatchStats* w, QWidget* first, const Filters& f) {
-    if (auto* e = qobject_cast<QLineEdit*>(first))
-        e->setText(f.first);
-    else
-        static_cast<QComboBox*>(first)->setEditText(f.first);
-    w->ComboBox1->setEditText(f.fleet);
-    w->Edit4->setText(f.from);
-    w->Edit5->setText(f.to);
-    w->spSkinButton2->click();
-}
-} // namespace
-
 class DispatchStatsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

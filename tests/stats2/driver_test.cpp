@@ -9,16 +9,6 @@ using namespace Qt::StringLiterals;
 using namespace StatsFixture;
 using namespace DispatchFixture;
 
-namespace {
-void Fill(StatsWindow* w, const Filters& f) {
-    w->Edit1->setText(f.first);
-    w->ComboBox1->setEditText(f.fleet);
-    w->Edit4->setText(f.from);
-    w->Edit5->setText(f.to);
-    w->spSkinButton2->click();
-}
-} // namespace
-
 class DriverStatsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -54,14 +44,14 @@ private Q_SLOTS:
         };
         for (const Case& c : cases) {
             const int before = env.prompts.shown().size();
-            Fill(w, c.filters);
+            Fill(w, w->Edit1, c.filters);
             QCOMPARE(Rows(dbhouse->qjsybt, {u"cphm"_s, u"jsrxm"_s}), c.rows);
             QCOMPARE(Bar(w, 10), c.bar);
             QCOMPARE(env.prompts.shown().size(), before);
         }
 
         // Grouped by driver, subtotals and totals with two decimals.
-        Fill(w, {{}, {}, u"2023-07-06"_s, u"2024-06-30"_s});
+        Fill(w, w->Edit1, {{}, {}, u"2023-07-06"_s, u"2024-06-30"_s});
         const report::Document doc = Preview(w->spSkinButton1);
         QCOMPARE(doc.paper, report::Paper::A4);
         QCOMPARE(doc.texts(u"QRLabel2"_s), QStringList{u"驾驶员补贴统计表"_s});
@@ -73,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(doc.texts(u"Caption_cphm"_s).size(), 3);
 
         // Export of the listed rows.
-        Fill(w, {u"王"_s, {}, {}, {}});
+        Fill(w, w->Edit1, {u"王"_s, {}, {}, {}});
         const QString file = env.dir() + u"subsidies.xls"_s;
         FileDialogs::queueAnswer(file);
         w->spSkinButton3->click();
@@ -97,10 +87,10 @@ private Q_SLOTS:
         const QStringList f = {u"jsrxm"_s, u"expr1001"_s, u"expr1002"_s};
         QCOMPARE(Rows(dbhouse->qjsycctj, f), u"张三:2:130,李四:2:90,王五:1:70"_s);
         QCOMPARE(Bar(w, 2), u"记录数：3"_s);
-        Fill(w, {u"王"_s, u"第二车队"_s, u"2024-06-01"_s, {}});
+        Fill(w, w->Edit1, {u"王"_s, u"第二车队"_s, u"2024-06-01"_s, {}});
         QCOMPARE(Rows(dbhouse->qjsycctj, f), u"王五:2:81"_s);
         QCOMPARE(Bar(w, 2), u"记录数：1"_s);
-        Fill(w, {{}, {}, {}, u"2024-06-30"_s});
+        Fill(w, w->Edit1, {{}, {}, {}, u"2024-06-30"_s});
         QCOMPARE(Rows(dbhouse->qjsycctj, f), u"张三:3:1129,李四:2:90,王五:1:70"_s);
 
         const report::Document doc = Preview(w->spSkinButton1);
@@ -111,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(doc.texts(u"Tot_expr1001"_s), QStringList{u"6"_s});
         QCOMPARE(doc.texts(u"Tot_expr1002"_s), QStringList{u"1289"_s});
 
-        Fill(w, {u"赵"_s, {}, {}, {}});
+        Fill(w, w->Edit1, {u"赵"_s, {}, {}, {}});
         QCOMPARE(env.prompts.last(), u"没有您需要查询的数据！"_s);
         QCOMPARE(Bar(w, 2), u"记录数：0"_s);
         QCOMPARE(env.unexpected(), QString());
@@ -127,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), u"驾驶员出车明细"_s);
         QCOMPARE(Rows(dbhouse->qccmxcx, {u"cphm"_s}), u"京A1,京A1,京A1,京B2,京B2,沪C3"_s);
         QCOMPARE(Bar(w, 2), u"总记录条数：6"_s);
-        Fill(w, {{}, {}, u"2023-07-06"_s, u"2024-06-30"_s});
+        Fill(w, w->Edit1, {{}, {}, u"2023-07-06"_s, u"2024-06-30"_s});
         QCOMPARE(Rows(dbhouse->qccmxcx, {u"jsrxm"_s, u"cphm"_s}),
                  u"张三:京B2,张三:京A1,李四:京A1,李四:沪C3,王五:京B2"_s);
         QCOMPARE(Bar(w, 2), u"总记录条数：5"_s);
@@ -142,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(doc.texts(u"cphm"_s).size(), 5);
         QCOMPARE(doc.texts(u"jsrxm"_s).size(), 3);
 
-        Fill(w, {u"赵"_s, {}, {}, {}});
+        Fill(w, w->Edit1, {u"赵"_s, {}, {}, {}});
         QCOMPARE(env.prompts.last(), u"没有查询到您需要的数据！"_s);
         bool shown = true;
         Preview(w->spSkinButton1, &shown);
