@@ -63,6 +63,7 @@ void RegisterAllWindows() {
     InstallVehicleUseCCommands(nullptr);
     InstallInspectionCommands(nullptr);
     InstallStatsCommands(nullptr);
+    InstallStats2Commands(nullptr);
     InstallItemCommands(nullptr);
     InstallIncidentCommands(nullptr);
     InstallEtcCommands(nullptr);
@@ -84,6 +85,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleUseCCommands(m);
     InstallInspectionCommands(m);
     InstallStatsCommands(m);
+    InstallStats2Commands(m);
     InstallItemCommands(m);
     InstallIncidentCommands(m);
     InstallEtcCommands(m);

@@ -27,6 +27,7 @@ void InstallVehicleUseBCommands(TFormmain* main); // dispatch list, dispatch and
 void InstallVehicleUseCCommands(TFormmain* main); // refuelling, its statistics, status board
 void InstallInspectionCommands(TFormmain* main);   // annual inspections and insurance
 void InstallStatsCommands(TFormmain* main);       // cost, income and profit statistics
+void InstallStats2Commands(TFormmain* main);      // dispatch and driver statistics
 void InstallItemCommands(TFormmain* main);         // second-level maintenance, other items, income
 void InstallIncidentCommands(TFormmain* main);    // traffic violations and accidents
 void InstallEtcCommands(TFormmain* main);         // ETC cards, top-ups and consumption

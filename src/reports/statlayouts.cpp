@@ -3,17 +3,8 @@
 using namespace Qt::StringLiterals;
 using namespace report;
 
-namespace {
-constexpr double RowH = 6;
-
-struct Column {
-    QString caption, field;
-    double width;
-    QString format;
-};
-
-// Organisation, title and page number across the page.
-void Head(Layout& l, const QString& title) {
+namespace StatBands {
+void Head(Layout& l, const QString& title, const QString& pageText) {
     const double w = l.contentWidth();
     Item& org = l.pageHeader.add(textItem(0, 0, w, 9, {}, u"QRLabel1"_s));
     org.style.size = 15;
@@ -23,12 +14,12 @@ void Head(Layout& l, const QString& title) {
     t.style.size = 13;
     t.style.bold = true;
     t.style.align = HAlign::Center;
-    Item& page = l.pageHeader.add(textItem(w - 40, 17, 40, 5, u"页码：{page}"_s, u"QRLabel3"_s));
-    page.style.align = HAlign::Right;
+    if (!pageText.isEmpty()) {
+        Item& page = l.pageHeader.add(textItem(w - 40, 17, 40, 5, pageText, u"QRLabel3"_s));
+        page.style.align = HAlign::Right;
+    }
     l.pageHeader.height = 23;
 }
-
-// One framed cell per column, captions or fields, from x = 0.
 void Row(Band& b, double y, const QList<Column>& cols, bool captions) {
     double x = 0;
     for (const Column& c : cols) {
@@ -43,13 +34,17 @@ void Row(Band& b, double y, const QList<Column>& cols, bool captions) {
     b.height = std::max(b.height, y + RowH);
 }
 
-// A label and a sum of `field` in the band's scope, named `name`.
 void Total(Band& b, double x, const QString& label, const QString& field, const QString& format, const QString& name) {
     b.add(textItem(x, 0, 26, RowH, label));
     Item& s = b.add(sumItem(x + 26, 0, 34, RowH, field, format, name));
     s.style.align = HAlign::Right;
     b.height = std::max(b.height, RowH + 1);
 }
+
+} // namespace StatBands
+
+namespace {
+using namespace StatBands;
 
 // The plate groups of the summary layouts: a header with the plate, the
 // captions under it, the rows, the group's subtotal, the report's total.

@@ -1,6 +1,26 @@
 #pragma once
 #include "platform/report/reportlayout.h"
 
+// The pieces every statistics layout is made of.
+namespace StatBands {
+constexpr double RowH = 6;
+
+struct Column {
+    QString caption, field;
+    double width;
+    QString format;
+};
+
+// Organisation (QRLabel1), title (QRLabel2) and the page number (QRLabel3;
+// none when `page` is empty) across the page.
+void Head(report::Layout& l, const QString& title, const QString& page = QStringLiteral("页码：{page}"));
+// One framed cell per column, captions or fields, from x = 0.
+void Row(report::Band& b, double y, const QList<Column>& cols, bool captions);
+// A label and a sum of `field` in the band's scope, named `name`.
+void Total(report::Band& b, double x, const QString& label, const QString& field, const QString& format,
+           const QString& name);
+} // namespace StatBands
+
 // The report layouts of the cost, income and profit statistics. Each prints the
 // rows of its window's list query as they stand; QRLabel1 takes the
 // organisation's name before the preview.

@@ -48,7 +48,7 @@ StatsWindow::StatsWindow(const Kind& kind) : kind_(kind) {
     gv->addLayout(buttonRow);
     body->addWidget(GroupBox1);
 
-    addFilterLabel(u"车牌号"_s);
+    edit1Label_ = addFilterLabel(u"车牌号"_s);
     Edit1 = make<QLineEdit>(GroupBox1, "Edit1");
     filterRow->addWidget(Edit1);
     addFilterLabel(u"所属车队"_s);
@@ -86,11 +86,7 @@ StatsWindow::StatsWindow(const Kind& kind) : kind_(kind) {
     if (kind.wheel)
         GridWheelToKeys(DBGrid1);
     sb1 = make<QStatusBar>(this, "sb1");
-    for (const QString& t : {u"总记录数："_s, QString(), u"合计金额："_s, QString()}) {
-        auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), t);
-        sb1->addWidget(l, panels_.size() % 2 ? 1 : 0);
-        panels_ << l;
-    }
+    setPanels({u"总记录数："_s, QString(), u"合计金额："_s, QString()});
     body->addWidget(sb1);
 
     // A ">>>" is there while its date edit or the button itself has the focus.
@@ -209,8 +205,33 @@ double StatsWindow::sum(const QString& sql, const QVariantMap& values) {
 }
 
 void StatsWindow::showTotals(double total) {
-    panels_[1]->setText(QString::number(kind_.list->Active() ? kind_.list->RecordCount() : 0));
-    panels_[3]->setText(FloatToStr(total));
+    showCount();
+    setPanel(3, FloatToStr(total));
+}
+
+void StatsWindow::showCount() {
+    setPanel(1, QString::number(kind_.list->Active() ? kind_.list->RecordCount() : 0));
+}
+
+void StatsWindow::setPanel(int i, const QString& text) {
+    if (i >= 0 && i < panels_.size())
+        panels_[i]->setText(text);
+}
+
+void StatsWindow::setPanels(const QStringList& captions) {
+    qDeleteAll(panels_);
+    panels_.clear();
+    for (const QString& t : captions) {
+        auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), t);
+        sb1->addWidget(l, panels_.size() % 2 ? 1 : 0);
+        panels_ << l;
+    }
+}
+
+void StatsWindow::setEdit1Label(const QString& text) {
+    edit1Label_->setText(text);
+    edit1Label_->setVisible(!text.isEmpty());
+    Edit1->setVisible(!text.isEmpty());
 }
 
 void StatsWindow::conversionError(const std::exception& e) {

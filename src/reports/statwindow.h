@@ -1,6 +1,7 @@
 #pragma once
 #include "core/kit/columns.h"
 
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
@@ -83,6 +84,13 @@ protected:
     static double sum(const QString& sql, const QVariantMap& values);
     // Count of the list query and the total in the status bar.
     void showTotals(double total);
+    // The list query's row count in the first value panel.
+    void showCount();
+    void setPanel(int i, const QString& text);
+    // The status bar's panels anew: captions at even places, values after them.
+    void setPanels(const QStringList& captions);
+    // The caption of Edit1; empty: the window has no Edit1.
+    void setEdit1Label(const QString& text);
     // The date error of a filter, shown as the platform shows a conversion error.
     static void conversionError(const std::exception& e);
     void previewLayout(report::Layout l, db::Query* q);
@@ -99,6 +107,7 @@ protected:
 
 private:
     QList<QLabel*> panels_;
+    QLabel* edit1Label_ = nullptr;
     std::function<void()> clearInstance_;
     bool shown_ = false;
 };
