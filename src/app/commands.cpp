@@ -63,6 +63,7 @@ void RegisterAllWindows() {
     InstallVehicleUseCCommands(nullptr);
     InstallInspectionCommands(nullptr);
     InstallStatsCommands(nullptr);
+    InstallStats3Commands(nullptr);
     InstallItemCommands(nullptr);
     InstallIncidentCommands(nullptr);
     InstallEtcCommands(nullptr);
@@ -83,6 +84,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallVehicleUseCCommands(m);
     InstallInspectionCommands(m);
     InstallStatsCommands(m);
+    InstallStats3Commands(m);
     InstallItemCommands(m);
     InstallIncidentCommands(m);
     InstallEtcCommands(m);

@@ -31,3 +31,4 @@ void InstallItemCommands(TFormmain* main);         // second-level maintenance, 
 void InstallIncidentCommands(TFormmain* main);    // traffic violations and accidents
 void InstallEtcCommands(TFormmain* main);         // ETC cards, top-ups and consumption
 void InstallRepairCommands(TFormmain* main);      // repair orders, pick-up, repair records
+void InstallStats3Commands(TFormmain* main);      // fuel, leave, repair-part statistics, status query

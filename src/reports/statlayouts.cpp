@@ -3,17 +3,9 @@
 using namespace Qt::StringLiterals;
 using namespace report;
 
-namespace {
-constexpr double RowH = 6;
-
-struct Column {
-    QString caption, field;
-    double width;
-    QString format;
-};
-
+namespace StatLayout {
 // Organisation, title and page number across the page.
-void Head(Layout& l, const QString& title) {
+void Head(Layout& l, const QString& title, const QString& pageText) {
     const double w = l.contentWidth();
     Item& org = l.pageHeader.add(textItem(0, 0, w, 9, {}, u"QRLabel1"_s));
     org.style.size = 15;
@@ -23,7 +15,7 @@ void Head(Layout& l, const QString& title) {
     t.style.size = 13;
     t.style.bold = true;
     t.style.align = HAlign::Center;
-    Item& page = l.pageHeader.add(textItem(w - 40, 17, 40, 5, u"页码：{page}"_s, u"QRLabel3"_s));
+    Item& page = l.pageHeader.add(textItem(w - 40, 17, 40, 5, pageText, u"QRLabel3"_s));
     page.style.align = HAlign::Right;
     l.pageHeader.height = 23;
 }
@@ -42,6 +34,10 @@ void Row(Band& b, double y, const QList<Column>& cols, bool captions) {
     }
     b.height = std::max(b.height, y + RowH);
 }
+} // namespace StatLayout
+
+namespace {
+using namespace StatLayout;
 
 // A label and a sum of `field` in the band's scope, named `name`.
 void Total(Band& b, double x, const QString& label, const QString& field, const QString& format, const QString& name) {

@@ -1,6 +1,20 @@
 #pragma once
 #include "platform/report/reportlayout.h"
 
+// The pieces every statistics layout is made of.
+namespace StatLayout {
+constexpr double RowH = 6;
+struct Column {
+    QString caption, field;
+    double width;
+    QString format;
+};
+// Organisation (QRLabel1), title and page number across the page header.
+void Head(report::Layout& l, const QString& title, const QString& pageText = QStringLiteral("页码：{page}"));
+// One framed cell per column, captions or fields, from x = 0.
+void Row(report::Band& b, double y, const QList<Column>& cols, bool captions);
+} // namespace StatLayout
+
 // The report layouts of the cost, income and profit statistics. Each prints the
 // rows of its window's list query as they stand; QRLabel1 takes the
 // organisation's name before the preview.
