@@ -64,6 +64,7 @@ void RegisterAllWindows() {
     InstallInspectionCommands(nullptr);
     InstallStatsCommands(nullptr);
     InstallStats2Commands(nullptr);
+    InstallStats3Commands(nullptr);
     InstallItemCommands(nullptr);
     InstallIncidentCommands(nullptr);
     InstallEtcCommands(nullptr);
@@ -86,6 +87,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallInspectionCommands(m);
     InstallStatsCommands(m);
     InstallStats2Commands(m);
+    InstallStats3Commands(m);
     InstallItemCommands(m);
     InstallIncidentCommands(m);
     InstallEtcCommands(m);

@@ -33,3 +33,4 @@ void InstallIncidentCommands(TFormmain* main);    // traffic violations and acci
 void InstallEtcCommands(TFormmain* main);         // ETC cards, top-ups and consumption
 void InstallRepairCommands(TFormmain* main);      // repair orders, pick-up, repair records
 void InstallLeaveFeeCommands(TFormmain* main);     // drivers' leave, fee payments
+void InstallStats3Commands(TFormmain* main);      // fuel, leave, repair-part statistics, status query

@@ -21,6 +21,9 @@ void Total(report::Band& b, double x, const QString& label, const QString& field
            const QString& name);
 } // namespace StatBands
 
+// The same bands under the name the fuel, leave and status layouts use.
+namespace StatLayout = StatBands;
+
 // The report layouts of the cost, income and profit statistics. Each prints the
 // rows of its window's list query as they stand; QRLabel1 takes the
 // organisation's name before the preview.

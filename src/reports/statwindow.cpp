@@ -29,7 +29,15 @@
 
 using namespace Qt::StringLiterals;
 
-void ShowStatsWindow(StatsWindow* w) {
+void ButtonFollowsFocus(QWidget* window, QLineEdit* edit, QPushButton* button) {
+    button->hide();
+    QObject::connect(qApp, &QApplication::focusChanged, button, [window, edit, button](QWidget*, QWidget* now) {
+        if (now && now->window() == window->window())
+            button->setVisible(now == edit || now == button);
+    });
+}
+
+void ShowStatsWindow(QWidget* w) {
     if (!MdiHost::area())
         w->setAttribute(Qt::WA_DeleteOnClose);
     if (QMdiSubWindow* sub = MdiHost::show(w))
@@ -86,18 +94,15 @@ StatsWindow::StatsWindow(const Kind& kind) : kind_(kind) {
     if (kind.wheel)
         GridWheelToKeys(DBGrid1);
     sb1 = make<QStatusBar>(this, "sb1");
-    setPanels({u"总记录数："_s, QString(), u"合计金额："_s, QString()});
+    QStringList captions = {kind.countCaption, QString()};
+    if (kind.total)
+        captions << u"合计金额："_s << QString();
+    setPanels(captions);
     body->addWidget(sb1);
 
     // A ">>>" is there while its date edit or the button itself has the focus.
-    BitBtn1->hide();
-    BitBtn2->hide();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || now->window() != window())
-            return;
-        BitBtn1->setVisible(now == Edit4 || now == BitBtn1);
-        BitBtn2->setVisible(now == Edit5 || now == BitBtn2);
-    });
+    ButtonFollowsFocus(this, Edit4, BitBtn1);
+    ButtonFollowsFocus(this, Edit5, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { PickDateInto(Edit4, Edit5, BitBtn1); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit5, nullptr, BitBtn2); });
     connect(spSkinButton2, &QPushButton::clicked, this, [this] { spSkinButton2Click(); });
@@ -151,8 +156,13 @@ void StatsWindow::FormShow() {
     for (q->First(); !q->Eof(); q->Next())
         ComboBox1->addItem(q->FieldByName(u"sscd"_s).AsString());
     q->Close();
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(QString());
+    if (kind_.allFleets.isEmpty()) {
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->setEditText(QString());
+    } else {
+        ComboBox1->insertItem(0, kind_.allFleets);
+        ComboBox1->setCurrentIndex(0);
+    }
     listDefault();
 }
 
@@ -164,9 +174,10 @@ StatsWindow::Filter StatsWindow::filters(const QString& dateColumn, const QStrin
             f.values.insert(edit2Column, Edit2->text());
         }
     };
-    if (!ComboBox1->currentText().isEmpty()) {
+    const QString fleet = ComboBox1->currentText();
+    if (kind_.allFleets.isEmpty() ? !fleet.isEmpty() : fleet != kind_.allFleets) {
         f.sql += u" and sscd= :sscd "_s;
-        f.values.insert(u"sscd"_s, ComboBox1->currentText());
+        f.values.insert(u"sscd"_s, fleet);
     }
     if (edit2First)
         edit2();
@@ -206,7 +217,8 @@ double StatsWindow::sum(const QString& sql, const QVariantMap& values) {
 
 void StatsWindow::showTotals(double total) {
     showCount();
-    setPanel(3, FloatToStr(total));
+    if (panels_.size() > 3)
+        setPanel(3, FloatToStr(total));
 }
 
 void StatsWindow::showCount() {

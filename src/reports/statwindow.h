@@ -60,6 +60,11 @@ protected:
         Cols columns;       // DBGrid1
         QString edit2Label; // empty: no Edit2
         bool wheel = true;  // the grid turns wheel notches into row moves
+        // Non-empty: the fleet combo starts with this item, which means every
+        // fleet; any other text, the empty one included, is a fleet condition.
+        QString allFleets = {};
+        QString countCaption = QStringLiteral("总记录数：");
+        bool total = true; // a money total beside the count
     };
     explicit StatsWindow(const Kind& kind);
 
@@ -114,7 +119,10 @@ private:
 
 // Opens a statistics window once: created when its variable is empty, put in
 // the MDI area maximised; closing it empties the variable.
-void ShowStatsWindow(StatsWindow* w);
+void ShowStatsWindow(QWidget* w);
+
+// A ">>>" button is there only while its edit or the button itself has the focus.
+void ButtonFollowsFocus(QWidget* window, QLineEdit* edit, QPushButton* button);
 template <class T> T* ShowStats(T*& instance) {
     if (!instance) {
         instance = new T();

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDateTime>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+class DBGrid;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// "综合情况查询": one row per vehicle with its institution's staffing, its type
+// as a tick, its insurance policy within a date window and its last annual
+// inspection, assembled into cl_zhqkb and listed from there.
+class TFormzhqkcx : public QWidget {
+    Q_OBJECT
+public:
+    TFormzhqkcx();
+    ~TFormzhqkcx() override;
+
+    QLineEdit* Edit1 = nullptr;           // 输入车牌号码 (contained)
+    QLineEdit* Edit2 = nullptr;           // 车辆使用单位 (contained)
+    QPushButton* BitBtn1 = nullptr;       // hidden: insurance dates and rebuild
+    QPushButton* BitBtn2 = nullptr;       // ">>>" institution look-up
+    QPushButton* BitBtn3 = nullptr;       // hidden: rebuild of the advanced query
+    QPushButton* spSkinButton1 = nullptr; // 查询
+    QPushButton* spSkinButton3 = nullptr; // 高级查询
+    QPushButton* spSkinButton6 = nullptr; // 导出Excel
+    QPushButton* spSkinButton2 = nullptr; // 返回
+    QProgressBar* pg1 = nullptr;
+    QLabel* Label3 = nullptr;
+    DBGrid* DBGrid1 = nullptr;
+
+    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
+    void BitBtn1Click();
+    void spSkinButton3Click();
+    void BitBtn3Click();
+    void spSkinButton6Click();
+
+    // Empties cl_zhqkb and adds one row per vehicle of `vehiclesSql` (bound to
+    // `values`), with the latest (or earliest) policy dated from d0 to d1, all in
+    // one transaction.
+    void rebuild(const QString& vehiclesSql, const QVariantMap& values, const QDateTime& d0, const QDateTime& d1,
+                 bool latestPolicy);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    std::function<void()> clearInstance_;
+};
+
+extern TFormzhqkcx* Formzhqkcx;
+
+// An institution look-up into `into`: the institutions whose name or mnemonic
+// contains its text; one is taken at once, several go to the chooser. When none
+// matches, the focus moves to `onNone` (if any). The ">>>" button hides.
+void LookUpInstitution(QWidget* owner, QLineEdit* into, QWidget* onNone, QWidget* button);
