@@ -326,4 +326,4 @@ private Q_SLOTS:
 
 MARVOLT_TEST(InspectionEditorTest)
 MARVOLT_TEST(InspectionListTest)
-#include "inspection_test.moc"
+#include "annualcheck_test.moc"
