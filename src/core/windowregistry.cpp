@@ -17,4 +17,10 @@ bool open(const QString& className, QWidget* owner) {
     (*it)(owner);
     return true;
 }
+QStringList names() {
+    QStringList l = table().keys();
+    l.sort();
+    return l;
+}
+Opener get(const QString& className) { return table().value(className); }
 } // namespace WindowRegistry

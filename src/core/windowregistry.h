@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -13,4 +14,7 @@ void set(const QString& className, Opener open);
 bool has(const QString& className);
 // Opens the window; false (and nothing shown) when it is not built.
 bool open(const QString& className, QWidget* owner = nullptr);
+// The registered class names, sorted, and the opener of one (empty when none).
+QStringList names();
+Opener get(const QString& className);
 } // namespace WindowRegistry
