@@ -1,9 +1,13 @@
 // Debts and repayments through the debt management window and its dialogs.
 #include "fixtures.h"
 
+#include "export/xlsread.h"
 #include "reports/dczyxx.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QRadioButton>
+#include <QWheelEvent>
 
 using namespace DebtFixture;
 
@@ -491,7 +495,72 @@ private Q_SLOTS:
     }
 };
 
+
+class DebtGridsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::unpin(); }
+
+    // The wheel moves the focused grid's row (the lower grid stays); the two
+    // exports write the grids' visible columns.
+    void wheelAndExports() {
+        TestEnv env;
+        Arrange(env);
+        TFormkhqkcx* w = OpenDebts();
+        const QStringList nos = AddDebts(env, w, {{u"张三"_s, u"100"_s}, {u"李四"_s, u"40"_s}});
+        Repay(env, w, 0, u"30"_s);
+        Repay(env, w, 0, u"20"_s);
+        w->DBGrid1->clickRow(0);
+        // The wheel acts on the focused grid only: the window is active, the grid focused.
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QApplication::setActiveWindow(w->window());
+        w->DBGrid1->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w->DBGrid1->viewport(), &down);
+        QCOMPARE(w->listQuery()->FieldByName(u"zddh"_s).AsString(), nos[1]);
+        QCOMPARE(Column(dbhouse->qhkmxcx, u"hkje"_s), u"30,20"_s);
+        QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w->DBGrid1->viewport(), &up);
+        QCOMPARE(w->listQuery()->FieldByName(u"zddh"_s).AsString(), nos[0]);
+        w->DBGrid2->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        dbhouse->qhkmxcx->First();
+        QCoreApplication::sendEvent(w->DBGrid2->viewport(), &down);
+        QCOMPARE(dbhouse->qhkmxcx->FieldByName(u"hkje"_s).AsFloat(), 20.0);
+
+        const QString debtsFile = env.dir() + u"debts.xls"_s;
+        FileDialogs::queueAnswer(debtsFile);
+        w->spSkinButton6->click();
+        ReadSheet sheet = readXls(debtsFile);
+        QCOMPARE(sheet.error, 0);
+        QCOMPARE(sheet.rows, 3u);
+        const QStringList titles = {u"自动单号"_s, u"手工单号"_s, u"姓名"_s, u"摘要"_s, u"欠款金额"_s, u"已还款金额"_s,
+                                    u"未还款金额"_s, u"应归还日期"_s, u"客户联系电话"_s, u"登记日期"_s, u"操作员"_s,
+                                    u"身份证号"_s};
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(sheet.at(0, c).toString(), titles[c]);
+        QCOMPARE(sheet.at(1, 0).toString(), nos[0]);
+        QCOMPARE(sheet.at(1, 5).toDouble(), 50.0);
+        QCOMPARE(sheet.at(1, 6).toDouble(), 50.0);
+        const QString repaymentsFile = env.dir() + u"repayments.xls"_s;
+        FileDialogs::queueAnswer(repaymentsFile);
+        w->spSkinButton9->click();
+        sheet = readXls(repaymentsFile);
+        QCOMPARE(sheet.rows, 3u);
+        QCOMPARE(sheet.at(0, 0).toString(), u"欠款单号"_s);
+        QCOMPARE(sheet.at(0, 5).toString(), u"还款金额"_s);
+        QCOMPARE(sheet.at(2, 5).toDouble(), 20.0);
+        QCOMPARE(Desktop::opened(), QStringList({debtsFile, repaymentsFile}));
+        CHECK_DEBT_REGISTER(env);
+        CloseWindow(w);
+    }
+};
+
 MARVOLT_TEST(DebtDialogTest)
+MARVOLT_TEST(DebtGridsTest)
 MARVOLT_TEST(RepaymentTest)
 MARVOLT_TEST(DebtListTest)
 #include "debts_test.moc"
