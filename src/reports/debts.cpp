@@ -55,8 +55,9 @@ protected:
                 if (auto* w = qobject_cast<QWidget*>(o)) {
                     // The next edit of the window in tab order.
                     QWidget* next = w->nextInFocusChain();
-                    while (next && next != w && !(qobject_cast<QLineEdit*>(next) && next->isVisible() &&
-                                                  next->isEnabled() && next->window() == window_->window()))
+                    while (next && next != w &&
+                           !(qobject_cast<QLineEdit*>(next) && next->isVisible() && next->isEnabled() &&
+                             next->window() == window_->window()))
                         next = next->nextInFocusChain();
                     if (next && next != w)
                         next->setFocus();

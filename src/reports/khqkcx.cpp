@@ -183,7 +183,9 @@ void TFormkhqkcx::BitBtn3Click() {
     }
     Debts::OpenOn(q_, Search::escapeLikes(sql + u" order by  khmc,djrq "_s), values);
     q_->First();
-    Debts::OpenOn(dbhouse->qhkmxcx, u"select * from x_hkb where qkdh= :qkdh "_s u" order by djrq "_s,
+    Debts::OpenOn(dbhouse->qhkmxcx,
+                  u"select * from x_hkb where qkdh= :qkdh "_s
+                  u" order by djrq "_s,
                   {{u"qkdh"_s, q_->IsEmpty() ? QString() : q_->FieldByName(u"zddh"_s).AsString()}});
 }
 
@@ -247,7 +249,9 @@ void TFormkhqkcx::DeleteClick() {
 
 void TFormkhqkcx::spSkinButton7Click() {
     const bool listed = debtsListed();
-    auto text = [this, listed](const char* f) { return listed ? q_->FieldByName(QLatin1String(f)).AsString() : QString(); };
+    auto text = [this, listed](const char* f) {
+        return listed ? q_->FieldByName(QLatin1String(f)).AsString() : QString();
+    };
     const QString no = text("zddh");
     db::Query* qsum = dbhouse->qsum;
     Debts::OpenOn(qsum, u"select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, no}});

@@ -31,7 +31,7 @@ public:
     QPushButton* spSkinButton5 = nullptr; // 删除
     QPushButton* spSkinButton6 = nullptr; // 导出Excel
     QLabel* Label5 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;       // 还款明细记录
+    QGroupBox* GroupBox2 = nullptr; // 还款明细记录
     DBGrid* DBGrid2 = nullptr;
     QPushButton* spSkinButton7 = nullptr; // 新增还款
     QPushButton* spSkinButton8 = nullptr; // 删除还款

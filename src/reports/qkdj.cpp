@@ -38,10 +38,10 @@ TFormqkdj::TFormqkdj(QWidget* owner) : QDialog(owner) {
         const char* buttonName;
     };
     const Row rows[] = {
-        {&Edit1, "Edit1", "自动单号", nullptr, nullptr},   {&Edit2, "Edit2", "手动单号", nullptr, nullptr},
+        {&Edit1, "Edit1", "自动单号", nullptr, nullptr},    {&Edit2, "Edit2", "手动单号", nullptr, nullptr},
         {&Edit3, "Edit3", "单位名称", &BitBtn3, "BitBtn3"}, {&Edit8, "Edit8", "联系电话", nullptr, nullptr},
-        {&Edit9, "Edit9", "身份证号", nullptr, nullptr},   {&Edit4, "Edit4", "摘要", &BitBtn4, "BitBtn4"},
-        {&Edit5, "Edit5", "欠款金额", nullptr, nullptr},   {&Edit6, "Edit6", "应归还日期", &BitBtn1, "BitBtn1"},
+        {&Edit9, "Edit9", "身份证号", nullptr, nullptr},    {&Edit4, "Edit4", "摘要", &BitBtn4, "BitBtn4"},
+        {&Edit5, "Edit5", "欠款金额", nullptr, nullptr},    {&Edit6, "Edit6", "应归还日期", &BitBtn1, "BitBtn1"},
         {&Edit7, "Edit7", "登记日期", &BitBtn2, "BitBtn2"},
     };
     int r = 0;

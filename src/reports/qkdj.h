@@ -11,15 +11,15 @@ class TFormqkdj : public QDialog {
 public:
     explicit TFormqkdj(QWidget* owner);
 
-    QLineEdit* Edit1 = nullptr; // 自动单号 (read-only)
-    QLineEdit* Edit2 = nullptr; // 手动单号
-    QLineEdit* Edit3 = nullptr; // 单位名称
-    QLineEdit* Edit8 = nullptr; // 联系电话
-    QLineEdit* Edit9 = nullptr; // 身份证号
-    QLineEdit* Edit4 = nullptr; // 摘要
-    QLineEdit* Edit5 = nullptr; // 欠款金额
-    QLineEdit* Edit6 = nullptr; // 应归还日期
-    QLineEdit* Edit7 = nullptr; // 登记日期
+    QLineEdit* Edit1 = nullptr;           // 自动单号 (read-only)
+    QLineEdit* Edit2 = nullptr;           // 手动单号
+    QLineEdit* Edit3 = nullptr;           // 单位名称
+    QLineEdit* Edit8 = nullptr;           // 联系电话
+    QLineEdit* Edit9 = nullptr;           // 身份证号
+    QLineEdit* Edit4 = nullptr;           // 摘要
+    QLineEdit* Edit5 = nullptr;           // 欠款金额
+    QLineEdit* Edit6 = nullptr;           // 应归还日期
+    QLineEdit* Edit7 = nullptr;           // 登记日期
     QPushButton* BitBtn3 = nullptr;       // 选择: partner company
     QPushButton* BitBtn4 = nullptr;       // 选择: summary
     QPushButton* BitBtn1 = nullptr;       // 选择: date into Edit6

@@ -121,10 +121,11 @@ void TFormqktj::BitBtn3Click() {
         db::Query* qsum = dbhouse->qsum;
         QVariantMap groupValues = bounds;
         groupValues.insert(u"khmc"_s, Search::likePrefix(Edit1->text()));
-        Debts::OpenOn(qsum,
-                      Search::escapeLikes(u"select khmc,lxdh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "_s +
-                                          range + u" group by khmc,lxdh order by khmc "_s),
-                      groupValues);
+        Debts::OpenOn(
+            qsum,
+            Search::escapeLikes(u"select khmc,lxdh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "_s +
+                                range + u" group by khmc,lxdh order by khmc "_s),
+            groupValues);
         pg1->setMaximum(std::max(1, qsum->RecordCount()));
         pg1->setValue(0);
         db::Query* qsave = dbhouse->qsave;

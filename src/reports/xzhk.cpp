@@ -34,12 +34,12 @@ TFormxzhk::TFormxzhk(QWidget* owner) : QDialog(owner) {
         bool readOnly;
     };
     const Row rows[] = {
-        {&Edit1, "Edit1", "欠款单号", true},        {&Edit2, "Edit2", "姓名", true},
-        {&Edit11, "Edit11", "联系电话", true},      {&Edit12, "Edit12", "身份证号", true},
-        {&Edit3, "Edit3", "摘要", true},            {&Edit4, "Edit4", "本张单据总欠", true},
+        {&Edit1, "Edit1", "欠款单号", true},       {&Edit2, "Edit2", "姓名", true},
+        {&Edit11, "Edit11", "联系电话", true},     {&Edit12, "Edit12", "身份证号", true},
+        {&Edit3, "Edit3", "摘要", true},           {&Edit4, "Edit4", "本张单据总欠", true},
         {&Edit5, "Edit5", "本张单据已还款", true}, {&Edit6, "Edit6", "自动单号", true},
-        {&Edit7, "Edit7", "手工单号", false},       {&Edit9, "Edit9", "还款金额", false},
-        {&Edit8, "Edit8", "还款摘要", false},       {&Edit10, "Edit10", "登记日期", false},
+        {&Edit7, "Edit7", "手工单号", false},      {&Edit9, "Edit9", "还款金额", false},
+        {&Edit8, "Edit8", "还款摘要", false},      {&Edit10, "Edit10", "登记日期", false},
     };
     int r = 0;
     for (const Row& row : rows) {

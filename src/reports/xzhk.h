@@ -11,18 +11,18 @@ class TFormxzhk : public QDialog {
 public:
     explicit TFormxzhk(QWidget* owner);
 
-    QLineEdit* Edit1 = nullptr;  // 欠款单号
-    QLineEdit* Edit2 = nullptr;  // 姓名
-    QLineEdit* Edit11 = nullptr; // 联系电话
-    QLineEdit* Edit12 = nullptr; // 身份证号
-    QLineEdit* Edit3 = nullptr;  // 摘要 (of the debt)
-    QLineEdit* Edit4 = nullptr;  // 本张单据总欠
-    QLineEdit* Edit5 = nullptr;  // 本张单据已还款 (when the dialog opened)
-    QLineEdit* Edit6 = nullptr;  // 自动单号
-    QLineEdit* Edit7 = nullptr;  // 手工单号
-    QLineEdit* Edit9 = nullptr;  // 还款金额
-    QLineEdit* Edit8 = nullptr;  // 还款摘要
-    QLineEdit* Edit10 = nullptr; // 登记日期
+    QLineEdit* Edit1 = nullptr;           // 欠款单号
+    QLineEdit* Edit2 = nullptr;           // 姓名
+    QLineEdit* Edit11 = nullptr;          // 联系电话
+    QLineEdit* Edit12 = nullptr;          // 身份证号
+    QLineEdit* Edit3 = nullptr;           // 摘要 (of the debt)
+    QLineEdit* Edit4 = nullptr;           // 本张单据总欠
+    QLineEdit* Edit5 = nullptr;           // 本张单据已还款 (when the dialog opened)
+    QLineEdit* Edit6 = nullptr;           // 自动单号
+    QLineEdit* Edit7 = nullptr;           // 手工单号
+    QLineEdit* Edit9 = nullptr;           // 还款金额
+    QLineEdit* Edit8 = nullptr;           // 还款摘要
+    QLineEdit* Edit10 = nullptr;          // 登记日期
     QPushButton* BitBtn4 = nullptr;       // 选择: summary
     QPushButton* spSkinButton1 = nullptr; // 保存
     QPushButton* spSkinButton2 = nullptr; // 返回

@@ -137,7 +137,8 @@ private Q_SLOTS:
         env.prompts.clear();
         Modal::intercept(u"TFormqkdj"_s, [&](QDialog* d) {
             auto* x = static_cast<TFormqkdj*>(d);
-            env.exec(u"insert into x_hkb(zddh,qkdh,hkje,khmc) values('HK-other',:q,10,'王五')"_s, P({{u"q"_s, nos[0]}}));
+            env.exec(u"insert into x_hkb(zddh,qkdh,hkje,khmc) values('HK-other',:q,10,'王五')"_s,
+                     P({{u"q"_s, nos[0]}}));
             env.exec(u"update x_khqkmxb set yhkje=yhkje+10,whkje=whkje-10 where zddh= :q"_s, P({{u"q"_s, nos[0]}}));
             x->Edit5->setText(u"500"_s);
             QVERIFY(!x->spSkinButton3Click());
@@ -292,7 +293,8 @@ private Q_SLOTS:
         Repay(env, w, 0, u"100"_s, [&](TFormxzhk* x) { QCOMPARE(x->Edit5->text(), u"30"_s); });
         QCOMPARE(Num(env, "yhkje", nos[0]), 130.0);
         QCOMPARE(Num(env, "whkje", nos[0]), -30.0);
-        QCOMPARE(env.count(u"x_hkb"_s, u"qkdh= :q and czy='op1' and khmc='王五' and lxdh='139' and djrq='2024-05-06 00:00:00'"_s,
+        QCOMPARE(env.count(u"x_hkb"_s,
+                           u"qkdh= :q and czy='op1' and khmc='王五' and lxdh='139' and djrq='2024-05-06 00:00:00'"_s,
                            P({{u"q"_s, nos[0]}})),
                  2);
         // The lower grid lists the debt's repayments; the upper grid stays on the debt.
@@ -436,11 +438,11 @@ private Q_SLOTS:
             double debt, repaid;
         };
         const Row rows[] = {
-            {"D1", "甲一", "2024-05-01", 100, 100},  // 0: settled
+            {"D1", "甲一", "2024-05-01", 100, 100},    // 0: settled
             {"D2", "甲二", "2024-05-02", 100, 100.01}, // -0.01: settled
-            {"D3", "甲三", "2024-05-03", 100, 99.99}, // 0.01: open
-            {"D4", "乙一", "2024-05-04", -50, 0},     // negative debt: settled
-            {"D5", "甲四", "2023-01-01", 100, 0},     // before the default range
+            {"D3", "甲三", "2024-05-03", 100, 99.99},  // 0.01: open
+            {"D4", "乙一", "2024-05-04", -50, 0},      // negative debt: settled
+            {"D5", "甲四", "2023-01-01", 100, 0},      // before the default range
         };
         for (const Row& r : rows) {
             env.exec(u"insert into x_khqkmxb(zddh,khmc,qkje,yhkje,whkje,djrq) values(:n,:k,:q,:y,:w,:d)"_s,
@@ -451,8 +453,9 @@ private Q_SLOTS:
                         {u"w"_s, r.debt - r.repaid},
                         {u"d"_s, QString::fromLatin1(r.registered) + u" 00:00:00"_s}}));
             if (r.repaid != 0)
-                env.exec(u"insert into x_hkb(zddh,qkdh,hkje) values(:h,:n,:y)"_s,
-                         P({{u"h"_s, u"H"_s + QLatin1String(r.no)}, {u"n"_s, QLatin1String(r.no)}, {u"y"_s, r.repaid}}));
+                env.exec(
+                    u"insert into x_hkb(zddh,qkdh,hkje) values(:h,:n,:y)"_s,
+                    P({{u"h"_s, u"H"_s + QLatin1String(r.no)}, {u"n"_s, QLatin1String(r.no)}, {u"y"_s, r.repaid}}));
         }
         TFormkhqkcx* w = OpenDebts();
         QCOMPARE(w->Edit2->text(), u"2023-11-08"_s);
@@ -495,7 +498,6 @@ private Q_SLOTS:
     }
 };
 
-
 class DebtGridsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -537,9 +539,9 @@ private Q_SLOTS:
         ReadSheet sheet = readXls(debtsFile);
         QCOMPARE(sheet.error, 0);
         QCOMPARE(sheet.rows, 3u);
-        const QStringList titles = {u"自动单号"_s, u"手工单号"_s, u"姓名"_s, u"摘要"_s, u"欠款金额"_s, u"已还款金额"_s,
-                                    u"未还款金额"_s, u"应归还日期"_s, u"客户联系电话"_s, u"登记日期"_s, u"操作员"_s,
-                                    u"身份证号"_s};
+        const QStringList titles = {u"自动单号"_s,     u"手工单号"_s,   u"姓名"_s,       u"摘要"_s,
+                                    u"欠款金额"_s,     u"已还款金额"_s, u"未还款金额"_s, u"应归还日期"_s,
+                                    u"客户联系电话"_s, u"登记日期"_s,   u"操作员"_s,     u"身份证号"_s};
         for (int c = 0; c < titles.size(); ++c)
             QCOMPARE(sheet.at(0, c).toString(), titles[c]);
         QCOMPARE(sheet.at(1, 0).toString(), nos[0]);

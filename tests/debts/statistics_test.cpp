@@ -1,18 +1,18 @@
 // The debt statistics and the menu entries of the debt windows.
 #include "fixtures.h"
 
-#include "app/mainform.h"
 #include "app/commands.h"
+#include "app/mainform.h"
 #include "reports/qktj.h"
 #include "vehicleuse/ftgl.h"
 
 #include "core/forms.h"
 
 #include <QAction>
-#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QTimer>
 
 using namespace DebtFixture;
 
@@ -45,8 +45,7 @@ void Debt(TestEnv& env, const QString& no, const QString& name, const QString& t
 void Seed(TestEnv& env) {
     // 张三 under two telephones; each group is reduced only by its own repayments,
     // and only by those registered in the range.
-    Debt(env, u"A1"_s, u"张三"_s, u"111"_s, 100, u"2024-03-01"_s,
-         {{30, u"2024-03-10"_s}, {20, u"2024-06-01"_s}});
+    Debt(env, u"A1"_s, u"张三"_s, u"111"_s, 100, u"2024-03-01"_s, {{30, u"2024-03-10"_s}, {20, u"2024-06-01"_s}});
     Debt(env, u"A2"_s, u"张三"_s, u"111"_s, 50, u"2023-01-01"_s, {{25, u"2024-04-01"_s}});
     Debt(env, u"A3"_s, u"张三"_s, u"222"_s, 80, u"2024-02-01"_s, {{10, u"2024-02-02"_s}});
     // Repayments in the range but no debt in it: no row.

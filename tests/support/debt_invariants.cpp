@@ -7,11 +7,10 @@
 QStringList CheckDebtBalances() {
     QStringList out;
     db::Query q;
-    q.SQL.Add(QStringLiteral(
-        "select d.zddh, d.qkje, d.yhkje, d.whkje,"
-        " (select total(h.hkje) from x_hkb h where h.qkdh = d.zddh) as repaid,"
-        " (select count(*) from x_hkb h where h.qkdh = d.zddh and h.hkje is null) as nulls"
-        " from x_khqkmxb d order by d.iid"));
+    q.SQL.Add(QStringLiteral("select d.zddh, d.qkje, d.yhkje, d.whkje,"
+                             " (select total(h.hkje) from x_hkb h where h.qkdh = d.zddh) as repaid,"
+                             " (select count(*) from x_hkb h where h.qkdh = d.zddh and h.hkje is null) as nulls"
+                             " from x_khqkmxb d order by d.iid"));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         const QString no = q.FieldByName(QStringLiteral("zddh")).AsString();
@@ -33,7 +32,10 @@ QStringList CheckDebtBalances() {
                        .arg(repaidStored)
                        .arg(repaid);
         if (std::abs(open - (debt - repaidStored)) > 0.005)
-            out << QStringLiteral("debt %1: whkje %2 but qkje - yhkje is %3").arg(no).arg(open).arg(debt - repaidStored);
+            out << QStringLiteral("debt %1: whkje %2 but qkje - yhkje is %3")
+                       .arg(no)
+                       .arg(open)
+                       .arg(debt - repaidStored);
     }
     q.Close();
     q.SQL.Clear();
@@ -42,7 +44,8 @@ QStringList CheckDebtBalances() {
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
         out << QStringLiteral("repayment %1: its debt %2 is not stored")
-                   .arg(q.FieldByName(QStringLiteral("zddh")).AsString(), q.FieldByName(QStringLiteral("qkdh")).AsString());
+                   .arg(q.FieldByName(QStringLiteral("zddh")).AsString(),
+                        q.FieldByName(QStringLiteral("qkdh")).AsString());
     q.Close();
     return out;
 }
