@@ -1,10 +1,13 @@
 // Debts and repayments through the debt management window and its dialogs.
 #include "fixtures.h"
 
+#include "core/kit/picklist.h"
+#include "core/pickdate.h"
 #include "export/xlsread.h"
 #include "reports/dczyxx.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QRadioButton>
 #include <QWheelEvent>
@@ -93,6 +96,56 @@ private Q_SLOTS:
                  1);
         // The list was refreshed by the dialog.
         QCOMPARE(Column(w->listQuery(), u"khmc"_s), u"李四,王五"_s);
+        CHECK_DEBT_REGISTER(env);
+        CloseWindow(w);
+    }
+
+    // The partner company fills name and telephone; the two date pickers write
+    // their dates; Enter moves along the fields; the four "选择" stay visible.
+    void pickUpsAndEnter() {
+        TestEnv env;
+        Arrange(env);
+        env.exec(u"insert into cl_wldwb(Gsmc,Pyzjh,Tell) values('甲公司','jgs','0731-1')"_s);
+        env.exec(u"insert into cl_wldwb(Gsmc,Pyzjh,Tell) values('乙公司','ygs','0731-2')"_s);
+        TFormkhqkcx* w = OpenDebts();
+        Modal::intercept(u"TFormqkdj"_s, [&](QDialog* d) {
+            auto* x = static_cast<TFormqkdj*>(d);
+            for (QPushButton* b : {x->BitBtn1, x->BitBtn2, x->BitBtn3, x->BitBtn4})
+                QVERIFY(b->isVisible() && b->text() == u"选择"_s);
+            Modal::intercept(u"TFormdcdwxx"_s, [](QDialog* p) {
+                auto* l = static_cast<PickList*>(p);
+                l->DBGrid1->clickRow(1);
+                l->BitBtn1->click();
+            });
+            x->BitBtn3->click();
+            QCOMPARE(x->Edit3->text(), u"乙公司"_s);
+            QCOMPARE(x->Edit8->text(), u"0731-2"_s);
+            QCOMPARE(x->focusWidget(), x->Edit8);
+            Modal::intercept(u"TBrDateForm"_s, [](QDialog* p) {
+                static_cast<TBrDateForm*>(p)->Calendar->setSelectedDate(QDate(2024, 8, 31));
+                static_cast<TBrDateForm*>(p)->OKBtn->click();
+            });
+            x->BitBtn1->click();
+            QCOMPARE(x->Edit6->text(), u"2024-08-31"_s);
+            QCOMPARE(x->focusWidget(), x->Edit7);
+            Modal::intercept(u"TBrDateForm"_s, [](QDialog* p) {
+                static_cast<TBrDateForm*>(p)->Calendar->setSelectedDate(QDate(2024, 5, 1));
+                static_cast<TBrDateForm*>(p)->OKBtn->click();
+            });
+            x->BitBtn2->click();
+            QCOMPARE(x->Edit7->text(), u"2024-05-01"_s);
+            QVERIFY(x->BitBtn1->isVisible() && x->BitBtn2->isVisible());
+            x->Edit9->setFocus();
+            QTest::keyClick(x->Edit9, Qt::Key_Return);
+            QCOMPARE(x->focusWidget(), x->Edit4);
+            x->Edit5->setText(u"12.5"_s);
+            x->spSkinButton3->click();
+            x->spSkinButton1->click();
+        });
+        w->spSkinButton3->click();
+        QCOMPARE(env.count(u"x_khqkmxb"_s, u"khmc='乙公司' and lxdh='0731-2' and qkje=12.5 and "
+                                           "yghrq='2024-08-31 00:00:00' and djrq='2024-05-01 00:00:00'"_s),
+                 1);
         CHECK_DEBT_REGISTER(env);
         CloseWindow(w);
     }
