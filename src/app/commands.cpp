@@ -70,6 +70,7 @@ void RegisterAllWindows() {
     InstallEtcCommands(nullptr);
     InstallRepairCommands(nullptr);
     InstallLeaveFeeCommands(nullptr);
+    InstallDebtCommands(nullptr);
 }
 
 void InstallMainCommands(TFormmain* m) {
@@ -93,6 +94,7 @@ void InstallMainCommands(TFormmain* m) {
     InstallEtcCommands(m);
     InstallRepairCommands(m);
     InstallLeaveFeeCommands(m);
+    InstallDebtCommands(m);
 
     const QList<MenuCommand>& cmds = MenuCommands();
     for (const MenuCommand& c : cmds) {

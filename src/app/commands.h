@@ -34,3 +34,4 @@ void InstallEtcCommands(TFormmain* main);         // ETC cards, top-ups and cons
 void InstallRepairCommands(TFormmain* main);      // repair orders, pick-up, repair records
 void InstallLeaveFeeCommands(TFormmain* main);     // drivers' leave, fee payments
 void InstallStats3Commands(TFormmain* main);      // fuel, leave, repair-part statistics, status query
+void InstallDebtCommands(TFormmain* main);        // customer debts and repayments, debt statistics

@@ -123,6 +123,9 @@ private Q_SLOTS:
         QStringList debt{QStringLiteral("x_khqkmxb"), QStringLiteral("x_khqkb"), QStringLiteral("x_hkb")};
         if (withZy)
             debt.prepend(QStringLiteral("x_zyb"));
+        // A database from before the debt register has none of its tables.
+        for (const char* t : {"x_zyb", "x_khqkmxb", "x_khqkb", "x_hkb"})
+            env.exec(QStringLiteral("drop table if exists ") + QLatin1String(t));
         for (const QString& t : debt) {
             env.exec(QStringLiteral("create table ") + t + QStringLiteral(" (iid integer primary key, bz text)"));
             env.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (bz) values ('x')"));

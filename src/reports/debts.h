@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class QDialog;
+class QLineEdit;
+class QWidget;
+namespace db {
+class Query;
+}
+
+// Pieces the debt windows share.
+namespace Debts {
+// Close, set the statement, bind the values, open.
+void OpenOn(db::Query* q, const QString& sql, const QVariantMap& values = {});
+// A number of the first column of a one-row result on qcx (0 when NULL).
+double Scalar(const QString& sql, const QVariantMap& values);
+// Runs a handler; a database error or a text that does not convert ends it with
+// the error box (whatever it wrote is rolled back by its transaction).
+bool Guarded(const std::function<void()>& handler);
+// Enter in these edits moves the focus on, as in every record window.
+void EnterMovesFocus(QWidget* window, const QList<QLineEdit*>& edits);
+// Positions the debt list on the debt last clicked (stays on the first row
+// when the list has no such debt).
+void LocateCurrentDebt();
+} // namespace Debts

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class DBGrid;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+// "欠款统计": per customer name and telephone, the debts registered in a date
+// range minus the repayments registered in it. Each window keeps its result in
+// x_khqkb under a key of its own, so statistics run by several operators at
+// once never see or delete each other's rows.
+class TFormqktj : public QWidget {
+    Q_OBJECT
+public:
+    TFormqktj();
+    ~TFormqktj() override;
+
+    QLineEdit* Edit1 = nullptr;           // 客户名称 (prefix)
+    QLineEdit* Edit2 = nullptr;           // 登记日期从
+    QLineEdit* Edit3 = nullptr;           // 到
+    QPushButton* BitBtn3 = nullptr;       // the statistics run (hidden)
+    QPushButton* spSkinButton1 = nullptr; // 查询
+    QPushButton* spSkinButton6 = nullptr; // 导出Excel
+    QPushButton* spSkinButton2 = nullptr; // 返回
+    QProgressBar* pg1 = nullptr;
+    DBGrid* DBGrid1 = nullptr;
+    QStatusBar* sb1 = nullptr;
+
+    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
+    QString panelText(int i) const;
+    const QString& runKey() const { return runKey_; }
+
+    void BitBtn3Click();
+    void spSkinButton6Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void dropRows();
+    QList<QLabel*> panels_;
+    QString runKey_;
+    std::function<void()> clearInstance_;
+    bool shown_ = false;
+};
+
+extern TFormqktj* Formqktj;
