@@ -101,8 +101,13 @@ void scanOpeners(QMap<QString, WindowInfo>& map, const QMap<QString, QStringList
         QStringList openers;
         for (auto t = texts.cbegin(); t != texts.cend(); ++t) {
             if (t.key() == own) continue;
-            if (!t.value().contains(include) && !t.value().contains(byName)) continue;
-            for (const QString& c : classesOfFile.value(t.key()))
+            // A file of the same folder may include the header by its bare name.
+            const bool sameFolder = t.key().section(QLatin1Char('/'), 0, -2) == own.section(QLatin1Char('/'), 0, -2);
+            const QString bare = QLatin1Char('"') + w.value().file.section(QLatin1Char('/'), -1) + QLatin1Char('"');
+            if (!t.value().contains(include) && !t.value().contains(byName) && !(sameFolder && t.value().contains(bare)))
+                continue;
+            const QStringList users = classesOfFile.value(t.key());
+            for (const QString& c : users)
                 if (c != w.key()) openers << c;
         }
         openers.removeDuplicates();
