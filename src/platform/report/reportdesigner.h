@@ -90,8 +90,10 @@ public:
     void dragTo(const report::Layout& l);
     void endDrag(const report::Layout& before);
 
-protected:
+    // Closing asks whether to save changes first.
     void reject() override;
+
+protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
