@@ -5,6 +5,7 @@
 #include "platform/report/reportpreview.h"
 #include "platform/report/reporttemplate.h"
 #include "vehicleuse/ccdj.h"
+#include "vehicleuse/ccdjxg.h"
 #include "vehicleuse/dispatch_fixtures.h"
 
 #include <QAction>
@@ -216,6 +217,29 @@ private Q_SLOTS:
         w.PrintButton->click();
         QCOMPARE(printed, placed);
         QCOMPARE(text, u"王五"_s);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // The dispatch modify window's "报表设计" opens the same template over its own fields.
+    void modifyWindowOpensTheDesigner() {
+        TestEnv env;
+        writeFile(SheetTemplateFile(), readAll(kShipped));
+        TFormccdjxg w;
+        w.show();
+        DispatchFixture::Set(&w, "Edit1", u"京B2"_s);
+        QString path;
+        QStringList plate;
+        Modal::intercept(u"TReportDesigner"_s, [&](QDialog* dlg) {
+            auto* d = static_cast<TReportDesigner*>(dlg);
+            path = d->path();
+            Modal::intercept(u"TReportPreview"_s,
+                             [&](QDialog* p) { plate = static_cast<TReportPreview*>(p)->document().texts(u"cphm"_s); });
+            d->preview();
+        });
+        w.DesignButton->click();
+        QCOMPARE(path, SheetTemplateFile());
+        QCOMPARE(plate, QStringList{u"京B2"_s});
+        QCOMPARE(readAll(SheetTemplateFile()), readAll(kShipped));
         QCOMPARE(env.unexpected(), QString());
     }
 

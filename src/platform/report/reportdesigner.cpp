@@ -160,7 +160,7 @@ DesignCanvas::DesignCanvas(TReportDesigner* owner) : QWidget(owner), d_(owner) {
 }
 
 double DesignCanvas::pxPerMm() const {
-    return d_->zoom() * 96.0 / 25.4;
+    return d_->zoom() * logicalDpiX() / 25.4;
 }
 
 QPointF DesignCanvas::toPixels(QPointF mm) const {
@@ -786,6 +786,7 @@ bool TReportDesigner::load(QString* error) {
         }
     }
     layout_ = saved_ = L;
+    canvas_->setFocus();
     undo_.clear();
     redo_.clear();
     selection_.clear();
@@ -872,12 +873,19 @@ void TReportDesigner::changeLayout(const std::function<void(Layout&)>& edit, con
     if (next == layout_)
         return;
     if (mergeKey.isEmpty() || mergeKey != lastMerge_ || undo_.isEmpty())
-        undo_ << layout_;
+        pushUndo(layout_);
     lastMerge_ = mergeKey;
     redo_.clear();
     layout_ = std::move(next);
     clampSelection();
     refresh();
+}
+
+void TReportDesigner::pushUndo(const Layout& before) {
+    constexpr int kUndoSteps = 500;
+    undo_ << before;
+    if (undo_.size() > kUndoSteps)
+        undo_.removeFirst();
 }
 
 void TReportDesigner::dragTo(const Layout& l) {
@@ -890,7 +898,7 @@ void TReportDesigner::endDrag(const Layout& before) {
     if (layout_ == before)
         return;
     moveAcrossBands();
-    undo_ << before;
+    pushUndo(before);
     lastMerge_.clear();
     redo_.clear();
     refresh();
@@ -963,6 +971,18 @@ void TReportDesigner::updateActions() {
     status_->setText(path_ + (isModified() ? u"（已修改，未保存）"_s : QString()));
 }
 
+namespace {
+// Only a different value is put back: a field being typed in keeps its cursor.
+void putText(QLineEdit* e, const QString& t) {
+    if (e->text() != t)
+        e->setText(t);
+}
+void putText(QComboBox* c, const QString& t) {
+    if (c->currentText() != t)
+        c->setCurrentText(t);
+}
+} // namespace
+
 void TReportDesigner::refreshPanel() {
     updating_ = true;
     const Item* it = item(current_);
@@ -970,7 +990,7 @@ void TReportDesigner::refreshPanel() {
     const Item empty;
     const Item& i = it ? *it : empty;
     lblKind_->setText(it ? kindCaption(i.kind) : QString());
-    edName_->setText(i.name);
+    putText(edName_, i.name);
     sbX_->setValue(i.x);
     sbY_->setValue(i.y);
     sbW_->setValue(i.w);
@@ -980,11 +1000,11 @@ void TReportDesigner::refreshPanel() {
         cbField_->addItem(i.field); // a field the data lacks stays visible (the preview names it)
     cbField_->setCurrentIndex(i.field.isEmpty() ? -1 : cbField_->findText(i.field));
     edVar_->setEnabled(i.kind == ItemKind::Image);
-    edVar_->setText(i.variable);
-    cbFormat_->setCurrentText(i.format);
+    putText(edVar_, i.variable);
+    putText(cbFormat_, i.format);
     edText_->setEnabled(isTextual(i.kind));
-    edText_->setText(i.text);
-    cbFont_->setCurrentText(i.style.family);
+    putText(edText_, i.text);
+    putText(cbFont_, i.style.family);
     sbSize_->setValue(i.style.size);
     chkBold_->setChecked(i.style.bold);
     chkItalic_->setChecked(i.style.italic);
@@ -1013,13 +1033,16 @@ void TReportDesigner::applyItem(const QString& key, const std::function<void(Ite
     if (updating_ || !current_.valid())
         return;
     const QList<ItemRef> targets = allSelected ? selection_ : QList<ItemRef>{current_};
+    QString merge = key;
+    for (const ItemRef& r : targets)
+        merge += u"@%1/%2"_s.arg(r.band).arg(r.index);
     changeLayout(
         [&](Layout& L) {
             for (const ItemRef& r : targets)
                 if (Item* it = itemIn(L, r))
                     edit(*it);
         },
-        key + u"@%1/%2"_s.arg(current_.band).arg(current_.index));
+        merge);
 }
 
 void TReportDesigner::applyPage(const QString& key, const std::function<void(Layout&)>& edit) {

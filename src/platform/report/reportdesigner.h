@@ -98,6 +98,7 @@ protected:
 
 private:
     bool confirmClose();
+    void pushUndo(const report::Layout& before);
     void refresh();
     void refreshPanel();
     void updateActions();
