@@ -264,6 +264,20 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // A field the rows do not have: the preview says which, and shows nothing.
+    void previewNamesAMissingField() {
+        TestEnv env;
+        const QString path = env.dir() + u"report/t.rmf"_s;
+        writeFile(path, QByteArray(kSmall).replace("field=cphm", "field=chepai"));
+        design(path, sheetRow(), [&](TReportDesigner* d) {
+            QCOMPARE(at(d, u"b"_s).field, u"chepai"_s);
+            trigger(d, "actPreview");
+        });
+        QVERIFY(!Modal::shownClasses().contains(u"TReportPreview"_s));
+        QVERIFY2(env.prompts.last().contains(u"“chepai”"_s), qPrintable(env.prompts.last()));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     // A missing template opens an empty page of the default paper; Save creates the
     // file (and its folder) with what was added.
     void missingTemplateIsCreated() {

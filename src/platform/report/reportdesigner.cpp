@@ -513,7 +513,9 @@ TReportDesigner::TReportDesigner(const QString& path, const RowsData& data, QWid
     auto* bar = named(new QToolBar(this), "ToolBar");
     top->addWidget(bar);
 
-    bar->addAction(action("actSave", u"保存"_s, [this] { save(); }));
+    QAction* saveAction = action("actSave", u"保存"_s, [this] { save(); });
+    saveAction->setShortcut(QKeySequence::Save);
+    bar->addAction(saveAction);
     bar->addAction(action("actPreview", u"预览"_s, [this] { preview(); }));
     bar->addSeparator();
     actUndo_ = action("actUndo", u"撤销"_s, [this] { undo(); });
