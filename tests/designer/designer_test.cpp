@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QWheelEvent>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -405,6 +406,12 @@ private Q_SLOTS:
             QCOMPARE(d->zoom(), 2.0);
             QCOMPARE(c->pxPerMm(), 2 * s);
             QVERIFY(c->width() > 2 * 210 * s);
+            QWheelEvent wheel(QPointF(50, 50), c->mapToGlobal(QPointF(50, 50)), {}, {0, 120}, Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(c, &wheel);
+            QCOMPARE(W<QComboBox>(d, "cbZoom")->currentText(), u"300%"_s);
+            QCOMPARE(c->pxPerMm(), 3 * s);
+            W<QComboBox>(d, "cbZoom")->setCurrentText(u"200%"_s);
             click(d, b);
             dragItem(d, b, {10, 0});
             QCOMPARE(at(d, u"b"_s).x, 40.0);

@@ -495,7 +495,7 @@ void DesignCanvas::wheelEvent(QWheelEvent* e) {
         e->ignore();
         return;
     }
-    d_->setZoom(d_->zoom() * (e->angleDelta().y() > 0 ? 1.25 : 0.8));
+    d_->zoomStep(e->angleDelta().y() > 0 ? 1 : -1);
     e->accept();
 }
 
@@ -1244,6 +1244,10 @@ void TReportDesigner::setZoom(double zoom) {
         cbZoom_->setEditText(QString::number(int(std::lround(zoom_ * 100))) + u"%"_s);
     updating_ = false;
     canvas_->relayout();
+}
+
+void TReportDesigner::zoomStep(int steps) {
+    cbZoom_->setCurrentIndex(std::clamp(cbZoom_->currentIndex() + steps, 0, cbZoom_->count() - 1));
 }
 
 bool TReportDesigner::save() {

@@ -79,6 +79,7 @@ public:
     void moveSelection(double dx, double dy);
     void resizeSelection(double dw, double dh);
     void setZoom(double zoom);
+    void zoomStep(int steps); // to the next of the offered sizes (Ctrl + wheel)
     double zoom() const { return zoom_; }
     bool snapping() const;
     double snap(double mm) const;
