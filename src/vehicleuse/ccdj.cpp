@@ -12,6 +12,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/reporttemplate.h"
 #include "platform/ui/prompt.h"
@@ -198,7 +199,6 @@ void DispatchEditor::PrintClick() {
         refuse(u"出车时间不能为空！"_s, "Edit4");
         return;
     }
-    auto field = [this](const char* n) { return edit(QLatin1String(n))->text(); };
     {
         // The buffer holds one row: the old one goes with the new one, or neither.
         db::Transaction t;
@@ -212,24 +212,8 @@ void DispatchEditor::PrintClick() {
         q->SQL.Add(
             u"insert into x_ccdyb(cphm,ccsj,hcsj,cclc,ycbm,ycr,sxry,jsy,ccyy,toaddr,ccbz,qtsm,drq,czy,djh,gsmc)"
             " values(:cphm,:ccsj,:hcsj,:cclc,:ycbm,:ycr,:sxry,:jsy,:ccyy,:toaddr,:ccbz,:qtsm,:drq,:czy,:djh,:gsmc)"_s);
-        const QVariantMap p = {{u"cphm"_s, field("Edit1")},
-                               {u"ccsj"_s, field("Edit4") + u" "_s + dtp1->time().toString(u"H:mm:ss"_s)},
-                               {u"hcsj"_s, field("Edit11") + u" "_s + dtp2->time().toString(u"H:mm:ss"_s)},
-                               {u"cclc"_s, field("Edit10")},
-                               {u"ycbm"_s, field("Edit3")},
-                               {u"ycr"_s, ComboBox1->currentText() + u":"_s + field("Edit5")},
-                               {u"sxry"_s, field("Edit5")},
-                               {u"jsy"_s, field("Edit7")},
-                               {u"ccyy"_s, field("Edit9")},
-                               {u"toaddr"_s, field("Edit13")},
-                               {u"ccbz"_s, field("Edit12")},
-                               {u"qtsm"_s, QString(u""_s)},
-                               {u"drq"_s, Clock::today()},
-                               {u"czy"_s, CurrentOperatorName},
-                               {u"djh"_s, field("Edit2")},
-                               {u"gsmc"_s, OrganisationName}};
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            q->ParamByName(it.key()).setValue(it.value());
+        for (const auto& [column, value] : sheetRow())
+            q->ParamByName(column).setValue(value);
         q->ExecSQL();
         t.commit();
     }
@@ -246,11 +230,37 @@ void DispatchEditor::PrintClick() {
     sheet->Close();
 }
 
-// The template is a text file of the report engine; the desktop's editor opens it.
+QList<QPair<QString, QVariant>> DispatchEditor::sheetRow() const {
+    auto field = [this](const char* n) { return edit(QLatin1String(n))->text(); };
+    return {{u"cphm"_s, field("Edit1")},
+            {u"ccsj"_s, field("Edit4") + u" "_s + dtp1->time().toString(u"H:mm:ss"_s)},
+            {u"hcsj"_s, field("Edit11") + u" "_s + dtp2->time().toString(u"H:mm:ss"_s)},
+            {u"cclc"_s, field("Edit10")},
+            {u"ycbm"_s, field("Edit3")},
+            {u"ycr"_s, ComboBox1->currentText() + u":"_s + field("Edit5")},
+            {u"sxry"_s, field("Edit5")},
+            {u"jsy"_s, field("Edit7")},
+            {u"ccyy"_s, field("Edit9")},
+            {u"toaddr"_s, field("Edit13")},
+            {u"ccbz"_s, field("Edit12")},
+            {u"qtsm"_s, QString(u""_s)},
+            {u"drq"_s, Clock::today()},
+            {u"czy"_s, CurrentOperatorName},
+            {u"djh"_s, field("Edit2")},
+            {u"gsmc"_s, OrganisationName}};
+}
+
+// The designer edits the sheet's template; its preview prints the row that
+// "打印" would put into the buffer now (the buffer itself is left alone).
 void DispatchEditor::DesignClick() {
-    const QString file = SheetTemplateFile();
-    if (QFileInfo::exists(file))
-        Desktop::open(file);
+    QStringList columns;
+    QVariantList row;
+    for (const auto& [column, value] : sheetRow()) {
+        columns << column;
+        // As the print reads the buffer back: the date as a date-time at midnight.
+        row << (value.typeId() == QMetaType::QDate ? QVariant(QDateTime(value.toDate(), QTime(0, 0))) : value);
+    }
+    report::designTemplate(SheetTemplateFile(), report::RowsData(columns, {row}), this);
 }
 
 QString SheetTemplateFile() {

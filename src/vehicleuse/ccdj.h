@@ -30,7 +30,7 @@ public:
     QPushButton* DesignButton = nullptr; // 报表设计
 
     // Fills the print buffer x_ccdyb from the fields as they stand and previews
-    // the sheet over it; "报表设计" opens the template.
+    // the sheet over it; "报表设计" opens the template designer on the sheet's template.
     void PrintClick();
     void DesignClick();
     // ">>>" of 用车人: the employee or guest pick list by the user kind.
@@ -66,6 +66,8 @@ protected:
     virtual void plateTaken() {}
 
 private:
+    // The print buffer's row from the fields as they stand, column by column in table order.
+    QList<QPair<QString, QVariant>> sheetRow() const;
     report::Layout sheetLayout_; // the sheet's layout as last loaded
 };
 

@@ -131,8 +131,6 @@ private Q_SLOTS:
                                      << "第2行：栏数“0”无效";
         QTest::newRow("unknown record") << h + "picture x=1"
                                         << "第2行：未知的关键字“picture”";
-        QTest::newRow("unknown key") << h + "band detail\ntext colour=red"
-                                     << "第3行：未知的设置“colour”";
         QTest::newRow("bad frame") << h + "band detail\ntext frame=LX"
                                    << "第3行：边框“LX”只能由 L、T、R、B 组成";
         QTest::newRow("bad align") << h + "band detail\ntext align=middle"
@@ -149,6 +147,44 @@ private Q_SLOTS:
             if (!text.isEmpty())
                 QVERIFY2(e.message().contains(QStringLiteral("“t.rmf”")), qPrintable(e.message()));
         }
+    }
+
+    // Comments, blank lines and settings this program does not know are kept with
+    // the record they belong to and written back in place.
+    void keepsCommentsAndUnknownSettings() {
+        const QString text = QStringLiteral("# 开头\n"
+                                            "marvolt-report 1\n"
+                                            "# 报表\n"
+                                            "report name=x paper=A4 watermark=\"草 稿\" duplex\n"
+                                            "band pageheader height=10 colour=red\n"
+                                            "\n"
+                                            "  # 标题\n"
+                                            "  text x=0 y=0 w=10 h=5 text=标题 colour=red shadow\n"
+                                            "group field=cphm keep=together\n"
+                                            "band groupheader height=5\n"
+                                            "band detail height=5\n"
+                                            "  field x=0 y=0 w=10 h=5 field=je\n"
+                                            "# 结尾\r\n");
+        const Layout L = parseTemplate(text);
+        QCOMPARE(L.leadComments, QStringList{QStringLiteral("# 开头")});
+        QCOMPARE(L.reportComments, QStringList{QStringLiteral("# 报表")});
+        QCOMPARE(L.reportExtra, (QStringList{QStringLiteral("watermark=\"草 稿\""), QStringLiteral("duplex")}));
+        QCOMPARE(L.pageHeader.extra, QStringList{QStringLiteral("colour=red")});
+        const Item& t = L.pageHeader.items.first();
+        QCOMPARE(t.text, QStringLiteral("标题"));
+        QCOMPARE(t.extra, (QStringList{QStringLiteral("colour=red"), QStringLiteral("shadow")}));
+        QCOMPARE(t.comments, (QStringList{QString(), QStringLiteral("  # 标题")}));
+        QCOMPARE(L.groups.first().extra, QStringList{QStringLiteral("keep=together")});
+        QCOMPARE(L.tailComments, QStringList{QStringLiteral("# 结尾")});
+        const QString written = templateText(L);
+        QCOMPARE(parseTemplate(written), L);
+        QCOMPARE(templateText(parseTemplate(written)), written);
+        for (const char* kept : {"# 开头\nmarvolt-report 1\n# 报表\nreport name=x", "watermark=\"草 稿\" duplex\n",
+                                 "band pageheader height=10 colour=red\n\n  # 标题\n  text ",
+                                 "text=标题 colour=red shadow\n", "group field=cphm keep=together\n", "\n# 结尾\n"})
+            QVERIFY2(written.contains(QString::fromUtf8(kept)), kept);
+        // The shipped sheet is written back byte for byte.
+        QCOMPARE(templateText(loadTemplate(kSheet)).toUtf8(), readAll(kSheet));
     }
 
     void missingFileIsAnError() {

@@ -5,6 +5,7 @@
 #include "vehicleuse/cjcx.h"
 #include "vehicleuse/dcclkwt.h"
 
+#include "platform/report/reportdesigner.h"
 #include "platform/report/reportpreview.h"
 
 #include <QApplication>
@@ -378,11 +379,23 @@ private Q_SLOTS:
         // Printing saved nothing.
         QCOMPARE(env.count(u"cl_ccdjb"_s), 0);
 
-        // 报表设计 opens the template file.
-        Desktop::setRecording(true);
+        // 报表设计 opens the designer on the template file; its preview prints the
+        // row that the print put into the buffer.
+        QStringList designed;
+        Modal::intercept(u"TReportDesigner"_s, [&designed](QDialog* d) {
+            auto* designer = static_cast<TReportDesigner*>(d);
+            QCOMPARE(designer->path(), SheetTemplateFile());
+            QCOMPARE(designer->columns(), (QStringList{u"cphm"_s, u"ccsj"_s, u"hcsj"_s, u"cclc"_s, u"ycbm"_s, u"ycr"_s,
+                                                       u"sxry"_s, u"jsy"_s, u"ccyy"_s, u"toaddr"_s, u"ccbz"_s,
+                                                       u"qtsm"_s, u"drq"_s, u"czy"_s, u"djh"_s, u"gsmc"_s}));
+            Modal::intercept(u"TReportPreview"_s, [&designed](QDialog* p) {
+                designed = static_cast<TReportPreview*>(p)->document().allTexts();
+            });
+            designer->preview();
+        });
         w.DesignButton->click();
-        QCOMPARE(Desktop::opened(), QStringList{SheetTemplateFile()});
-        Desktop::setRecording(false);
+        QCOMPARE(designed, printed);
+        QCOMPARE(env.count(u"x_ccdyb"_s), 1);
         QCOMPARE(env.unexpected(), QString());
     }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // The banded report model: a layout is a page format plus bands of positioned
@@ -73,6 +74,11 @@ struct Item {
     QString format;
     double pen = 0.2; // width of rules and frames
     Style style;
+    // Kept from a template file and written back unchanged: settings this program
+    // does not know (as written, "key=value" or a flag) and the comment and blank
+    // lines that stood before the record.
+    QStringList extra{};
+    QStringList comments{};
     bool operator==(const Item&) const = default;
 };
 
@@ -80,6 +86,8 @@ struct Band {
     BandKind kind = BandKind::Detail;
     double height = 0;
     QList<Item> items;
+    QStringList extra{};    // unknown settings of the band record, as written
+    QStringList comments{}; // comment and blank lines before the band record
     bool present() const { return height > 0 || !items.isEmpty(); }
     // Adds an item and returns it, so a layout built in code can set its style.
     Item& add(const Item& it) {
@@ -94,6 +102,8 @@ struct Group {
     Band header{BandKind::GroupHeader, 0, {}};
     Band child{BandKind::GroupChild, 0, {}};
     Band footer{BandKind::GroupFooter, 0, {}};
+    QStringList extra{};    // unknown settings of the group record, as written
+    QStringList comments{}; // comment and blank lines before the group record
     bool operator==(const Group&) const = default;
 };
 
@@ -120,6 +130,14 @@ struct Layout {
     Band detail{BandKind::Detail, 0, {}};
     Band summary{BandKind::Summary, 0, {}};
     Band pageFooter{BandKind::PageFooter, 0, {}};
+
+    // What a template file held beyond the model, written back on save: comment
+    // lines before its first record, before the report record and after the last
+    // record, and the report record's unknown settings.
+    QStringList leadComments{};
+    QStringList reportComments{};
+    QStringList tailComments{};
+    QStringList reportExtra{};
 
     bool operator==(const Layout&) const = default;
 

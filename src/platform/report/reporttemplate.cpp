@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <utility>
 
 namespace report {
 
@@ -23,6 +24,13 @@ struct LineError {
 
 [[noreturn]] void fail(const QString& m) {
     throw LineError{m};
+}
+
+QString value(const QString& v);
+
+// A setting this program does not know, as the writer writes it back.
+QString asWritten(const Token& t) {
+    return t.hasValue ? t.key + QLatin1Char('=') + value(t.value) : t.key;
 }
 
 QList<Token> tokenize(const QString& line) {
@@ -89,8 +97,8 @@ void applyReport(Layout& L, const QList<Token>& toks) {
         const Token& t = toks[i];
         const QString k = t.key;
         if (!t.hasValue)
-            fail(QStringLiteral("未知的标志“%1”").arg(k));
-        if (k == QLatin1String("name"))
+            L.reportExtra << asWritten(t);
+        else if (k == QLatin1String("name"))
             L.name = t.value;
         else if (k == QLatin1String("title"))
             L.title = t.value;
@@ -128,7 +136,7 @@ void applyReport(Layout& L, const QList<Token>& toks) {
         else if (k == QLatin1String("size"))
             L.fontSize = number(t);
         else
-            fail(QStringLiteral("未知的设置“%1”").arg(k));
+            L.reportExtra << asWritten(t);
     }
 }
 
@@ -154,7 +162,7 @@ Item parseItem(ItemKind kind, const QList<Token>& toks) {
         else if (isFlag(t, "wrap"))
             it.style.wrap = true;
         else if (!t.hasValue)
-            fail(QStringLiteral("未知的标志“%1”").arg(k));
+            it.extra << asWritten(t);
         else if (k == QLatin1String("name"))
             it.name = t.value;
         else if (k == QLatin1String("x"))
@@ -199,7 +207,7 @@ Item parseItem(ItemKind kind, const QList<Token>& toks) {
                 fail(QStringLiteral("颜色“%1”无效").arg(t.value));
             it.style.color = c;
         } else
-            fail(QStringLiteral("未知的设置“%1”").arg(k));
+            it.extra << asWritten(t);
     }
     if ((kind == ItemKind::Field || kind == ItemKind::Sum) && it.field.isEmpty())
         fail(QStringLiteral("%1 项目缺少 field").arg(itemKindName(kind)));
@@ -251,8 +259,11 @@ QString num(double v) {
 void writeBand(QStringList& out, const Band& b) {
     if (!b.present())
         return;
-    out << QStringLiteral("band %1 height=%2").arg(bandKindName(b.kind), num(b.height));
+    out << b.comments;
+    out << (QStringList{QStringLiteral("band %1 height=%2").arg(bandKindName(b.kind), num(b.height))} + b.extra)
+               .join(QLatin1Char(' '));
     for (const Item& it : b.items) {
+        out << it.comments;
         QStringList f{QStringLiteral("  ") + itemKindName(it.kind)};
         if (!it.name.isEmpty())
             f << QStringLiteral("name=") + value(it.name);
@@ -284,6 +295,7 @@ void writeBand(QStringList& out, const Band& b) {
             f << QStringLiteral("color=") + it.style.color.name();
         if (!it.text.isEmpty())
             f << QStringLiteral("text=") + value(it.text);
+        f << it.extra;
         out << f.join(QLatin1Char(' '));
     }
 }
@@ -293,16 +305,24 @@ void writeBand(QStringList& out, const Band& b) {
 Layout parseTemplate(const QString& text, const QString& source) {
     Layout L;
     // A template states every band it has; the defaults of a fresh layout hold none.
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    QStringList pending; // comment and blank lines waiting for the record they stand before
     bool header = false;
     Band* band = nullptr;
     int group = -1;
     QStringList seen; // bands declared so far, group bands with their group's number
     for (int ln = 0; ln < lines.size(); ++ln) {
         try {
-            const QString line = lines[ln].trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            QString raw = lines[ln];
+            if (raw.endsWith(QLatin1Char('\r')))
+                raw.chop(1);
+            const QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+                pending << raw;
                 continue;
+            }
             const QList<Token> toks = tokenize(line);
             const Token& head = toks.first();
             if (head.hasValue)
@@ -311,15 +331,20 @@ Layout parseTemplate(const QString& text, const QString& source) {
                 if (head.key != kMagic || toks.size() != 2 || toks[1].key != QLatin1String("1"))
                     fail(QStringLiteral("不是报表模板文件（首行应为“marvolt-report 1”）"));
                 header = true;
+                L.leadComments = std::exchange(pending, {});
                 continue;
             }
             if (head.key == QLatin1String("report")) {
                 applyReport(L, toks);
+                L.reportComments << std::exchange(pending, {});
             } else if (head.key == QLatin1String("group")) {
-                if (toks.size() != 2 || toks[1].key != QLatin1String("field") || toks[1].value.isEmpty())
-                    fail(QStringLiteral("group 需要且只需要 field"));
+                if (toks.size() < 2 || toks[1].key != QLatin1String("field") || toks[1].value.isEmpty())
+                    fail(QStringLiteral("group 后面应为 field"));
                 Group g;
                 g.field = toks[1].value;
+                for (qsizetype i = 2; i < toks.size(); ++i)
+                    g.extra << asWritten(toks[i]);
+                g.comments = std::exchange(pending, {});
                 L.groups << g;
                 group = int(L.groups.size()) - 1;
                 band = nullptr;
@@ -335,10 +360,12 @@ Layout parseTemplate(const QString& text, const QString& source) {
                     fail(QStringLiteral("报表带 %1 重复").arg(toks[1].key));
                 seen << id;
                 for (qsizetype i = 2; i < toks.size(); ++i) {
-                    if (toks[i].key != QLatin1String("height") || !toks[i].hasValue)
-                        fail(QStringLiteral("band 只有 height 一个设置"));
-                    band->height = number(toks[i]);
+                    if (toks[i].key == QLatin1String("height") && toks[i].hasValue)
+                        band->height = number(toks[i]);
+                    else
+                        band->extra << asWritten(toks[i]);
                 }
+                band->comments = std::exchange(pending, {});
             } else {
                 ItemKind kind{};
                 bool found = false;
@@ -352,6 +379,7 @@ Layout parseTemplate(const QString& text, const QString& source) {
                 if (!band)
                     fail(QStringLiteral("项目前面缺少 band"));
                 band->items << parseItem(kind, toks);
+                band->items.last().comments = std::exchange(pending, {});
             }
         } catch (const LineError& e) {
             throw ReportError(QStringLiteral("报表模板%1第%2行：%3")
@@ -360,6 +388,7 @@ Layout parseTemplate(const QString& text, const QString& source) {
                                   .arg(e.message));
         }
     }
+    L.tailComments = pending;
     if (!header)
         throw ReportError(
             QStringLiteral("报表模板%1是空的").arg(source.isEmpty() ? QString() : QStringLiteral("“%1”").arg(source)));
@@ -374,7 +403,9 @@ Layout loadTemplate(const QString& path) {
 }
 
 QString templateText(const Layout& L) {
-    QStringList out{kMagic + QStringLiteral(" 1")};
+    QStringList out = L.leadComments;
+    out << kMagic + QStringLiteral(" 1");
+    out << L.reportComments;
     QStringList r{QStringLiteral("report")};
     if (!L.name.isEmpty())
         r << QStringLiteral("name=") + value(L.name);
@@ -387,12 +418,14 @@ QString templateText(const Layout& L) {
              .arg(num(L.margins.top), num(L.margins.bottom), num(L.margins.left), num(L.margins.right));
     r << QStringLiteral("columns=%1").arg(L.columns) << QStringLiteral("gap=") + num(L.columnGap);
     r << QStringLiteral("font=") + value(L.fontFamily) << QStringLiteral("size=") + num(L.fontSize);
+    r << L.reportExtra;
     out << r.join(QLatin1Char(' '));
     writeBand(out, L.pageHeader);
     writeBand(out, L.titleBand);
     writeBand(out, L.columnHeader);
     for (const Group& g : L.groups) {
-        out << QStringLiteral("group field=") + value(g.field);
+        out << g.comments;
+        out << (QStringList{QStringLiteral("group field=") + value(g.field)} + g.extra).join(QLatin1Char(' '));
         writeBand(out, g.header);
         writeBand(out, g.child);
         writeBand(out, g.footer);
@@ -400,6 +433,7 @@ QString templateText(const Layout& L) {
     writeBand(out, L.detail);
     writeBand(out, L.summary);
     writeBand(out, L.pageFooter);
+    out << L.tailComments;
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

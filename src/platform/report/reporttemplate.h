@@ -32,6 +32,9 @@
 // (left|center|right) frame (any of LTRB) color (#rrggbb); flags: bold italic wrap.
 // In texts {page} {pages} {date} {time} and {Variable} are filled at print time,
 // {value} is the item's value and {{ is a single brace.
+// Settings a record does not know are kept as written, and comment and blank
+// lines stay with the record after them: a template read and written again
+// keeps both (the designer saves through templateText).
 namespace report {
 
 // Throws ReportError naming the file and line of a fault.
