@@ -29,4 +29,10 @@ void ApplyRights(TFormmain* main) {
     pub->Close();
     for (const char* n : {"s_ykgl", "s_ycsq", "s_tc"}) main->setItemEnabled(QLatin1String(n), true);
     main->topMenu(QStringLiteral("m_tcgl"))->menuAction()->setEnabled(true);
+    // The pass runs within each login attempt, before the attempt is decided: the
+    // window stays closed for work until the login has succeeded.
+    if (LoginOk)
+        main->openForOperator();
+    else
+        main->applyLock();
 }
