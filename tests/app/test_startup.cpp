@@ -283,11 +283,19 @@ private Q_SLOTS:
                 else
                     QCOMPARE(a->text(), caption);
                 QCOMPARE(m.itemEnabled(name), !it.contains(" off"));
-                if (a->isVisible()) QCOMPARE(a->isEnabled(), !it.contains(" off"));
+                // Before a login only exit and the two help items work.
+                QCOMPARE(a->isEnabled(), name == "s_tc" || name == "N9" || name == "N4");
                 QCOMPARE(a->isVisible(), !it.contains("hidden"));
             }
         }
         QCOMPARE(m.topMenuNames(), tops);
+        // Open for an operator, the visible items show their design states.
+        m.openForOperator();
+        for (const QString& line : design)
+            for (const QString& it : line.split('|')[2].split("; ")) {
+                QAction* a = m.menuItem(it.section(' ', 0, 0));
+                if (a->isVisible()) QCOMPARE(a->isEnabled(), !it.contains(" off"));
+            }
     }
     void shortcutBarAndStatusBar() {
         TestEnv env(false);
@@ -328,6 +336,7 @@ private Q_SLOTS:
     void gatedButtonRefusesWithoutRight() {
         TestEnv env(false);
         TFormmain* m = startMain();
+        m->openForOperator(); // as after a login
         m->menuItem("s_wzjl")->setEnabled(false);
         m->spSkinSpeedButton[3]->click();
         QCOMPARE(env.prompts.texts(), QStringList{"您没有此权限，请和管理员联系！"});

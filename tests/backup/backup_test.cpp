@@ -4,6 +4,8 @@
 #include "admin/xtbf.h"
 #include "core/global.h"
 #include "fixture.h"
+#include "platform/db/clock.h"
+#include "platform/db/query.h"
 #include "platform/db/secrets.h"
 #include "support/registry.h"
 
@@ -38,6 +40,37 @@ void makeDatabase(const QString& path, const QString& key, const QString& sql) {
     db::Connection c;
     c.open(path, key, true);
     c.exec(sql);
+}
+
+// What a database holds, table by table: copies made through the engine are
+// encrypted afresh, so their bytes differ while their contents are the same.
+QStringList dump(db::Connection* c) {
+    QStringList out;
+    db::Query tables(c);
+    tables.SQL.Add(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+    tables.Open();
+    for (tables.First(); !tables.Eof(); tables.Next()) {
+        const QString t = tables.Fields(0).AsString();
+        db::Query q(c);
+        q.SQL.Add(QStringLiteral("select * from ") + t);
+        q.Open();
+        out << t + QLatin1Char(':') + QString::number(q.RecordCount());
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                row << q.Fields(i).AsString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+QStringList contents(const QString& file) {
+    db::Connection c;
+    c.open(file, Secrets::databasePassword());
+    return dump(&c);
+}
+QStringList contents(TestEnv&) {
+    return dump(&db::Connection::main());
 }
 
 QString orgName(TestEnv& env) {
@@ -146,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(!Formxtbf); // a successful backup closes the window
         const QString backup = BackupFileIn(folder);
         QCOMPARE(QFileInfo(backup).fileName(), QStringLiteral("derOzir.ivi"));
-        QCOMPARE(digest(backup), digest(env.dbFile()));
+        QCOMPARE(contents(backup), contents(env));
+        QCOMPARE(QFile::permissions(backup) & 0x0077, QFileDevice::Permissions()); // owner-only
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("derOzir.ivi")});
         QVERIFY(connected(env));
 
@@ -158,15 +192,28 @@ private Q_SLOTS:
         chooseSource(w, backup);
         QCOMPARE(w->Edit2->text(), backup);
         env.prompts.answer(Prompt::mrYes);
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(14, 10, 7)));
         click(w, "spb2");
-        QCOMPARE(env.prompts.texts(), (QStringList{kRestoreQuestion, QStringLiteral("数据已经恢复!")}));
+        // The replaced database is kept beside it, and the message says where.
+        const QString safety = env.dir() + QStringLiteral("dat/derozir.before-restore-20240305141007.ivi");
+        QCOMPARE(env.prompts.texts(),
+                 (QStringList{kRestoreQuestion, QStringLiteral("数据已经恢复!\n原有的数据已保存为：") + safety}));
         QVERIFY(!Formxtbf);
         QVERIFY(connected(env));
         QCOMPARE(orgName(env), QStringLiteral("岚拓车辆管理使用单位"));
         QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='新车队'")), 0);
         QCOMPARE(QFile::permissions(env.dbFile()) & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("derozir.ivi")});
+        QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
+                 (QStringList{QStringLiteral("derozir.before-restore-20240305141007.ivi"), QStringLiteral("derozir.ivi")}));
+        QCOMPARE(QFile::permissions(safety) & 0x0077, QFileDevice::Permissions());
+        {
+            db::Connection kept;
+            kept.open(safety, Secrets::databasePassword());
+            db::Query q(&kept);
+            q.SQL.Add(QStringLiteral("select gsmc from cl_sygsmcb"));
+            q.Open();
+            QCOMPARE(q.Fields(0).AsString(), QStringLiteral("after the backup"));
+        }
         QVERIFY(QFile::exists(backup)); // the backup itself stays
         QCOMPARE(env.unexpected(), QString());
     }
@@ -196,7 +243,7 @@ private Q_SLOTS:
         env.prompts.clear();
         click(w, "spb1");
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
-        QCOMPARE(digest(backup), digest(env.dbFile()));
+        QCOMPARE(contents(backup), contents(env));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("derOzir.ivi")});
     }
