@@ -5,7 +5,9 @@
 #include "core/global.h"
 #include "fixture.h"
 #include "platform/db/clock.h"
+#include "platform/db/dbcopy.h"
 #include "platform/db/query.h"
+#include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "support/registry.h"
 
@@ -344,6 +346,87 @@ private Q_SLOTS:
     }
 };
 
+// Copies of a database in use: consistent copies, and a restore that other
+// instances holding the file open take part in.
+class TestBackupSafety : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Another instance is in the middle of a write: the backup holds the
+    // committed data only and is sound.
+    void backupDuringAnotherInstancesWrite() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString folder = env.dir() + QStringLiteral("backup");
+        QVERIFY(QDir().mkpath(folder));
+        db::Connection other;
+        other.open(env.dbFile(), Secrets::databasePassword());
+        other.exec(QStringLiteral("begin immediate; insert into cl_sscdb (sscd) values ('未提交');"));
+        TFormxtbf* w = openBackup();
+        click(w, "spb1");
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
+        other.exec(QStringLiteral("commit"));
+        db::Connection copy;
+        copy.open(BackupFileIn(folder), Secrets::databasePassword());
+        QVERIFY(db::DbCopy::quickCheck(copy));
+        db::Query q(&copy);
+        q.SQL.Add(QStringLiteral("select count(*) from cl_sscdb where sscd='未提交'"));
+        q.Open();
+        QCOMPARE(q.Fields(0).AsInteger(), 0);
+        QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='未提交'")), 1);
+    }
+
+    // Another instance keeps its connection across the restore: it goes on with
+    // the restored data, not with a file renamed away under it.
+    void restoreReachesAnotherOpenInstance() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString backup = env.dir() + QStringLiteral("copy.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
+        env.exec(QStringLiteral("update cl_sygsmcb set gsmc='live'"));
+        db::Connection other;
+        other.open(env.dbFile(), Secrets::databasePassword());
+        auto otherName = [&] {
+            db::Query q(&other);
+            q.SQL.Add(QStringLiteral("select gsmc from cl_sygsmcb"));
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        QCOMPARE(otherName(), QStringLiteral("live"));
+        TFormxtbf* w = openBackup();
+        chooseSource(w, backup);
+        env.prompts.answer(Prompt::mrYes);
+        click(w, "spb2");
+        QVERIFY(env.prompts.last().startsWith(QStringLiteral("数据已经恢复!")));
+        QCOMPARE(orgName(env), QStringLiteral("岚拓车辆管理使用单位"));
+        QCOMPARE(otherName(), QStringLiteral("岚拓车辆管理使用单位"));
+        // What the other instance writes now lands in the live file.
+        other.exec(QStringLiteral("insert into cl_sscdb (sscd) values ('其它实例')"));
+        QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='其它实例'")), 1);
+    }
+
+    // A backup of a newer program's database is refused; nothing changes.
+    void restoreRefusesANewerDatabase() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString backup = env.dir() + QStringLiteral("newer.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
+        {
+            db::Connection c;
+            c.open(backup, Secrets::databasePassword());
+            db::Schema::setVersion(c, db::Schema::programVersion() + 1);
+        }
+        env.exec(QStringLiteral("update cl_sygsmcb set gsmc='live'"));
+        TFormxtbf* w = openBackup();
+        chooseSource(w, backup);
+        env.prompts.answer(Prompt::mrYes);
+        click(w, "spb2");
+        QCOMPARE(env.prompts.texts(), (QStringList{kRestoreQuestion, QStringLiteral("所选备份的数据版本比本程序新,不能恢复！")}));
+        QCOMPARE(orgName(env), QStringLiteral("live"));
+        QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
+                 QStringList{QStringLiteral("derozir.ivi")});
+    }
+};
+
 class TestFolderPickers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -461,5 +544,6 @@ private Q_SLOTS:
 };
 
 MARVOLT_TEST(TestBackupWindow)
+MARVOLT_TEST(TestBackupSafety)
 MARVOLT_TEST(TestFolderPickers)
 #include "backup_test.moc"
