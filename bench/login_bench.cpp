@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         const char* code;
         const char* password;
     };
-    const Case cases[] = {{"unknown code", "nobody", "4711"}, {"wrong password", "bench", "4712"},
-                          {"right password", "bench", "4711"}};
+    const Case cases[] = {
+        {"unknown code", "nobody", "4711"}, {"wrong password", "bench", "4712"}, {"right password", "bench", "4711"}};
     for (const Case& c : cases) {
         QList<double> ms;
         for (int i = 0; i < Runs; ++i) {

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile::remove(out);
-    if (!QFile::rename(tmp, out)) return 1;
+    if (!QFile::rename(tmp, out))
+        return 1;
     return 0;
 }

@@ -36,7 +36,8 @@ void showAdminPassword(const QString& pw) {
 
 int finish(const Installation::Report& r) {
     std::fputs(qPrintable(r.text), r.ok ? stdout : stderr);
-    if (!r.ok && !r.text.endsWith(QLatin1Char('\n'))) std::fputs("\n", stderr);
+    if (!r.ok && !r.text.endsWith(QLatin1Char('\n')))
+        std::fputs("\n", stderr);
     return r.ok ? 0 : 1;
 }
 } // namespace
@@ -44,7 +45,8 @@ int finish(const Installation::Report& r) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() < 2) return usage();
+    if (a.size() < 2)
+        return usage();
     const QString cmd = a[1];
     auto programDir = [&](int at) {
         return QDir(a.size() > at ? a[at] : QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
@@ -52,15 +54,18 @@ int main(int argc, char** argv) {
     QString pw;
     if (cmd == QLatin1String("init-secrets") && a.size() == 3) {
         const Installation::Report r = Installation::ensureSecrets(a[2], &pw);
-        if (!pw.isEmpty()) showAdminPassword(pw);
+        if (!pw.isEmpty())
+            showAdminPassword(pw);
         return finish(r);
     }
     if (cmd == QLatin1String("reset-admin") && a.size() <= 3) {
         const Installation::Report r = Installation::resetAdmin(programDir(2), &pw);
-        if (!pw.isEmpty()) showAdminPassword(pw);
+        if (!pw.isEmpty())
+            showAdminPassword(pw);
         return finish(r);
     }
-    if (cmd == QLatin1String("rekey") && a.size() <= 3) return finish(Installation::rekey(programDir(2)));
+    if (cmd == QLatin1String("rekey") && a.size() <= 3)
+        return finish(Installation::rekey(programDir(2)));
     if (cmd == QLatin1String("rekey-backup") && (a.size() == 5 || a.size() == 6)) {
         const QString dir = programDir(5);
         Secrets::load(dir + QStringLiteral("Marvolt.secrets"));

@@ -153,8 +153,10 @@ void Tloginfm::BitBtn1Click() {
             failed = true;
         }
     }
-    if (failed) ++failed_;
-    if (Formmain) ApplyRights(Formmain);
+    if (failed)
+        ++failed_;
+    if (Formmain)
+        ApplyRights(Formmain);
 
     // Steps of every counted attempt: remember the code, fill the status bar.
     GlobalSettings->StrJczy = Edit1->text();
@@ -187,6 +189,7 @@ void Tloginfm::done(int r) {
 
 void Tloginfm::FormClose() {
     // Closing without any attempt abandons the program.
-    if (!loginAttempted_ && Formmain) Formmain->close();
+    if (!loginAttempted_ && Formmain)
+        Formmain->close();
     dbhouse->userk->Close();
 }

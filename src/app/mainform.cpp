@@ -46,10 +46,9 @@ struct ButtonDesign {
 };
 // Shortcut bar from top to bottom: the visible buttons, then the hidden ones.
 const ButtonDesign kButtons[] = {
-    {1, "车辆状态图", true},     {13, "车辆档案管理", true}, {14, "综合情况查询", true},
-    {4, "保险记录", true},       {5, "年检记录", true},       {3, "违章记录", true},
-    {12, "ETC管理", true},       {6, "保险记录", true},       {7, "到期提醒", true},
-    {2, "申请单管理", false},    {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
+    {1, "车辆状态图", true},       {13, "车辆档案管理", true}, {14, "综合情况查询", true}, {4, "保险记录", true},
+    {5, "年检记录", true},         {3, "违章记录", true},      {12, "ETC管理", true},      {6, "保险记录", true},
+    {7, "到期提醒", true},         {2, "申请单管理", false},   {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
     {10, "驾驶员出车明细", false}, {11, "二保记录", false},
 };
 } // namespace
@@ -100,12 +99,15 @@ void TFormmain::applyLock() {
     for (auto it = items_.begin(); it != items_.end(); ++it)
         it.value()->setEnabled(alwaysOpen(it.key()) || (open_ && it.value()->property("Enabled").toBool()));
     for (QToolButton* b : spSkinSpeedButton)
-        if (b) b->setEnabled(open_);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setEnabled(open_);
+        if (b)
+            b->setEnabled(open_);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setEnabled(open_);
 }
 
 TFormmain::~TFormmain() {
-    if (Formmain == this) Formmain = nullptr;
+    if (Formmain == this)
+        Formmain = nullptr;
     MdiHost::setArea(nullptr);
 }
 
@@ -153,7 +155,8 @@ void TFormmain::buildShortcutBar() {
     BitBtn1 = make<QPushButton>(spSkinPanel1, "BitBtn1");
     BitBtn2 = make<QPushButton>(spSkinPanel1, "BitBtn2");
     BitBtn3 = make<QPushButton>(spSkinPanel1, "BitBtn3");
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setVisible(false);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setVisible(false);
     v->addStretch(1);
 }
 
@@ -165,7 +168,8 @@ void TFormmain::buildStatusBar() {
         panels_[i] = new QLabel(QString::fromUtf8(texts[i]), sb1);
         panels_[i]->setObjectName(QStringLiteral("sb1_panel%1").arg(i));
         panels_[i]->setFixedWidth(160);
-        if (i == 0 || i == 2) panels_[i]->setAlignment(Qt::AlignCenter);
+        if (i == 0 || i == 2)
+            panels_[i]->setAlignment(Qt::AlignCenter);
         sb1->addWidget(panels_[i]);
     }
 }
@@ -182,14 +186,18 @@ void TFormmain::setItemEnabled(const QString& name, bool on) {
     }
 }
 
-QString TFormmain::panelText(int i) const { return (i >= 0 && i < 4) ? panels_[i]->text() : QString(); }
+QString TFormmain::panelText(int i) const {
+    return (i >= 0 && i < 4) ? panels_[i]->text() : QString();
+}
 void TFormmain::setPanelText(int i, const QString& t) {
-    if (i >= 0 && i < 4) panels_[i]->setText(t);
+    if (i >= 0 && i < 4)
+        panels_[i]->setText(t);
 }
 
 void TFormmain::setCommand(const QString& item, std::function<void()> cmd) {
     QAction* a = menuItem(item);
-    if (!a) return;
+    if (!a)
+        return;
     disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [cmd] { cmd(); });
 }
@@ -227,16 +235,17 @@ void TFormmain::FormShow() {
         return;
     }
     // Held for the whole run: a set-up command that needs the database to itself sees it.
-    instanceLock_ = std::make_unique<db::InstanceLock>(db::InstanceLock::fileFor(ProgramDir::path()),
-                                                       db::InstanceLock::Shared);
+    instanceLock_ =
+        std::make_unique<db::InstanceLock>(db::InstanceLock::fileFor(ProgramDir::path()), db::InstanceLock::Shared);
     // The schema: an older database is upgraded in place, a newer one refused untouched.
     try {
         const db::Schema::Result r = db::Schema::upgrade(con, key);
         if (r.outcome == db::Schema::Outcome::Newer) {
             con.close();
-            Prompt::ShowMessage(QStringLiteral("数据文件的版本(%1)比本程序的版本(%2)新，本程序不能使用它，请使用新版本的程序！")
-                                    .arg(r.from)
-                                    .arg(r.to));
+            Prompt::ShowMessage(
+                QStringLiteral("数据文件的版本(%1)比本程序的版本(%2)新，本程序不能使用它，请使用新版本的程序！")
+                    .arg(r.from)
+                    .arg(r.to));
             Shell::terminate();
             return;
         }
@@ -247,7 +256,8 @@ void TFormmain::FormShow() {
                                     .arg(QDir::toNativeSeparators(r.safetyCopy)));
     } catch (const std::exception& e) {
         con.close();
-        Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") + QString::fromUtf8(e.what()));
+        Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") +
+                         QString::fromUtf8(e.what()));
         Shell::terminate();
         return;
     }
@@ -277,7 +287,8 @@ void TFormmain::FormShow() {
         return;
     }
     // 5. Automatic backup folder.
-    if (GlobalSettings->StrAutoPath.isEmpty()) GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
+    if (GlobalSettings->StrAutoPath.isEmpty())
+        GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
     GlobalSettings->SaveSettings();
     // 6. Caption; 7. the login a second later.
     setWindowTitle(QStringLiteral("岚拓车辆管理系统"));
@@ -303,9 +314,13 @@ void TFormmain::tgbTimer() {
     RunAlertPass(this);
 }
 
-void TFormmain::s_tcClick() { close(); }
+void TFormmain::s_tcClick() {
+    close();
+}
 
-void TFormmain::N9Click() { OpenHelpDocument(); }
+void TFormmain::N9Click() {
+    OpenHelpDocument();
+}
 
 void TFormmain::closeEvent(QCloseEvent* e) {
     FormClose();
@@ -313,7 +328,8 @@ void TFormmain::closeEvent(QCloseEvent* e) {
 }
 
 void TFormmain::FormClose() {
-    if (exitDone_) return;
+    if (exitDone_)
+        return;
     exitDone_ = true;
     CloseOtherForms();
     db::Connection& con = db::Connection::main();
@@ -321,10 +337,12 @@ void TFormmain::FormClose() {
         // No copy when the start-up never opened the database (it gave "data error").
         const QString folder = GlobalSettings->StrAutoPath;
         if (startupDone_ && con.isOpen() && !folder.isEmpty()) {
-            if (!QDir(folder).exists()) QDir().mkdir(folder); // one level, as the platform's folder creation
+            if (!QDir(folder).exists())
+                QDir().mkdir(folder); // one level, as the platform's folder creation
             const QDir dir(folder);
             if (dir.exists()) {
-                const QString name = Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
+                const QString name =
+                    Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
                 // A consistent, verified copy replaces this hour's earlier one only when whole.
                 db::DbCopy::copyTo(con, dir.filePath(name), Secrets::databasePassword());
             }

@@ -38,7 +38,8 @@ TFormmain* startMain() {
 
 QByteArray digest(const QString& file) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
@@ -70,9 +71,11 @@ QStringList working(TFormmain* m) {
     QStringList l;
     for (const QString& top : m->topMenuNames())
         for (const QString& item : m->itemNames(top))
-            if (m->menuItem(item)->isEnabled() && !m->menuItem(item)->isSeparator()) l << item;
+            if (m->menuItem(item)->isEnabled() && !m->menuItem(item)->isSeparator())
+                l << item;
     for (int i = 1; i <= 14; ++i)
-        if (m->spSkinSpeedButton[i]->isEnabled()) l << QStringLiteral("button%1").arg(i);
+        if (m->spSkinSpeedButton[i]->isEnabled())
+            l << QStringLiteral("button%1").arg(i);
     return l;
 }
 
@@ -100,7 +103,8 @@ private Q_SLOTS:
         QVERIFY(m->Timer1->isActive()); // the second before the login
         QCOMPARE(working(m), (QStringList{"s_tc", "N9", "N4"}));
         // Triggers and clicks do nothing: no window, no prompt.
-        for (const char* item : {"s_csh", "s_czygl", "s_sjbf", "N6", "s_cldagl"}) m->menuItem(item)->trigger();
+        for (const char* item : {"s_csh", "s_czygl", "s_sjbf", "N6", "s_cldagl"})
+            m->menuItem(item)->trigger();
         m->spSkinSpeedButton[12]->click();
         m->spSkinSpeedButton[14]->click();
         QVERIFY(Modal::shownClasses().isEmpty());
@@ -135,7 +139,8 @@ private Q_SLOTS:
         const QStringList now = working(m);
         QVERIFY(now.contains("s_czygl"));
         QVERIFY(!now.contains("s_csh")); // not granted
-        for (const char* open : {"N6", "button12", "button14", "button13"}) QVERIFY2(now.contains(open), open);
+        for (const char* open : {"N6", "button12", "button14", "button13"})
+            QVERIFY2(now.contains(open), open);
     }
 
     // A step after opening the database that fails ends the program after its
@@ -192,9 +197,12 @@ private Q_SLOTS:
     void unknownCodeCostsOneVerification_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << "admin" << "口令错误!,请核对后重新输入！";
-        QTest::newRow("unknown code") << "nobody" << "用户或密码输入不对！";
-        QTest::newRow("empty stored hash") << "blank" << "口令错误!,请核对后重新输入！";
+        QTest::newRow("wrong password") << "admin"
+                                        << "口令错误!,请核对后重新输入！";
+        QTest::newRow("unknown code") << "nobody"
+                                      << "用户或密码输入不对！";
+        QTest::newRow("empty stored hash") << "blank"
+                                           << "口令错误!,请核对后重新输入！";
     }
     void unknownCodeCostsOneVerification() {
         QFETCH(QString, code);
@@ -232,16 +240,17 @@ private Q_SLOTS:
         QVERIFY(m->startupDone());
         QVERIFY(!Shell::terminated());
         const QString safety = env.dir() + "dat/derozir.v0-20240305090000.ivi";
-        QCOMPARE(env.prompts.texts(),
-                 QStringList{"数据文件已从版本0升级到版本2，升级前的数据已保存为：" + safety});
+        QCOMPARE(env.prompts.texts(), QStringList{"数据文件已从版本0升级到版本2，升级前的数据已保存为：" + safety});
         QCOMPARE(db::Schema::version(db::Connection::main()), 2);
         QCOMPARE(env.scalar("select mc from x_upgraded").toString(), QStringLiteral("seed"));
         QCOMPARE(env.scalar("select count(*) from cl_xhmxb where owner_kind=''").toInt(), 1); // data kept
         // The copy is the database as it was.
         QVERIFY(ownerOnly(safety));
         QCOMPARE(valueIn(safety, Secrets::databasePassword(), "pragma user_version").toInt(), 0);
-        QCOMPARE(valueIn(safety, Secrets::databasePassword(),
-                         "select count(*) from sqlite_master where name='x_upgraded'").toInt(), 0);
+        QCOMPARE(
+            valueIn(safety, Secrets::databasePassword(), "select count(*) from sqlite_master where name='x_upgraded'")
+                .toInt(),
+            0);
         // The next start finds nothing to do.
         m->close();
         env.prompts.clear();
@@ -385,7 +394,8 @@ private Q_SLOTS:
         QVERIFY(!newKey.isEmpty() && newKey != oldKey);
         QVERIFY(ownerOnly(secrets));
         QVERIFY(!opensWith(env.dbFile(), oldKey));
-        QCOMPARE(valueIn(env.dbFile(), newKey, "select gsmc from cl_sygsmcb").toString(), QStringLiteral("before the rekey"));
+        QCOMPARE(valueIn(env.dbFile(), newKey, "select gsmc from cl_sygsmcb").toString(),
+                 QStringLiteral("before the rekey"));
         // The copy made before and the previous secrets stay under the old key.
         const QString safety = env.dir() + "dat/derozir.before-rekey-20240305090000.ivi";
         QVERIFY(ownerOnly(safety));
@@ -400,7 +410,7 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.text));
         QVERIFY(ownerOnly(outFile));
         QVERIFY(opensWith(outFile, newKey));
-        QVERIFY(!Installation::rekeyBackup(safety, outFile, oldKey, newKey).ok); // never overwrites
+        QVERIFY(!Installation::rekeyBackup(safety, outFile, oldKey, newKey).ok);             // never overwrites
         QVERIFY(!Installation::rekeyBackup(safety, env.dir() + "x.ivi", newKey, newKey).ok); // wrong old key
 
         Secrets::load(secrets);

@@ -49,7 +49,8 @@ void makeDatabase(const QString& path, const QString& key, const QString& sql) {
 QStringList dump(db::Connection* c) {
     QStringList out;
     db::Query tables(c);
-    tables.SQL.Add(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+    tables.SQL.Add(
+        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
     tables.Open();
     for (tables.First(); !tables.Eof(); tables.Next()) {
         const QString t = tables.Fields(0).AsString();
@@ -205,8 +206,9 @@ private Q_SLOTS:
         QCOMPARE(orgName(env), QStringLiteral("岚拓车辆管理使用单位"));
         QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='新车队'")), 0);
         QCOMPARE(QFile::permissions(env.dbFile()) & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
-                 (QStringList{QStringLiteral("derozir.before-restore-20240305141007.ivi"), QStringLiteral("derozir.ivi")}));
+        QCOMPARE(
+            QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
+            (QStringList{QStringLiteral("derozir.before-restore-20240305141007.ivi"), QStringLiteral("derozir.ivi")}));
         QCOMPARE(QFile::permissions(safety) & 0x0077, QFileDevice::Permissions());
         {
             db::Connection kept;
@@ -420,7 +422,8 @@ private Q_SLOTS:
         chooseSource(w, backup);
         env.prompts.answer(Prompt::mrYes);
         click(w, "spb2");
-        QCOMPARE(env.prompts.texts(), (QStringList{kRestoreQuestion, QStringLiteral("所选备份的数据版本比本程序新,不能恢复！")}));
+        QCOMPARE(env.prompts.texts(),
+                 (QStringList{kRestoreQuestion, QStringLiteral("所选备份的数据版本比本程序新,不能恢复！")}));
         QCOMPARE(orgName(env), QStringLiteral("live"));
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
                  QStringList{QStringLiteral("derozir.ivi")});

@@ -18,17 +18,27 @@ namespace {
 QString dirOf(const QString& programDir) {
     return programDir.endsWith(QLatin1Char('/')) ? programDir : programDir + QLatin1Char('/');
 }
-QString secretsIn(const QString& programDir) { return dirOf(programDir) + QStringLiteral("Marvolt.secrets"); }
-QString databaseIn(const QString& programDir) { return dirOf(programDir) + QStringLiteral("dat/derozir.ivi"); }
-QString stamp() { return Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")); }
+QString secretsIn(const QString& programDir) {
+    return dirOf(programDir) + QStringLiteral("Marvolt.secrets");
+}
+QString databaseIn(const QString& programDir) {
+    return dirOf(programDir) + QStringLiteral("dat/derozir.ivi");
+}
+QString stamp() {
+    return Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
 
-Report fail(const QString& why) { return {false, why}; }
+Report fail(const QString& why) {
+    return {false, why};
+}
 
 // A secrets file that others may read is taken back to its owner: its values may
 // have been seen, which the report says.
 bool makePrivate(const QString& file, QString* note) {
-    if (!QFileInfo(file).isFile() || Secrets::fileIsPrivate(file)) return true;
-    if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
+    if (!QFileInfo(file).isFile() || Secrets::fileIsPrivate(file))
+        return true;
+    if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
     *note = QStringLiteral("%1 was readable by other users; it is owner-only now (consider a rekey).\n").arg(file);
     return true;
 }
@@ -37,12 +47,15 @@ bool makePrivate(const QString& file, QString* note) {
 Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
     newAdminPassword->clear();
     QString note;
-    if (!makePrivate(secretsFile, &note)) return fail(QStringLiteral("cannot make %1 owner-only").arg(secretsFile));
+    if (!makePrivate(secretsFile, &note))
+        return fail(QStringLiteral("cannot make %1 owner-only").arg(secretsFile));
     QString key = Secrets::fileValue(secretsFile, QStringLiteral("db_password"));
     QString admin = Secrets::fileValue(secretsFile, QStringLiteral("admin_password"));
-    if (!key.isEmpty() && !admin.isEmpty()) return {true, note};
+    if (!key.isEmpty() && !admin.isEmpty())
+        return {true, note};
     const bool newKey = key.isEmpty();
-    if (newKey) key = Secrets::randomDatabaseKey();
+    if (newKey)
+        key = Secrets::randomDatabaseKey();
     if (admin.isEmpty()) {
         admin = Secrets::randomAdminPassword();
         *newAdminPassword = admin;
@@ -51,8 +64,7 @@ Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
         newAdminPassword->clear();
         return fail(QStringLiteral("cannot write %1").arg(secretsFile));
     }
-    note += newKey ? QStringLiteral("A new database key was generated into %1.\n").arg(secretsFile)
-                   : QString();
+    note += newKey ? QStringLiteral("A new database key was generated into %1.\n").arg(secretsFile) : QString();
     return {true, note};
 }
 
@@ -60,10 +72,12 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
     newAdminPassword->clear();
     const QString secrets = secretsIn(programDir);
     QString note;
-    if (!makePrivate(secrets, &note)) return fail(QStringLiteral("cannot make %1 owner-only").arg(secrets));
+    if (!makePrivate(secrets, &note))
+        return fail(QStringLiteral("cannot make %1 owner-only").arg(secrets));
     Secrets::load(secrets);
     const QString fileKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
-    if (fileKey.isEmpty()) return fail(QStringLiteral("%1 holds no database key; build the program first").arg(secrets));
+    if (fileKey.isEmpty())
+        return fail(QStringLiteral("%1 holds no database key; build the program first").arg(secrets));
     const QString password = Secrets::randomAdminPassword();
     const QString db = databaseIn(programDir);
     if (QFileInfo::exists(db)) {
@@ -95,7 +109,8 @@ Report rekey(const QString& programDir) {
     const QString dbFile = databaseIn(programDir);
     const QString oldKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
     const QString admin = Secrets::fileValue(secrets, QStringLiteral("admin_password"));
-    if (oldKey.isEmpty()) return fail(QStringLiteral("%1 holds no database key (or is not owner-only)").arg(secrets));
+    if (oldKey.isEmpty())
+        return fail(QStringLiteral("%1 holds no database key (or is not owner-only)").arg(secrets));
     const QString when = stamp();
     const QString safety = dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when);
     const QString oldSecrets = secrets + QLatin1Char('.') + when;
@@ -104,16 +119,19 @@ Report rekey(const QString& programDir) {
     try {
         db::Connection c;
         c.open(dbFile, oldKey);
-        if (!db::DbCopy::quickCheck(c)) return fail(QStringLiteral("%1 does not pass quick_check").arg(dbFile));
+        if (!db::DbCopy::quickCheck(c))
+            return fail(QStringLiteral("%1 does not pass quick_check").arg(dbFile));
         db::DbCopy::copyTo(c, safety, oldKey);
         if (!Secrets::write(oldSecrets, oldKey, admin) || !Secrets::write(newSecrets, newKey, admin))
             return fail(QStringLiteral("cannot write the secrets files beside %1").arg(secrets));
         const QByteArray k = newKey.toUtf8();
         const int rc = sqlite3_rekey(c.handle(), k.constData(), k.size());
-        if (rc != SQLITE_OK) throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), QStringLiteral("rekey"), rc);
+        if (rc != SQLITE_OK)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), QStringLiteral("rekey"), rc);
         c.close();
         c.open(dbFile, newKey);
-        if (!db::DbCopy::quickCheck(c)) throw db::DbError(QStringLiteral("the rekeyed database does not pass quick_check"));
+        if (!db::DbCopy::quickCheck(c))
+            throw db::DbError(QStringLiteral("the rekeyed database does not pass quick_check"));
         c.close();
     } catch (const std::exception& e) {
         QFile::remove(newSecrets);
@@ -129,12 +147,15 @@ Report rekey(const QString& programDir) {
 }
 
 Report rekeyBackup(const QString& in, const QString& out, const QString& oldKey, const QString& newKey) {
-    if (oldKey.isEmpty() || newKey.isEmpty()) return fail(QStringLiteral("both keys are needed"));
-    if (QFileInfo::exists(out)) return fail(QStringLiteral("%1 exists already").arg(out));
+    if (oldKey.isEmpty() || newKey.isEmpty())
+        return fail(QStringLiteral("both keys are needed"));
+    if (QFileInfo::exists(out))
+        return fail(QStringLiteral("%1 exists already").arg(out));
     try {
         db::Connection c;
         c.open(in, oldKey);
-        if (!db::DbCopy::quickCheck(c)) return fail(QStringLiteral("%1 does not pass quick_check").arg(in));
+        if (!db::DbCopy::quickCheck(c))
+            return fail(QStringLiteral("%1 does not pass quick_check").arg(in));
         db::DbCopy::copyTo(c, out, newKey);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("%1 cannot be read with the old key: %2").arg(in, QString::fromUtf8(e.what())));

@@ -30,7 +30,8 @@ std::optional<QList<Step>>& overridden() {
 } // namespace
 
 QList<Step> steps() {
-    if (overridden()) return *overridden();
+    if (overridden())
+        return *overridden();
     QList<Step> l;
     for (int i = 0; i < Builtin::kStepCount; ++i)
         l.append({Builtin::kSteps[i].number, QString::fromUtf8(Builtin::kSteps[i].sql)});
@@ -39,7 +40,8 @@ QList<Step> steps() {
 
 int programVersion() {
     int v = 0;
-    for (const Step& s : steps()) v = std::max(v, s.number);
+    for (const Step& s : steps())
+        v = std::max(v, s.number);
     return v;
 }
 
@@ -49,7 +51,9 @@ void setSteps(const QList<Step>& s) {
     overridden() = sorted;
 }
 
-void useBuiltinSteps() { overridden().reset(); }
+void useBuiltinSteps() {
+    overridden().reset();
+}
 
 int version(Connection& c) {
     sqlite3_stmt* st = nullptr;
@@ -57,12 +61,15 @@ int version(Connection& c) {
     if (sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), QLatin1String(sql));
     int v = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     return v;
 }
 
-void setVersion(Connection& c, int v) { c.exec(QStringLiteral("pragma user_version = %1").arg(v)); }
+void setVersion(Connection& c, int v) {
+    c.exec(QStringLiteral("pragma user_version = %1").arg(v));
+}
 
 Result upgrade(Connection& c, const QString& key) {
     Result r;
@@ -74,17 +81,21 @@ Result upgrade(Connection& c, const QString& key) {
     }
     QList<Step> pending;
     for (const Step& s : steps())
-        if (s.number > r.from) pending.append(s);
-    if (pending.isEmpty()) return r;
+        if (s.number > r.from)
+            pending.append(s);
+    if (pending.isEmpty())
+        return r;
 
     const QFileInfo fi(c.path());
-    r.safetyCopy = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
-                   QStringLiteral(".v%1-%2.ivi").arg(r.from).arg(Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
+    r.safetyCopy =
+        fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
+        QStringLiteral(".v%1-%2.ivi").arg(r.from).arg(Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
     DbCopy::copyTo(c, r.safetyCopy, key);
 
     c.exec(QStringLiteral("begin immediate"));
     try {
-        for (const Step& s : pending) c.exec(s.sql);
+        for (const Step& s : pending)
+            c.exec(s.sql);
         setVersion(c, r.to);
         c.exec(QStringLiteral("commit"));
     } catch (...) {
