@@ -383,13 +383,19 @@ void TFormxtbf::spb2Click() {
         db::DbCopy::copyTo(live, safety, key);
         db::DbCopy::restoreInto(live, in);
         ok = true;
-        // A backup of an older version is brought up to this program's schema.
-        const db::Schema::Result r = db::Schema::upgrade(live, key);
-        if (r.outcome == db::Schema::Outcome::Upgraded)
-            upgradeNote = QStringLiteral("\n恢复的数据已从版本%1升级到版本%2。").arg(r.from).arg(r.to);
     } catch (const std::exception&) {
-        // Before the restore: nothing changed. After it: the data are restored
-        // and the upgrade is tried again at the next start.
+        // Nothing changed: a failed online restore is rolled back by the engine.
+    }
+    if (ok) {
+        // A backup of an older version is brought up to this program's schema.
+        try {
+            const db::Schema::Result r = db::Schema::upgrade(live, key);
+            if (r.outcome == db::Schema::Outcome::Upgraded)
+                upgradeNote = QStringLiteral("\n恢复的数据已从版本%1升级到版本%2。").arg(r.from).arg(r.to);
+        } catch (const std::exception& e) {
+            upgradeNote = QStringLiteral("\n恢复的数据未能升级到本程序的版本，请退出本系统后重新启动：") +
+                          QString::fromUtf8(e.what());
+        }
     }
     in.close();
     QFile::remove(incoming);

@@ -406,6 +406,27 @@ private Q_SLOTS:
         QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='其它实例'")), 1);
     }
 
+    // A backup made by an older program is upgraded once restored.
+    void restoreOfAnOlderBackupIsUpgraded() {
+        db::Schema::setSteps({{1, QStringLiteral("create table x_later (iid integer primary key autoincrement);")}});
+        struct Reset {
+            ~Reset() { db::Schema::useBuiltinSteps(); }
+        } reset;
+        TestEnv env; // the built database, at version 0 here: older than these steps
+        env.loginAs(QStringLiteral("admin"));
+        const QString backup = env.dir() + QStringLiteral("older.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
+        db::Schema::upgrade(db::Connection::main(), Secrets::databasePassword()); // the live one is current
+        QCOMPARE(db::Schema::version(db::Connection::main()), 1);
+        TFormxtbf* w = openBackup();
+        chooseSource(w, backup);
+        env.prompts.answer(Prompt::mrYes);
+        click(w, "spb2");
+        QVERIFY(env.prompts.last().endsWith(QStringLiteral("\n恢复的数据已从版本0升级到版本1。")));
+        QCOMPARE(db::Schema::version(db::Connection::main()), 1);
+        QCOMPARE(env.count(QStringLiteral("x_later")), 0);
+    }
+
     // A backup of a newer program's database is refused; nothing changes.
     void restoreRefusesANewerDatabase() {
         TestEnv env;
