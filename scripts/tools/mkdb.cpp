@@ -1,7 +1,10 @@
 // Builds the shipped database file from the schema scripts: creates the
-// encrypted file with the database password and runs each script in order.
+// owner-only file encrypted with the installation's key, runs each script in
+// order and stamps the schema version the program expects.
 #include "platform/db/connection.h"
+#include "platform/db/dbcopy.h"
 #include "platform/db/dberror.h"
+#include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 
 #include <QCoreApplication>
@@ -27,6 +30,10 @@ int main(int argc, char** argv) {
     }
     const QString tmp = out + QStringLiteral(".new");
     QFile::remove(tmp);
+    if (!db::DbCopy::createPrivateFile(tmp)) {
+        std::fprintf(stderr, "mkdb: cannot create %s\n", qPrintable(tmp));
+        return 1;
+    }
     try {
         db::Connection c;
         c.open(tmp, key, true);
@@ -42,6 +49,7 @@ int main(int argc, char** argv) {
                 sql.replace(QLatin1String("{{ADMIN_PASSWORD_HASH}}"), PasswordHash::hash(admin));
             c.exec(sql);
         }
+        db::Schema::setVersion(c, db::Schema::programVersion());
         c.exec(QStringLiteral("commit"));
         c.close();
     } catch (const db::DbError& e) {
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile::remove(out);
-    if (!QFile::rename(tmp, out)) return 1;
+    if (!QFile::rename(tmp, out))
+        return 1;
     return 0;
 }

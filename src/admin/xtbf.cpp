@@ -3,8 +3,11 @@
 #include "adminkit.h"
 #include "core/global.h"
 #include "core/paths.h"
+#include "platform/db/clock.h"
 #include "platform/db/connection.h"
+#include "platform/db/dbcopy.h"
 #include "platform/db/query.h"
+#include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
@@ -54,8 +57,10 @@ bool copyToDisk(const QString& src, const QString& dst) {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         return false;
+    if (!db::DbCopy::createPrivateFile(dst))
+        return false;
     QFile out(dst);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
         return false;
     bool ok = true;
     while (ok && !in.atEnd()) {
@@ -70,35 +75,28 @@ bool copyToDisk(const QString& src, const QString& dst) {
     return ok;
 }
 
-// Puts the finished copy in place of target in one step: target is either the
-// old file or the new one, never a mix.
-bool replaceWith(const QString& finished, const QString& target) {
-    return std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0;
-}
-
-// The file opens with the program's key, is sound, and holds the tables the
-// program starts from.
-bool isOurDatabase(const QString& file) {
+// The file opens with the program's key, is sound, holds the tables the program
+// starts from and is no newer than the program.
+enum class Verdict { Ours, NotOurs, Newer };
+Verdict examine(db::Connection& c) {
     try {
-        db::Connection c;
-        c.open(file, Secrets::databasePassword());
+        if (!db::DbCopy::quickCheck(c))
+            return Verdict::NotOurs;
         db::Query q(&c);
-        q.SQL.Add(QStringLiteral("pragma quick_check"));
-        q.Open();
-        if (q.IsEmpty() || q.Fields(0).AsString() != QLatin1String("ok"))
-            return false;
-        q.Close();
-        q.SQL.Clear();
         q.SQL.Add(QLatin1String(kCoreTablesSql));
         q.Open();
-        return q.Fields(0).AsInteger() == kCoreTables;
+        if (q.Fields(0).AsInteger() != kCoreTables)
+            return Verdict::NotOurs;
+        return db::Schema::version(c) > db::Schema::programVersion() ? Verdict::Newer : Verdict::Ours;
     } catch (const std::exception&) {
-        return false;
+        return Verdict::NotOurs;
     }
 }
 
-void reconnect() {
-    db::Connection::main().open(ProgramDir::databaseFile(), Secrets::databasePassword());
+// Where the database replaced by a restore is kept: beside it, with the time.
+QString safetyCopyName() {
+    return ProgramDir::path() + QStringLiteral("dat/derozir.before-restore-") +
+           Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".ivi");
 }
 
 // Folder keys: digits, Latin letters and Backspace; any other key is dropped
@@ -308,21 +306,17 @@ void TFormxtbf::spb1Click() {
         tell(QStringLiteral("备份路径不对，不能备份！"));
         return;
     }
-    // The copy is made under a temporary name and put in place only when whole:
-    // an earlier backup in that folder stays until then.
-    const QString target = BackupFileIn(folder);
-    const QString part = target + QStringLiteral(".part");
+    // The copy goes through the engine's online backup, so it is consistent even
+    // while another instance writes; it replaces an earlier backup in that folder
+    // only when whole and verified.
     bool ok = false;
-    db::Connection::main().close();
     try {
-        ok = copyToDisk(ProgramDir::databaseFile(), part) && replaceWith(part, target);
-    } catch (...) {
+        db::DbCopy::copyTo(db::Connection::main(), BackupFileIn(folder), Secrets::databasePassword());
+        ok = true;
+    } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok)
-        QFile::remove(part);
     tip->closeTip();
-    reconnect();
     if (!ok) {
         tell(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"));
         return;
@@ -353,32 +347,64 @@ void TFormxtbf::spb2Click() {
         return;
     }
     // The chosen file is copied beside the database and proven there: it must
-    // open with the program's key and hold the program's tables. Only then does
-    // it take the database's place, in one step.
-    const QString live = ProgramDir::databaseFile();
-    const QString incoming = live + QStringLiteral(".restore");
+    // open with the program's key, be sound and hold the program's tables.
+    const QString failed = QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!");
+    const QString key = Secrets::databasePassword();
+    const QString incoming = ProgramDir::databaseFile() + QStringLiteral(".restore");
     if (!copyToDisk(source, incoming)) {
         tip->closeTip();
-        tell(QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
+        tell(failed);
         return;
     }
-    if (!isOurDatabase(incoming)) {
+    db::Connection in;
+    Verdict verdict = Verdict::NotOurs;
+    try {
+        in.open(incoming, key);
+        verdict = examine(in);
+    } catch (const std::exception&) {
+        verdict = Verdict::NotOurs;
+    }
+    if (verdict != Verdict::Ours) {
+        in.close();
         QFile::remove(incoming);
         tip->closeTip();
-        tell(QStringLiteral("所选文件不是本系统的数据文件,不能恢复！"));
+        tell(verdict == Verdict::Newer ? QStringLiteral("所选备份的数据版本比本程序新,不能恢复！")
+                                       : QStringLiteral("所选文件不是本系统的数据文件,不能恢复！"));
         return;
     }
-    QFile::setPermissions(incoming, QFile::permissions(live));
-    db::Connection::main().close();
-    const bool ok = replaceWith(incoming, live);
-    if (!ok)
-        QFile::remove(incoming);
+    // The database being replaced is kept beside it first; then the backup's
+    // contents go into the live database through the engine, so another instance
+    // that has the file open goes on with the restored data, not a renamed-away file.
+    db::Connection& live = db::Connection::main();
+    const QString safety = safetyCopyName();
+    bool ok = false;
+    QString upgradeNote;
+    try {
+        db::DbCopy::copyTo(live, safety, key);
+        db::DbCopy::restoreInto(live, in);
+        ok = true;
+    } catch (const std::exception&) {
+        // Nothing changed: a failed online restore is rolled back by the engine.
+    }
+    if (ok) {
+        // A backup of an older version is brought up to this program's schema.
+        try {
+            const db::Schema::Result r = db::Schema::upgrade(live, key);
+            if (r.outcome == db::Schema::Outcome::Upgraded)
+                upgradeNote = QStringLiteral("\n恢复的数据已从版本%1升级到版本%2。").arg(r.from).arg(r.to);
+        } catch (const std::exception& e) {
+            upgradeNote = QStringLiteral("\n恢复的数据未能升级到本程序的版本，请退出本系统后重新启动：") +
+                          QString::fromUtf8(e.what());
+        }
+    }
+    in.close();
+    QFile::remove(incoming);
     tip->closeTip();
-    reconnect();
     if (!ok) {
-        tell(QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
+        QFile::remove(safety);
+        tell(failed);
         return;
     }
-    tell(QStringLiteral("数据已经恢复!"));
+    tell(QStringLiteral("数据已经恢复!\n原有的数据已保存为：") + QDir::toNativeSeparators(safety) + upgradeNote);
     close();
 }

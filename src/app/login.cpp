@@ -72,6 +72,8 @@ Tloginfm::Tloginfm(QWidget* owner) : QDialog(owner) {
         Edit1->setFocus();
     });
     Timer1->start();
+    // The stand-in hash for unknown codes is ready before the first attempt.
+    PasswordHash::prepare();
 }
 
 void Tloginfm::showEvent(QShowEvent* e) {
@@ -137,6 +139,8 @@ void Tloginfm::BitBtn1Click() {
     userk->ParamByName(QStringLiteral("tj1")).setValue(Edit1->text());
     userk->Open();
     if (userk->IsEmpty()) {
+        // An unknown code costs the same work as a wrong password.
+        PasswordHash::verifyNothing(Edit2->text());
         Prompt::ShowMessage(QStringLiteral("用户或密码输入不对！"));
         userk->Close();
         failed = true;
@@ -149,8 +153,10 @@ void Tloginfm::BitBtn1Click() {
             failed = true;
         }
     }
-    if (failed) ++failed_;
-    if (Formmain) ApplyRights(Formmain);
+    if (failed)
+        ++failed_;
+    if (Formmain)
+        ApplyRights(Formmain);
 
     // Steps of every counted attempt: remember the code, fill the status bar.
     GlobalSettings->StrJczy = Edit1->text();
@@ -183,6 +189,7 @@ void Tloginfm::done(int r) {
 
 void Tloginfm::FormClose() {
     // Closing without any attempt abandons the program.
-    if (!loginAttempted_ && Formmain) Formmain->close();
+    if (!loginAttempted_ && Formmain)
+        Formmain->close();
     dbhouse->userk->Close();
 }

@@ -10,6 +10,9 @@
 #include "menudesign.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
+#include "platform/db/dbcopy.h"
+#include "platform/db/instancelock.h"
+#include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
@@ -28,11 +31,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdio>
-
 TFormmain* Formmain = nullptr;
 
 namespace {
+// What works before a login: exit and the two help items.
+bool alwaysOpen(const QString& item) {
+    return item == QLatin1String("s_tc") || item == QLatin1String("N9") || item == QLatin1String("N4");
+}
+
 struct ButtonDesign {
     int number;
     const char* caption;
@@ -40,10 +46,9 @@ struct ButtonDesign {
 };
 // Shortcut bar from top to bottom: the visible buttons, then the hidden ones.
 const ButtonDesign kButtons[] = {
-    {1, "车辆状态图", true},     {13, "车辆档案管理", true}, {14, "综合情况查询", true},
-    {4, "保险记录", true},       {5, "年检记录", true},       {3, "违章记录", true},
-    {12, "ETC管理", true},       {6, "保险记录", true},       {7, "到期提醒", true},
-    {2, "申请单管理", false},    {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
+    {1, "车辆状态图", true},       {13, "车辆档案管理", true}, {14, "综合情况查询", true}, {4, "保险记录", true},
+    {5, "年检记录", true},         {3, "违章记录", true},      {12, "ETC管理", true},      {6, "保险记录", true},
+    {7, "到期提醒", true},         {2, "申请单管理", false},   {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
     {10, "驾驶员出车明细", false}, {11, "二保记录", false},
 };
 } // namespace
@@ -81,10 +86,28 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     CreateAlertComponents(this);
 
     InstallMainCommands(this);
+    open_ = LoginOk;
+    applyLock();
+}
+
+void TFormmain::openForOperator() {
+    open_ = true;
+    applyLock();
+}
+
+void TFormmain::applyLock() {
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+        it.value()->setEnabled(alwaysOpen(it.key()) || (open_ && it.value()->property("Enabled").toBool()));
+    for (QToolButton* b : spSkinSpeedButton)
+        if (b)
+            b->setEnabled(open_);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setEnabled(open_);
 }
 
 TFormmain::~TFormmain() {
-    if (Formmain == this) Formmain = nullptr;
+    if (Formmain == this)
+        Formmain = nullptr;
     MdiHost::setArea(nullptr);
 }
 
@@ -132,7 +155,8 @@ void TFormmain::buildShortcutBar() {
     BitBtn1 = make<QPushButton>(spSkinPanel1, "BitBtn1");
     BitBtn2 = make<QPushButton>(spSkinPanel1, "BitBtn2");
     BitBtn3 = make<QPushButton>(spSkinPanel1, "BitBtn3");
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setVisible(false);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setVisible(false);
     v->addStretch(1);
 }
 
@@ -144,7 +168,8 @@ void TFormmain::buildStatusBar() {
         panels_[i] = new QLabel(QString::fromUtf8(texts[i]), sb1);
         panels_[i]->setObjectName(QStringLiteral("sb1_panel%1").arg(i));
         panels_[i]->setFixedWidth(160);
-        if (i == 0 || i == 2) panels_[i]->setAlignment(Qt::AlignCenter);
+        if (i == 0 || i == 2)
+            panels_[i]->setAlignment(Qt::AlignCenter);
         sb1->addWidget(panels_[i]);
     }
 }
@@ -157,18 +182,22 @@ bool TFormmain::itemEnabled(const QString& name) const {
 void TFormmain::setItemEnabled(const QString& name, bool on) {
     if (QAction* a = menuItem(name)) {
         a->setProperty("Enabled", on);
-        a->setEnabled(on);
+        a->setEnabled(on || alwaysOpen(name));
     }
 }
 
-QString TFormmain::panelText(int i) const { return (i >= 0 && i < 4) ? panels_[i]->text() : QString(); }
+QString TFormmain::panelText(int i) const {
+    return (i >= 0 && i < 4) ? panels_[i]->text() : QString();
+}
 void TFormmain::setPanelText(int i, const QString& t) {
-    if (i >= 0 && i < 4) panels_[i]->setText(t);
+    if (i >= 0 && i < 4)
+        panels_[i]->setText(t);
 }
 
 void TFormmain::setCommand(const QString& item, std::function<void()> cmd) {
     QAction* a = menuItem(item);
-    if (!a) return;
+    if (!a)
+        return;
     disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [cmd] { cmd(); });
 }
@@ -194,35 +223,72 @@ void TFormmain::showEvent(QShowEvent* e) {
 }
 
 void TFormmain::FormShow() {
-    // 1. Connect.
+    // 1. Connect. An empty or damaged file, or a wrong key, is a data error.
     db::Connection& con = db::Connection::main();
     con.close();
+    const QString key = Secrets::databasePassword();
     try {
-        con.open(ProgramDir::databaseFile(), Secrets::databasePassword());
+        con.open(ProgramDir::databaseFile(), key);
     } catch (const std::exception&) {
         Prompt::ShowMessage(QStringLiteral("data error"));
         Shell::terminate();
         return;
     }
-    // 2. Current fleet.
-    db::Query* qcx = dbhouse->qcx;
-    qcx->Close();
-    qcx->SQL.Clear();
-    qcx->SQL.Add(QStringLiteral("select * from cl_sscdb "));
-    qcx->Open();
-    CurrentFleet = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("sscd")).AsString();
-    // 3. Organisation name, and the start-up copy the approval sheet prints.
-    qcx->Close();
-    qcx->SQL.Clear();
-    qcx->SQL.Add(QStringLiteral("select * from cl_sygsmcb "));
-    qcx->Open();
-    OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
-    StartupOrganisationName = OrganisationName;
-    qcx->Close();
-    // 4. Leave that has ended frees its vehicle.
-    CloseExpiredLeave();
+    // Held for the whole run: a set-up command that needs the database to itself sees it.
+    instanceLock_ =
+        std::make_unique<db::InstanceLock>(db::InstanceLock::fileFor(ProgramDir::path()), db::InstanceLock::Shared);
+    // The schema: an older database is upgraded in place, a newer one refused untouched.
+    try {
+        const db::Schema::Result r = db::Schema::upgrade(con, key);
+        if (r.outcome == db::Schema::Outcome::Newer) {
+            con.close();
+            Prompt::ShowMessage(
+                QStringLiteral("数据文件的版本(%1)比本程序的版本(%2)新，本程序不能使用它，请使用新版本的程序！")
+                    .arg(r.from)
+                    .arg(r.to));
+            Shell::terminate();
+            return;
+        }
+        if (r.outcome == db::Schema::Outcome::Upgraded)
+            Prompt::ShowMessage(QStringLiteral("数据文件已从版本%1升级到版本%2，升级前的数据已保存为：%3")
+                                    .arg(r.from)
+                                    .arg(r.to)
+                                    .arg(QDir::toNativeSeparators(r.safetyCopy)));
+    } catch (const std::exception& e) {
+        con.close();
+        Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") +
+                         QString::fromUtf8(e.what()));
+        Shell::terminate();
+        return;
+    }
+    // A later step that fails ends the program as well: nothing works half started.
+    try {
+        // 2. Current fleet.
+        db::Query* qcx = dbhouse->qcx;
+        qcx->Close();
+        qcx->SQL.Clear();
+        qcx->SQL.Add(QStringLiteral("select * from cl_sscdb "));
+        qcx->Open();
+        CurrentFleet = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("sscd")).AsString();
+        // 3. Organisation name, and the start-up copy the approval sheet prints.
+        qcx->Close();
+        qcx->SQL.Clear();
+        qcx->SQL.Add(QStringLiteral("select * from cl_sygsmcb "));
+        qcx->Open();
+        OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
+        StartupOrganisationName = OrganisationName;
+        qcx->Close();
+        // 4. Leave that has ended frees its vehicle.
+        CloseExpiredLeave();
+    } catch (const std::exception& e) {
+        con.close();
+        Prompt::ErrorBox(QStringLiteral("系统启动失败，程序将退出。\n") + QString::fromUtf8(e.what()));
+        Shell::terminate();
+        return;
+    }
     // 5. Automatic backup folder.
-    if (GlobalSettings->StrAutoPath.isEmpty()) GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
+    if (GlobalSettings->StrAutoPath.isEmpty())
+        GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
     GlobalSettings->SaveSettings();
     // 6. Caption; 7. the login a second later.
     setWindowTitle(QStringLiteral("岚拓车辆管理系统"));
@@ -239,6 +305,7 @@ void TFormmain::Timer1Timer() {
         close();
         return;
     }
+    openForOperator();
     tgb->start();
 }
 
@@ -247,9 +314,13 @@ void TFormmain::tgbTimer() {
     RunAlertPass(this);
 }
 
-void TFormmain::s_tcClick() { close(); }
+void TFormmain::s_tcClick() {
+    close();
+}
 
-void TFormmain::N9Click() { OpenHelpDocument(); }
+void TFormmain::N9Click() {
+    OpenHelpDocument();
+}
 
 void TFormmain::closeEvent(QCloseEvent* e) {
     FormClose();
@@ -257,30 +328,30 @@ void TFormmain::closeEvent(QCloseEvent* e) {
 }
 
 void TFormmain::FormClose() {
-    if (exitDone_) return;
+    if (exitDone_)
+        return;
     exitDone_ = true;
     CloseOtherForms();
+    db::Connection& con = db::Connection::main();
     try {
-        db::Connection::main().close();
         // No copy when the start-up never opened the database (it gave "data error").
         const QString folder = GlobalSettings->StrAutoPath;
-        if (!startupDone_ || folder.isEmpty()) return;
-        if (!QDir(folder).exists()) QDir().mkdir(folder); // one level, as the platform's folder creation
-        const QDir dir(folder);
-        if (dir.exists()) {
-            const QString name = Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
-            const QString target = dir.filePath(name);
-            const QString tmp = target + QStringLiteral(".tmp");
-            QFile::remove(tmp);
-            // Copy under a temporary name first: a failed copy keeps the earlier copy of this hour.
-            if (QFile::copy(ProgramDir::databaseFile(), tmp)) {
-                if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0)
-                    QFile::remove(tmp);
+        if (startupDone_ && con.isOpen() && !folder.isEmpty()) {
+            if (!QDir(folder).exists())
+                QDir().mkdir(folder); // one level, as the platform's folder creation
+            const QDir dir(folder);
+            if (dir.exists()) {
+                const QString name =
+                    Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
+                // A consistent, verified copy replaces this hour's earlier one only when whole.
+                db::DbCopy::copyTo(con, dir.filePath(name), Secrets::databasePassword());
             }
         }
     } catch (...) {
         // Failures of the exit copy are silent; the program still ends.
     }
+    con.close();
+    instanceLock_.reset();
 }
 
 void OpenHelpDocument() {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -14,6 +15,9 @@ class QTimer;
 class QToolButton;
 class QFrame;
 class TMSNPopUp;
+namespace db {
+class InstanceLock;
+}
 
 // The main window: MDI frame with the menu, the shortcut bar and the status bar.
 class TFormmain : public QMainWindow {
@@ -26,6 +30,13 @@ public:
     // The item's Enabled state (a hidden item keeps its own state; Qt disables hidden actions).
     bool itemEnabled(const QString& name) const;
     void setItemEnabled(const QString& name, bool on);
+    // Until an operator has logged in, nothing works but 退出, 帮助 and 在线帮助:
+    // every other item and every shortcut button is disabled. The window opens
+    // for work after a successful login (or when made while one holds).
+    void openForOperator();
+    bool openForWork() const { return open_; }
+    // Applies the lock: while not open for work only the items above stay enabled.
+    void applyLock();
     QMenu* topMenu(const QString& name) const { return tops_.value(name); }
     QStringList topMenuNames() const { return topOrder_; }
     QStringList itemNames(const QString& top) const { return itemOrder_.value(top); }
@@ -80,6 +91,8 @@ private:
     bool shown_ = false;
     bool startupDone_ = false;
     bool exitDone_ = false;
+    bool open_ = false;
+    std::unique_ptr<db::InstanceLock> instanceLock_;
 };
 
 extern TFormmain* Formmain;

@@ -17,16 +17,26 @@ void ApplyRights(TFormmain* main) {
     QStringList tops = main->topMenuNames();
     tops.removeAll(QStringLiteral("About"));
     for (const QString& top : tops)
-        for (const QString& item : main->itemNames(top)) main->setItemEnabled(item, false);
+        for (const QString& item : main->itemNames(top))
+            main->setItemEnabled(item, false);
     for (pub->First(); !pub->Eof(); pub->Next()) {
         const QString f = pub->FieldByName(QStringLiteral("funcename")).AsString();
         for (const QString& top : tops) {
-            if (f == top) main->topMenu(top)->menuAction()->setEnabled(true);
+            if (f == top)
+                main->topMenu(top)->menuAction()->setEnabled(true);
             for (const QString& item : main->itemNames(top))
-                if (item == f) main->setItemEnabled(item, true);
+                if (item == f)
+                    main->setItemEnabled(item, true);
         }
     }
     pub->Close();
-    for (const char* n : {"s_ykgl", "s_ycsq", "s_tc"}) main->setItemEnabled(QLatin1String(n), true);
+    for (const char* n : {"s_ykgl", "s_ycsq", "s_tc"})
+        main->setItemEnabled(QLatin1String(n), true);
     main->topMenu(QStringLiteral("m_tcgl"))->menuAction()->setEnabled(true);
+    // The pass runs within each login attempt, before the attempt is decided: the
+    // window stays closed for work until the login has succeeded.
+    if (LoginOk)
+        main->openForOperator();
+    else
+        main->applyLock();
 }

@@ -14,14 +14,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
-#include <QLabel>
-#include <QFileInfo>
-#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -43,7 +43,8 @@ void typeLogins(const QList<QPair<QString, QString>>& attempts) {
     Modal::intercept("Tloginfm", [attempts](QDialog* d) {
         auto* dlg = static_cast<Tloginfm*>(d);
         for (const auto& a : attempts) {
-            if (!dlg->isVisible()) break;
+            if (!dlg->isVisible())
+                break;
             dlg->Edit1->setText(a.first);
             dlg->Edit2->setText(a.second);
             dlg->spSkinButton3->click();
@@ -67,8 +68,8 @@ private Q_SLOTS:
         QFile f(env.iniFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
-        const QStringList keys{"server_name", "strfd", "strtmd", "stryfje", "strtq", "strwq",
-                               "strmj", "strjffs", "str_tqs", "strautopath", "strjczy"};
+        const QStringList keys{"server_name", "strfd",   "strtmd",  "stryfje",     "strtq",  "strwq",
+                               "strmj",       "strjffs", "str_tqs", "strautopath", "strjczy"};
         QVERIFY(text.startsWith("[Judge]"));
         int last = -1;
         for (const QString& k : keys) {
@@ -143,9 +144,12 @@ private Q_SLOTS:
     void dataError() {
         QFETCH(int, how);
         TestEnv env(false);
-        if (how == 0) QFile::remove(env.dbFile());
-        if (how == 1) qputenv("MARVOLT_DB_PASSWORD", "wrong");
-        if (how == 2) writeFile(env.dbFile(), QByteArray(8192, 'z'));
+        if (how == 0)
+            QFile::remove(env.dbFile());
+        if (how == 1)
+            qputenv("MARVOLT_DB_PASSWORD", "wrong");
+        if (how == 2)
+            writeFile(env.dbFile(), QByteArray(8192, 'z'));
         TFormmain* m = startMain();
         qunsetenv("MARVOLT_DB_PASSWORD");
         QCOMPARE(env.prompts.texts(), QStringList{"data error"});
@@ -283,11 +287,20 @@ private Q_SLOTS:
                 else
                     QCOMPARE(a->text(), caption);
                 QCOMPARE(m.itemEnabled(name), !it.contains(" off"));
-                if (a->isVisible()) QCOMPARE(a->isEnabled(), !it.contains(" off"));
+                // Before a login only exit and the two help items work.
+                QCOMPARE(a->isEnabled(), name == "s_tc" || name == "N9" || name == "N4");
                 QCOMPARE(a->isVisible(), !it.contains("hidden"));
             }
         }
         QCOMPARE(m.topMenuNames(), tops);
+        // Open for an operator, the visible items show their design states.
+        m.openForOperator();
+        for (const QString& line : design)
+            for (const QString& it : line.split('|')[2].split("; ")) {
+                QAction* a = m.menuItem(it.section(' ', 0, 0));
+                if (a->isVisible())
+                    QCOMPARE(a->isEnabled(), !it.contains(" off"));
+            }
     }
     void shortcutBarAndStatusBar() {
         TestEnv env(false);
@@ -300,10 +313,10 @@ private Q_SLOTS:
             const char* caption;
             bool visible;
         };
-        const B design[] = {{1, "车辆状态图", true},  {13, "车辆档案管理", true},  {14, "综合情况查询", true},
-                            {4, "保险记录", true},    {5, "年检记录", true},      {3, "违章记录", true},
-                            {12, "ETC管理", true},    {6, "保险记录", true},      {7, "到期提醒", true},
-                            {2, "申请单管理", false}, {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
+        const B design[] = {{1, "车辆状态图", true},       {13, "车辆档案管理", true}, {14, "综合情况查询", true},
+                            {4, "保险记录", true},         {5, "年检记录", true},      {3, "违章记录", true},
+                            {12, "ETC管理", true},         {6, "保险记录", true},      {7, "到期提醒", true},
+                            {2, "申请单管理", false},      {8, "车辆费用明细", false}, {9, "车辆利润统计", false},
                             {10, "驾驶员出车明细", false}, {11, "二保记录", false}};
         int lastY = -1;
         for (const B& b : design) {
@@ -317,7 +330,8 @@ private Q_SLOTS:
                 lastY = btn->y();
             }
         }
-        for (const char* n : {"BitBtn1", "BitBtn2", "BitBtn3"}) QVERIFY(!m.findChild<QPushButton*>(n)->isVisible());
+        for (const char* n : {"BitBtn1", "BitBtn2", "BitBtn3"})
+            QVERIFY(!m.findChild<QPushButton*>(n)->isVisible());
         QCOMPARE(m.spSkinPanel1->width(), 140);
         QCOMPARE(m.panelText(0), QStringLiteral("当前操作员："));
         QCOMPARE(m.panelText(2), QStringLiteral("日期："));
@@ -328,6 +342,7 @@ private Q_SLOTS:
     void gatedButtonRefusesWithoutRight() {
         TestEnv env(false);
         TFormmain* m = startMain();
+        m->openForOperator(); // as after a login
         m->menuItem("s_wzjl")->setEnabled(false);
         m->spSkinSpeedButton[3]->click();
         QCOMPARE(env.prompts.texts(), QStringList{"您没有此权限，请和管理员联系！"});
@@ -452,7 +467,8 @@ private Q_SLOTS:
         const QSet<QString> always{"s_ykgl", "s_ycsq", "s_tc", "s_czygl", "s_bmmcgl"};
         for (const QString& top : m->topMenuNames()) {
             for (const QString& item : m->itemNames(top)) {
-                if (top == "About") continue;
+                if (top == "About")
+                    continue;
                 QCOMPARE(m->itemEnabled(item), always.contains(item));
             }
         }

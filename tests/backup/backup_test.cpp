@@ -4,6 +4,10 @@
 #include "admin/xtbf.h"
 #include "core/global.h"
 #include "fixture.h"
+#include "platform/db/clock.h"
+#include "platform/db/dbcopy.h"
+#include "platform/db/query.h"
+#include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "support/registry.h"
 
@@ -38,6 +42,38 @@ void makeDatabase(const QString& path, const QString& key, const QString& sql) {
     db::Connection c;
     c.open(path, key, true);
     c.exec(sql);
+}
+
+// What a database holds, table by table: copies made through the engine are
+// encrypted afresh, so their bytes differ while their contents are the same.
+QStringList dump(db::Connection* c) {
+    QStringList out;
+    db::Query tables(c);
+    tables.SQL.Add(
+        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+    tables.Open();
+    for (tables.First(); !tables.Eof(); tables.Next()) {
+        const QString t = tables.Fields(0).AsString();
+        db::Query q(c);
+        q.SQL.Add(QStringLiteral("select * from ") + t);
+        q.Open();
+        out << t + QLatin1Char(':') + QString::number(q.RecordCount());
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                row << q.Fields(i).AsString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+QStringList contents(const QString& file) {
+    db::Connection c;
+    c.open(file, Secrets::databasePassword());
+    return dump(&c);
+}
+QStringList contents(TestEnv&) {
+    return dump(&db::Connection::main());
 }
 
 QString orgName(TestEnv& env) {
@@ -146,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(!Formxtbf); // a successful backup closes the window
         const QString backup = BackupFileIn(folder);
         QCOMPARE(QFileInfo(backup).fileName(), QStringLiteral("derOzir.ivi"));
-        QCOMPARE(digest(backup), digest(env.dbFile()));
+        QCOMPARE(contents(backup), contents(env));
+        QCOMPARE(QFile::permissions(backup) & 0x0077, QFileDevice::Permissions()); // owner-only
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("derOzir.ivi")});
         QVERIFY(connected(env));
 
@@ -158,15 +195,29 @@ private Q_SLOTS:
         chooseSource(w, backup);
         QCOMPARE(w->Edit2->text(), backup);
         env.prompts.answer(Prompt::mrYes);
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(14, 10, 7)));
         click(w, "spb2");
-        QCOMPARE(env.prompts.texts(), (QStringList{kRestoreQuestion, QStringLiteral("数据已经恢复!")}));
+        // The replaced database is kept beside it, and the message says where.
+        const QString safety = env.dir() + QStringLiteral("dat/derozir.before-restore-20240305141007.ivi");
+        QCOMPARE(env.prompts.texts(),
+                 (QStringList{kRestoreQuestion, QStringLiteral("数据已经恢复!\n原有的数据已保存为：") + safety}));
         QVERIFY(!Formxtbf);
         QVERIFY(connected(env));
         QCOMPARE(orgName(env), QStringLiteral("岚拓车辆管理使用单位"));
         QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='新车队'")), 0);
         QCOMPARE(QFile::permissions(env.dbFile()) & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("derozir.ivi")});
+        QCOMPARE(
+            QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
+            (QStringList{QStringLiteral("derozir.before-restore-20240305141007.ivi"), QStringLiteral("derozir.ivi")}));
+        QCOMPARE(QFile::permissions(safety) & 0x0077, QFileDevice::Permissions());
+        {
+            db::Connection kept;
+            kept.open(safety, Secrets::databasePassword());
+            db::Query q(&kept);
+            q.SQL.Add(QStringLiteral("select gsmc from cl_sygsmcb"));
+            q.Open();
+            QCOMPARE(q.Fields(0).AsString(), QStringLiteral("after the backup"));
+        }
         QVERIFY(QFile::exists(backup)); // the backup itself stays
         QCOMPARE(env.unexpected(), QString());
     }
@@ -196,7 +247,7 @@ private Q_SLOTS:
         env.prompts.clear();
         click(w, "spb1");
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
-        QCOMPARE(digest(backup), digest(env.dbFile()));
+        QCOMPARE(contents(backup), contents(env));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("derOzir.ivi")});
     }
@@ -294,6 +345,109 @@ private Q_SLOTS:
         w->RadioButton1->click();
         QCOMPARE(w->Edit1->text(), env.dir() + QStringLiteral("backup"));
         QVERIFY(!w->Edit1->isEnabled() && !w->Edit2->isEnabled() && !w->BitBtn4->isEnabled());
+    }
+};
+
+// Copies of a database in use: consistent copies, and a restore that other
+// instances holding the file open take part in.
+class TestBackupSafety : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Another instance is in the middle of a write: the backup holds the
+    // committed data only and is sound.
+    void backupDuringAnotherInstancesWrite() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString folder = env.dir() + QStringLiteral("backup");
+        QVERIFY(QDir().mkpath(folder));
+        db::Connection other;
+        other.open(env.dbFile(), Secrets::databasePassword());
+        other.exec(QStringLiteral("begin immediate; insert into cl_sscdb (sscd) values ('未提交');"));
+        TFormxtbf* w = openBackup();
+        click(w, "spb1");
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
+        other.exec(QStringLiteral("commit"));
+        db::Connection copy;
+        copy.open(BackupFileIn(folder), Secrets::databasePassword());
+        QVERIFY(db::DbCopy::quickCheck(copy));
+        db::Query q(&copy);
+        q.SQL.Add(QStringLiteral("select count(*) from cl_sscdb where sscd='未提交'"));
+        q.Open();
+        QCOMPARE(q.Fields(0).AsInteger(), 0);
+        QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='未提交'")), 1);
+    }
+
+    // Another instance keeps its connection across the restore: it goes on with
+    // the restored data, not with a file renamed away under it.
+    void restoreReachesAnotherOpenInstance() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString backup = env.dir() + QStringLiteral("copy.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
+        env.exec(QStringLiteral("update cl_sygsmcb set gsmc='live'"));
+        db::Connection other;
+        other.open(env.dbFile(), Secrets::databasePassword());
+        auto otherName = [&] {
+            db::Query q(&other);
+            q.SQL.Add(QStringLiteral("select gsmc from cl_sygsmcb"));
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        QCOMPARE(otherName(), QStringLiteral("live"));
+        TFormxtbf* w = openBackup();
+        chooseSource(w, backup);
+        env.prompts.answer(Prompt::mrYes);
+        click(w, "spb2");
+        QVERIFY(env.prompts.last().startsWith(QStringLiteral("数据已经恢复!")));
+        QCOMPARE(orgName(env), QStringLiteral("岚拓车辆管理使用单位"));
+        QCOMPARE(otherName(), QStringLiteral("岚拓车辆管理使用单位"));
+        // What the other instance writes now lands in the live file.
+        other.exec(QStringLiteral("insert into cl_sscdb (sscd) values ('其它实例')"));
+        QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='其它实例'")), 1);
+    }
+
+    // A backup made by an older program is upgraded once restored.
+    void restoreOfAnOlderBackupIsUpgraded() {
+        db::Schema::setSteps({{1, QStringLiteral("create table x_later (iid integer primary key autoincrement);")}});
+        struct Reset {
+            ~Reset() { db::Schema::useBuiltinSteps(); }
+        } reset;
+        TestEnv env; // the built database, at version 0 here: older than these steps
+        env.loginAs(QStringLiteral("admin"));
+        const QString backup = env.dir() + QStringLiteral("older.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
+        db::Schema::upgrade(db::Connection::main(), Secrets::databasePassword()); // the live one is current
+        QCOMPARE(db::Schema::version(db::Connection::main()), 1);
+        TFormxtbf* w = openBackup();
+        chooseSource(w, backup);
+        env.prompts.answer(Prompt::mrYes);
+        click(w, "spb2");
+        QVERIFY(env.prompts.last().endsWith(QStringLiteral("\n恢复的数据已从版本0升级到版本1。")));
+        QCOMPARE(db::Schema::version(db::Connection::main()), 1);
+        QCOMPARE(env.count(QStringLiteral("x_later")), 0);
+    }
+
+    // A backup of a newer program's database is refused; nothing changes.
+    void restoreRefusesANewerDatabase() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString backup = env.dir() + QStringLiteral("newer.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
+        {
+            db::Connection c;
+            c.open(backup, Secrets::databasePassword());
+            db::Schema::setVersion(c, db::Schema::programVersion() + 1);
+        }
+        env.exec(QStringLiteral("update cl_sygsmcb set gsmc='live'"));
+        TFormxtbf* w = openBackup();
+        chooseSource(w, backup);
+        env.prompts.answer(Prompt::mrYes);
+        click(w, "spb2");
+        QCOMPARE(env.prompts.texts(),
+                 (QStringList{kRestoreQuestion, QStringLiteral("所选备份的数据版本比本程序新,不能恢复！")}));
+        QCOMPARE(orgName(env), QStringLiteral("live"));
+        QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList({QStringLiteral("*.ivi")}, QDir::Files),
+                 QStringList{QStringLiteral("derozir.ivi")});
     }
 };
 
@@ -414,5 +568,6 @@ private Q_SLOTS:
 };
 
 MARVOLT_TEST(TestBackupWindow)
+MARVOLT_TEST(TestBackupSafety)
 MARVOLT_TEST(TestFolderPickers)
 #include "backup_test.moc"

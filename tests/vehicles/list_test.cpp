@@ -81,6 +81,7 @@ private Q_SLOTS:
         QAction* item = main.menuItem(u"s_cldagl"_s);
         QVERIFY(item);
         main.setItemEnabled(u"s_cldagl"_s, true);
+        main.openForOperator(); // as after a login: the shortcut bar works
         item->trigger();
         QPointer<TFormcldacx> first = Formcldacx;
         QVERIFY(first);

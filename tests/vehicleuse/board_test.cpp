@@ -296,6 +296,7 @@ private Q_SLOTS:
         main.show();
         for (const char* item : {"s_clztt", "s_jygl", "N16", "N17"})
             main.setItemEnabled(QLatin1String(item), true);
+        main.openForOperator(); // as after a login: the shortcut bar works
         main.menuItem(u"s_clztt"_s)->trigger();
         QPointer<TFormftgl> board = Formftgl;
         QVERIFY(board);

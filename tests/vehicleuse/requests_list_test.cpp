@@ -44,6 +44,7 @@ private Q_SLOTS:
         TFormmain main;
         main.show();
         main.setItemEnabled(u"s_sqdgl"_s, true);
+        main.openForOperator(); // as after a login: the shortcut bar works
         main.menuItem(u"s_sqdgl"_s)->trigger();
         QPointer<TFormycsqcx> first = Formycsqcx;
         QVERIFY(first);

@@ -7,7 +7,9 @@
 
 namespace db {
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 Connection& Connection::main() {
     static Connection c;
@@ -16,8 +18,15 @@ Connection& Connection::main() {
 
 void Connection::open(const QString& path, const QString& key, bool create) {
     close();
-    if (!create && !QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("database file not found: %1").arg(path));
+    if (!create) {
+        const QFileInfo fi(path);
+        if (!fi.isFile())
+            throw DbError(QStringLiteral("database file not found: %1").arg(path));
+        // The engine takes an empty file for a new database and every key for
+        // right; to the program it is a damaged file.
+        if (fi.size() == 0)
+            throw DbError(QStringLiteral("database file is empty: %1").arg(path), {}, SQLITE_NOTADB);
+    }
     sqlite3* h = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
@@ -50,10 +59,13 @@ void Connection::close() {
     }
 }
 
-long long Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+long long Connection::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
 void Connection::exec(const QString& sql) {
-    if (!db_) throw DbError(QStringLiteral("not connected"), sql);
+    if (!db_)
+        throw DbError(QStringLiteral("not connected"), sql);
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

@@ -16,7 +16,7 @@ public:
 
     // Opens the file with the key and proves the key with one statement.
     // Throws DbError on a missing file, a wrong key or a damaged file.
-    // create: allow a new file (only the build's schema tool does this).
+    // create: allow a new or empty file (the schema tool and the database copies).
     void open(const QString& path, const QString& key, bool create = false);
     void close();
     bool isOpen() const { return db_ != nullptr; }

@@ -2,8 +2,11 @@
 
 #include "inifile.h"
 
+#include "dbcopy.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -22,7 +25,8 @@ namespace Secrets {
 
 bool fileIsPrivate(const QString& path) {
     const QFileInfo fi(path);
-    if (!fi.isFile()) return false;
+    if (!fi.isFile())
+        return false;
     const auto p = QFile::permissions(path);
     return !(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
@@ -30,10 +34,54 @@ bool fileIsPrivate(const QString& path) {
 void load(const QString& secretsFile) {
     dbPw().clear();
     adminPw().clear();
-    if (!fileIsPrivate(secretsFile)) return;
+    if (!fileIsPrivate(secretsFile))
+        return;
     IniFile ini(secretsFile);
     dbPw() = ini.ReadString(QStringLiteral("secrets"), QStringLiteral("db_password"), QString());
     adminPw() = ini.ReadString(QStringLiteral("secrets"), QStringLiteral("admin_password"), QString());
+}
+
+QString fileValue(const QString& secretsFile, const QString& key) {
+    if (!fileIsPrivate(secretsFile))
+        return {};
+    return IniFile(secretsFile).ReadString(QStringLiteral("secrets"), key, QString());
+}
+
+bool write(const QString& secretsFile, const QString& dbPassword, const QString& adminPassword) {
+    const QString part = secretsFile + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!db::DbCopy::createPrivateFile(part))
+        return false;
+    QFile f(part);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok) {
+        const QByteArray text = "; Secrets of this installation: the database key and the administrator's factory\n"
+                                "; password. Owner-only; never copy it where others can read it.\n"
+                                "[secrets]\ndb_password=" +
+                                dbPassword.toUtf8() + "\nadmin_password=" + adminPassword.toUtf8() + "\n";
+        ok = f.write(text) == text.size() && f.flush();
+        f.close();
+    }
+    ok = ok && db::DbCopy::syncPath(part) && db::DbCopy::replaceFile(part, secretsFile);
+    if (!ok)
+        QFile::remove(part);
+    return ok;
+}
+
+QString randomDatabaseKey() {
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot be initialised");
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    const QString key = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
+    sodium_memzero(bytes, sizeof bytes);
+    return key;
+}
+
+QString randomAdminPassword() {
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot be initialised");
+    return QString::number(1000000 + randombytes_uniform(9000000));
 }
 
 QString databasePassword() {
@@ -52,7 +100,8 @@ namespace PasswordHash {
 
 static void init() {
     static const bool ok = sodium_init() >= 0;
-    if (!ok) throw std::runtime_error("libsodium cannot be initialised");
+    if (!ok)
+        throw std::runtime_error("libsodium cannot be initialised");
 }
 
 QString hash(const QString& plain) {
@@ -65,12 +114,45 @@ QString hash(const QString& plain) {
     return QString::fromLatin1(out);
 }
 
+namespace {
+std::atomic<long long> g_verifications{0};
+
+// A hash of random bytes nobody knows, made with the same limits as every stored hash.
+const QByteArray& nobodysHash() {
+    static const QByteArray h = [] {
+        unsigned char secret[16];
+        randombytes_buf(secret, sizeof secret);
+        char out[crypto_pwhash_STRBYTES];
+        if (crypto_pwhash_str(out, reinterpret_cast<const char*>(secret), sizeof secret,
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            throw std::runtime_error("out of memory while hashing a password");
+        return QByteArray(out);
+    }();
+    return h;
+}
+} // namespace
+
 bool verify(const QString& stored, const QString& plain) {
     init();
-    if (stored.isEmpty()) return false;
-    const QByteArray s = stored.toLatin1();
     const QByteArray p = plain.toUtf8();
-    return crypto_pwhash_str_verify(s.constData(), p.constData(), p.size()) == 0;
+    const bool usable = stored.startsWith(QLatin1String("$argon2id$"));
+    const QByteArray s = usable ? stored.toLatin1() : nobodysHash();
+    ++g_verifications;
+    const bool match = crypto_pwhash_str_verify(s.constData(), p.constData(), p.size()) == 0;
+    return usable && match;
+}
+
+void verifyNothing(const QString& plain) {
+    verify(QString(), plain);
+}
+
+void prepare() {
+    init();
+    nobodysHash();
+}
+
+long long verifications() {
+    return g_verifications.load();
 }
 
 } // namespace PasswordHash

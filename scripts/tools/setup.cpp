@@ -1,0 +1,77 @@
+// Set-up commands of an installation, run from the command line:
+//   marvolt-setup init-secrets SECRETS_FILE     (the build runs it; makes what is missing)
+//   marvolt-setup reset-admin [PROGRAM_DIR]     (new factory password for "admin")
+//   marvolt-setup rekey [PROGRAM_DIR]           (new database key)
+//   marvolt-setup rekey-backup OLD_SECRETS IN OUT
+//       (a backup made under an older key, written as OUT under the current key;
+//        OLD_SECRETS is "-" to read the old key from MARVOLT_OLD_DB_PASSWORD)
+// PROGRAM_DIR defaults to the folder of this program.
+#include "platform/db/installation.h"
+#include "platform/db/secrets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+int usage() {
+    std::fprintf(stderr, "usage: marvolt-setup init-secrets SECRETS_FILE\n"
+                         "       marvolt-setup reset-admin [PROGRAM_DIR]\n"
+                         "       marvolt-setup rekey [PROGRAM_DIR]\n"
+                         "       marvolt-setup rekey-backup OLD_SECRETS|- IN.ivi OUT.ivi [PROGRAM_DIR]\n");
+    return 2;
+}
+
+// The factory password is shown this once, to whoever ran the set-up.
+void showAdminPassword(const QString& pw) {
+    std::printf("\n"
+                "==================================================================\n"
+                "  Operator \"admin\" logs in with the factory password:  %s\n"
+                "  It is shown only now. Change it in 系统维护 -> 操作员管理;\n"
+                "  scripts/setup reset-admin makes a new one.\n"
+                "==================================================================\n\n",
+                qPrintable(pw));
+    std::fflush(stdout);
+}
+
+int finish(const Installation::Report& r) {
+    std::fputs(qPrintable(r.text), r.ok ? stdout : stderr);
+    if (!r.ok && !r.text.endsWith(QLatin1Char('\n')))
+        std::fputs("\n", stderr);
+    return r.ok ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 2)
+        return usage();
+    const QString cmd = a[1];
+    auto programDir = [&](int at) {
+        return QDir(a.size() > at ? a[at] : QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    };
+    QString pw;
+    if (cmd == QLatin1String("init-secrets") && a.size() == 3) {
+        const Installation::Report r = Installation::ensureSecrets(a[2], &pw);
+        if (!pw.isEmpty())
+            showAdminPassword(pw);
+        return finish(r);
+    }
+    if (cmd == QLatin1String("reset-admin") && a.size() <= 3) {
+        const Installation::Report r = Installation::resetAdmin(programDir(2), &pw);
+        if (!pw.isEmpty())
+            showAdminPassword(pw);
+        return finish(r);
+    }
+    if (cmd == QLatin1String("rekey") && a.size() <= 3)
+        return finish(Installation::rekey(programDir(2)));
+    if (cmd == QLatin1String("rekey-backup") && (a.size() == 5 || a.size() == 6)) {
+        const QString dir = programDir(5);
+        Secrets::load(dir + QStringLiteral("Marvolt.secrets"));
+        const QString oldKey = a[2] == QLatin1String("-") ? qEnvironmentVariable("MARVOLT_OLD_DB_PASSWORD")
+                                                          : Secrets::fileValue(a[2], QStringLiteral("db_password"));
+        return finish(Installation::rekeyBackup(a[3], a[4], oldKey, Secrets::databasePassword()));
+    }
+    return usage();
+}

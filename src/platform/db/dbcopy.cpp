@@ -1,0 +1,115 @@
+#include "dbcopy.h"
+
+#include "connection.h"
+#include "dberror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace db::DbCopy {
+
+namespace {
+// Runs a whole backup from src to dst; a busy or locked database is retried for
+// a while (another instance may hold a write transaction).
+void runBackup(sqlite3* dst, sqlite3* src, const QString& what) {
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(dst)), what, sqlite3_errcode(dst));
+    int rc;
+    int waited = 0;
+    for (;;) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_DONE)
+            break;
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < 10000) {
+            QThread::msleep(50);
+            waited += 50;
+            continue;
+        }
+        break;
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(dst) != SQLITE_OK ? sqlite3_errcode(dst) : rc;
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), what, code);
+    }
+}
+} // namespace
+
+bool createPrivateFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool replaceFile(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    syncPath(QFileInfo(to).absolutePath());
+    return true;
+}
+
+bool quickCheck(Connection& c) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), "pragma quick_check", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_step(st) == SQLITE_ROW &&
+              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok");
+    // More than one row lists problems.
+    if (ok)
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+void copyTo(Connection& from, const QString& target, const QString& key) {
+    if (!from.isOpen())
+        throw DbError(QStringLiteral("not connected"), QStringLiteral("backup"));
+    const QString part = target + QStringLiteral(".part");
+    const QString what = QStringLiteral("backup to ") + target;
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+    if (!createPrivateFile(part))
+        throw DbError(QStringLiteral("cannot create %1").arg(part), what, SQLITE_CANTOPEN);
+    try {
+        Connection copy;
+        copy.open(part, key, true);
+        runBackup(copy.handle(), from.handle(), what);
+        if (!quickCheck(copy))
+            throw DbError(QStringLiteral("the copy does not pass quick_check"), what, SQLITE_CORRUPT);
+        copy.close();
+        if (!syncPath(part))
+            throw DbError(QStringLiteral("cannot flush %1").arg(part), what, SQLITE_IOERR);
+        if (!replaceFile(part, target))
+            throw DbError(QStringLiteral("cannot rename the copy to %1").arg(target), what, SQLITE_IOERR);
+    } catch (...) {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+void restoreInto(Connection& live, Connection& source) {
+    if (!live.isOpen() || !source.isOpen())
+        throw DbError(QStringLiteral("not connected"), QStringLiteral("restore"));
+    runBackup(live.handle(), source.handle(), QStringLiteral("restore into ") + live.path());
+}
+
+} // namespace db::DbCopy

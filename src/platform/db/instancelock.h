@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+// Every running program holds a shared lock on a file beside its database for its
+// whole run; a set-up command that must run alone (rekey) takes it exclusively
+// and so learns whether any instance is open. The lock goes with the object (and
+// with the process, whatever ends it).
+class InstanceLock {
+public:
+    enum Mode { Shared, Exclusive };
+    InstanceLock(const QString& lockFile, Mode mode);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    // False when the lock is held in a conflicting way (or the file cannot be made).
+    bool held() const { return fd_ >= 0; }
+
+    // The lock file of a program folder's database.
+    static QString fileFor(const QString& programDir);
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace db

@@ -1,0 +1,109 @@
+#include "schemaupgrade.h"
+
+#include "clock.h"
+#include "connection.h"
+#include "dbcopy.h"
+#include "dberror.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+#include <sqlite3.h>
+
+// Generated at build time from schema/upgrade/*.sql.
+namespace db::Schema::Builtin {
+struct RawStep {
+    int number;
+    const char* sql;
+};
+extern const RawStep kSteps[];
+extern const int kStepCount;
+} // namespace db::Schema::Builtin
+
+namespace db::Schema {
+
+namespace {
+std::optional<QList<Step>>& overridden() {
+    static std::optional<QList<Step>> s;
+    return s;
+}
+} // namespace
+
+QList<Step> steps() {
+    if (overridden())
+        return *overridden();
+    QList<Step> l;
+    for (int i = 0; i < Builtin::kStepCount; ++i)
+        l.append({Builtin::kSteps[i].number, QString::fromUtf8(Builtin::kSteps[i].sql)});
+    return l;
+}
+
+int programVersion() {
+    int v = 0;
+    for (const Step& s : steps())
+        v = std::max(v, s.number);
+    return v;
+}
+
+void setSteps(const QList<Step>& s) {
+    QList<Step> sorted = s;
+    std::sort(sorted.begin(), sorted.end(), [](const Step& a, const Step& b) { return a.number < b.number; });
+    overridden() = sorted;
+}
+
+void useBuiltinSteps() {
+    overridden().reset();
+}
+
+int version(Connection& c) {
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "pragma user_version";
+    if (sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), QLatin1String(sql));
+    int v = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+void setVersion(Connection& c, int v) {
+    c.exec(QStringLiteral("pragma user_version = %1").arg(v));
+}
+
+Result upgrade(Connection& c, const QString& key) {
+    Result r;
+    r.from = version(c);
+    r.to = programVersion();
+    if (r.from > r.to) {
+        r.outcome = Outcome::Newer;
+        return r;
+    }
+    QList<Step> pending;
+    for (const Step& s : steps())
+        if (s.number > r.from)
+            pending.append(s);
+    if (pending.isEmpty())
+        return r;
+
+    const QFileInfo fi(c.path());
+    r.safetyCopy =
+        fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
+        QStringLiteral(".v%1-%2.ivi").arg(r.from).arg(Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
+    DbCopy::copyTo(c, r.safetyCopy, key);
+
+    c.exec(QStringLiteral("begin immediate"));
+    try {
+        for (const Step& s : pending)
+            c.exec(s.sql);
+        setVersion(c, r.to);
+        c.exec(QStringLiteral("commit"));
+    } catch (...) {
+        sqlite3_exec(c.handle(), "rollback", nullptr, nullptr, nullptr);
+        throw;
+    }
+    r.outcome = Outcome::Upgraded;
+    return r;
+}
+
+} // namespace db::Schema
