@@ -6,6 +6,7 @@
 #include "core/ledger.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcpub.h"
 #include "masterdata/dcycr.h"
@@ -381,6 +382,10 @@ void TFormqcgl::spSkinButton12Click() {
         }
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
+        OpenWith(dbhouse->qcx, u"select cphm from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
+        const QString orderPlate =
+            dbhouse->qcx->IsEmpty() ? QString() : dbhouse->qcx->FieldByName(u"cphm"_s).AsString();
+        dbhouse->qcx->Close();
         ExecWith(
             dbhouse->qins,
             u" update cl_wbjlb set Cphm= :cphm,Jsr= :jsr,bz= :bz  "
@@ -396,7 +401,10 @@ void TFormqcgl::spSkinButton12Click() {
              {u"qcrq"_s, p.qcrq},
              {u"wxlb"_s, text(2)},
              {u"djh"_s, djh}});
-        SetVehicleState(plate, u"可用"_s);
+        // The order is picked up: the vehicle it held, and the one typed in its
+        // place, go back unless another open record holds them.
+        VehicleState::settle(orderPlate, VehicleState::InRepair);
+        VehicleState::settle(plate, VehicleState::InRepair);
         if (p.wbfy != 0) {
             Ledger::Line l = FeeLine(0, Edit, p, unit);
             l.djh = djh;
@@ -474,7 +482,7 @@ void TFormqcgl::BitBtn1Click() {
                       {u"xcwblc"_s, p.xcwblc},
                       {u"xcbyrq"_s, p.xcbyrq},
                       {u"iid"_s, iid}});
-        SetVehicleState(plate, u"可用"_s);
+        VehicleState::settle(plate, VehicleState::InRepair);
         if (iid > 0 && p.wbfy != 0)
             Ledger::Replace(FeeLine(iid, Edit, p, unit));
         if (iid > 0 && !text(8).isEmpty())

@@ -41,11 +41,6 @@ QString VehicleUnitOf(const QString& plate) {
     return unit;
 }
 
-void SetVehicleState(const QString& plate, const QString& state) {
-    ExecWith(dbhouse->qup, u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s,
-             {{u"dqzt"_s, state}, {u"cphm"_s, plate}});
-}
-
 int NewestOrderOf(const QString& plate) {
     db::Query* q = dbhouse->qcx;
     OpenWith(q, u"select max(iid) as expr1001 from cl_wbjlb where cphm= :cphm  "_s, {{u"cphm"_s, plate}});

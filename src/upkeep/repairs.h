@@ -18,8 +18,6 @@ QString DateText(const db::Query& q, const char* column);
 QString NumberText(const db::Query& q, const char* column);
 // The vehicle's unit (sscd) read on qcx; empty when the plate is not in the file.
 QString VehicleUnitOf(const QString& plate);
-// Dqzt of the vehicle.
-void SetVehicleState(const QString& plate, const QString& state);
 // The plate's newest repair order (highest iid); 0 when it has none.
 int NewestOrderOf(const QString& plate);
 // Close, set SQL, bind, open a query; optionally on its last row.

@@ -5,6 +5,7 @@
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/vehiclestate.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -188,12 +189,16 @@ void TFormwbcx::spSkinButton5Click() {
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
     const QVariantMap p{{u"djh"_s, q_->FieldByName(u"djh"_s).AsString()}};
+    // An order not yet picked up is what holds its vehicle in repair.
+    const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
+    const bool open = q_->FieldByName(u"qcrq"_s).IsNull();
     {
         db::Transaction tx;
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, p);
         ExecWith(dbhouse->qup, u"delete from cl_wbjlb where djh= :djh "_s, p);
         ExecWith(dbhouse->qup, u"delete from cl_xhmxb where djh= :djh "_s, p);
         ExecWith(dbhouse->qup, u"delete from cl_bydqb where djh= :djh "_s, p);
+        VehicleState::settle(plate, open ? VehicleState::InRepair : QString());
         tx.commit();
     }
     q_->Close();

@@ -6,6 +6,7 @@
 #include "core/ledger.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcpub.h"
 #include "masterdata/dcycr.h"
 #include "platform/db/clock.h"
@@ -164,6 +165,10 @@ void TFormxgqc::BitBtn1Click() {
                  xcwblc = StrToFloat(Edit[7]->text());
     {
         db::Transaction tx;
+        // An order picked up here for the first time no longer holds its vehicle.
+        OpenWith(dbhouse->qcx, u"select qcrq from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
+        const bool wasOpen = !dbhouse->qcx->IsEmpty() && dbhouse->qcx->FieldByName(u"qcrq"_s).IsNull();
+        dbhouse->qcx->Close();
         ExecWith(dbhouse->qins,
                  u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
                  "xcbyrq= :xcbyrq where iid= :iid "_s,
@@ -175,6 +180,8 @@ void TFormxgqc::BitBtn1Click() {
                   {u"xcwblc"_s, xcwblc},
                   {u"xcbyrq"_s, xcbyrq},
                   {u"iid"_s, iid}});
+        if (wasOpen)
+            VehicleState::settle(plate, VehicleState::InRepair);
         if (wbfy != 0) {
             Ledger::Line l;
             l.riid = iid;

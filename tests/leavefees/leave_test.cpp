@@ -176,8 +176,8 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
-    // Deleting an open leave frees its vehicle (even with another open leave);
-    // deleting a closed one leaves the state alone.
+    // Deleting an open leave frees its vehicle once no other open leave holds
+    // it; deleting a closed one leaves the state alone.
     void deleteFreesAnOpenLeave() {
         TestEnv env;
         Clock::pin(QDateTime(Today, QTime(9, 0)));
@@ -196,13 +196,19 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         list->spSkinButton5->click();
         QCOMPARE(env.count(u"cl_bsjb"_s), 2);
-        QCOMPARE(StateOf(env, u"京A1"_s), u"可用"_s);
+        // The second open leave still holds the vehicle.
+        QCOMPARE(StateOf(env, u"京A1"_s), u"其它"_s);
         QCOMPARE(list->panelText(1), u"2"_s);
         list->DBGrid1->clickRow(1);
         env.prompts.answer(Prompt::mrYes);
         list->spSkinButton5->click();
         QCOMPARE(StateOf(env, u"京D4"_s), u"维修"_s);
         QCOMPARE(env.count(u"cl_bsjb"_s, u"Cphm='京D4'"_s), 0);
+        list->DBGrid1->clickRow(0);
+        env.prompts.answer(Prompt::mrYes);
+        list->spSkinButton5->click();
+        QCOMPARE(env.count(u"cl_bsjb"_s), 0);
+        QCOMPARE(StateOf(env, u"京A1"_s), u"可用"_s);
         QCOMPARE(env.unexpected(), QString());
         list->close();
     }

@@ -189,7 +189,8 @@ private Q_SLOTS:
                            u"djh='WB2' and riid=0 and Sfcl='否' and xcbyrq='2024-11-20 00:00:00' and wbje=310 and "
                            "bylb='小修'"_s),
                  1);
-        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm='京C3'"_s).toString(), u"可用"_s);
+        // WB1 is still open: the vehicle stays in repair until it is picked up too.
+        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm='京C3'"_s).toString(), u"维修"_s);
         QCOMPARE(env.unexpected(), QString());
         b->close();
     }
@@ -289,7 +290,9 @@ private Q_SLOTS:
             d.Edit[8]->setText(u"2024-08-01"_s);
             QTest::keyClick(d.Edit[18], Qt::Key_Return);
             QCOMPARE(env.prompts.last(), u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
-            QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm=:p"_s, {{u"p"_s, plate}}).toString(), u"可用"_s);
+            // 京C3 keeps its older open order WB1 and stays in repair; 京D4 has no order left.
+            QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm=:p"_s, {{u"p"_s, plate}}).toString(),
+                     plate == u"京C3"_s ? u"维修"_s : u"可用"_s);
         }
         QCOMPARE(
             env.count(u"cl_wbjlb"_s,
@@ -344,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_bydqb"_s, u"riid=:i and Sfcl='否'"_s, {{u"i"_s, iid}}), 1);
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid=:i and djh is null and Hjje=25"_s, {{u"i"_s, iid}}), 2);
         QCOMPARE(env.count(u"cl_wbjlb"_s, u"Jsr='李四' and wbfy=600 and wxlb='大修'"_s), 1);
-        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab"_s).toString(), u"维修"_s);
+        // The order was open: picked up here, it no longer holds the vehicle.
+        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab"_s).toString(), u"可用"_s);
         QCOMPARE(w->panelText(1), u"50"_s);
 
         // The cost change moves the order's own ledger line only.

@@ -228,7 +228,8 @@ private Q_SLOTS:
     }
 
     // A dispatch without return: the return time must be typed; the save
-    // writes the return and its lines and leaves the vehicle as it was.
+    // writes the return and its lines and, the dispatch being back, gives the
+    // vehicle back.
     void changingADispatchWithoutReturn() {
         TestEnv env;
         const int iid = VehicleOut(env);
@@ -246,7 +247,7 @@ private Q_SLOTS:
         list->ReturnButton->click();
         QCOMPARE(DispatchValue(env, u"Hcsj || ''"_s, iid).toString(), u"2024-03-02 07:30:00"_s);
         QCOMPARE(LineAmount(env, iid, u"差旅补贴"_s), 40.0);
-        QCOMPARE(VehicleState(env, Plate), u"出车"_s);
+        QCOMPARE(VehicleState(env, Plate), u"可用"_s);
     }
 
     // Deleting a return empties the row, removes the nine lines of the return
