@@ -210,12 +210,16 @@ private Q_SLOTS:
         env.exec(
             u"insert into cl_wbpjb(riid,cphm,wxxm,Pjmc,Hjje,djrq,djh) values"
             "(0,'京C3','保养','机油',50,'2024-05-19 00:00:00','WB1'),(0,'京C3','保养','滤芯',30,'2024-05-19 00:00:00','WB1')"_s);
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京C3','维保费',80,'WB1')"_s);
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_bydqb(riid,cphm,Sfcl,djh) values(0,'京C3','是','WB1')"_s);
         // Rows of the other order, kept by number and by iid.
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京C3','维保费',5,'WB9')"_s);
         const int iid1 = env.scalar(u"select iid from cl_wbjlb where djh='WB1'"_s).toInt();
         env.exec(u"insert into cl_wbpjb(riid,cphm,wxxm,Pjmc,Hjje) values(:r,'京C3','补','补',7)"_s, {{u"r"_s, iid1}});
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:r,'京C3','维保费',7)"_s, {{u"r"_s, iid1}});
 
         WindowRegistry::open(u"TFormwbcx"_s);
@@ -272,7 +276,9 @@ private Q_SLOTS:
         AddOrder(env, u"WB1"_s, u"京C3"_s);
         AddOrder(env, u"WB2"_s, u"京C3"_s);
         const int newest = env.scalar(u"select iid from cl_wbjlb where djh='WB2'"_s).toInt();
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京Z','维保费',99,'WB7')"_s);
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_bydqb(riid,cphm,Sfcl,djh) values(0,'京Z','否','WB7')"_s);
 
         TFormqcgl d;
@@ -352,6 +358,7 @@ private Q_SLOTS:
         QCOMPARE(w->panelText(1), u"50"_s);
 
         // The cost change moves the order's own ledger line only.
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京Z','维保费',99,'WB7')"_s);
         Modal::intercept(u"TFormwbxgts"_s, [&](QDialog* d) {
             QCOMPARE(Text(d, "Edit2"), u"600"_s);

@@ -32,6 +32,7 @@ private Q_SLOTS:
     // A posted line carries every column; the flags follow the kind of line.
     void postWritesColumnsAndFlags() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("ledger-owner")); // the service alone, without owner records
         Ledger::Post(Sample(7, u"过路费"_s, 12.5));
         QCOMPARE(Col(env, u"Cphm"_s, 7, u"过路费"_s).toString(), u"京A1"_s);
         QCOMPARE(Col(env, u"Fsrq || ''"_s, 7, u"过路费"_s).toString(), u"2024-03-05 00:00:00"_s);
@@ -61,6 +62,7 @@ private Q_SLOTS:
     // only its amount; another source with the same riid keeps its line.
     void upsertFindsTheLineBySourceAndCategory() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("ledger-owner")); // the service alone, without owner records
         AddLine(env, 7, u"加油费"_s, 200);
         Ledger::Upsert(Sample(7, u"过路费"_s, 10));
         Ledger::Line again = Sample(7, u"过路费"_s, 25);
@@ -79,6 +81,7 @@ private Q_SLOTS:
     // category, and never posts a missing line.
     void updateChangesOnlyItsLine() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("ledger-owner")); // the service alone, without owner records
         AddLine(env, 3, u"规费费用"_s, 50);
         AddLine(env, 4, u"规费费用"_s, 60);
         Ledger::Line l = Sample(3, u"规费费用"_s, 55);
@@ -102,6 +105,7 @@ private Q_SLOTS:
     // same riid are kept apart; lines kept by document number go only by djh.
     void deletesKeepOtherSources() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("ledger-owner")); // the service alone, without owner records
         AddLine(env, 7, u"加油费"_s, 200);
         for (const QString& c : Ledger::ReturnCategories())
             AddLine(env, 7, c, 1);
@@ -129,6 +133,7 @@ private Q_SLOTS:
 
     void zeroLinesOfTheGivenCategoriesGo() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("ledger-owner")); // the service alone, without owner records
         AddLine(env, 5, u"洗车费"_s, 0);
         AddLine(env, 5, u"停车费"_s, 4);
         AddLine(env, 5, u"加油费"_s, 0);
@@ -144,6 +149,7 @@ private Q_SLOTS:
     // another program inserted a later row in between.
     void insertedRowIidIsOurOwnRow() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("ledger-owner")); // the service alone, without owner records
         env.exec(u"insert into cl_ccdjb(cphm) values('京A1')"_s);
         const int mine = Ledger::InsertedRowIid();
         {

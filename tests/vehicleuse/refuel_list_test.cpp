@@ -87,6 +87,7 @@ private Q_SLOTS:
         const int r1 = AddRefuel(env, {u"京A1"_s, u"2024-05-01"_s, u"油卡"_s, u"YK1"_s, {}, 50, 5, 200, 100, {}});
         const int r2 = AddRefuel(env, {u"京A1"_s, u"2024-05-02"_s, u"油卡"_s, u"YK1"_s, {}, 40, 4, 300, 200, {}});
         AddRefuel(env, {u"京A1"_s, u"2024-05-03"_s, u"挂账"_s, u"YK1"_s, {}, 20, 2, 0, 0, {}});
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A1','过路费',9)"_s, P({{u"i"_s, r2}}));
         env.loginAs(u"op1"_s);
         TFormjyjlcx* w = OpenList();
