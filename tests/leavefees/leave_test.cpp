@@ -147,6 +147,7 @@ private Q_SLOTS:
         const int now = AddLeave(env, u"京B2"_s, u"2024-05-20 09:00:00"_s);
         const int later = AddLeave(env, u"京C3"_s, u"2024-05-21 00:00:00"_s);
         const int closed = AddLeave(env, u"京D4"_s, u"2024-05-01 00:00:00"_s, u"是"_s);
+        env.exec(u"insert into cl_ccdjb(cphm) values('京D4')"_s); // what holds 京D4 out
         CloseExpiredLeave();
         QCOMPARE(Leave(env, "wjbz", expired), u"是"_s);
         QCOMPARE(StateOf(env, u"京A1"_s), u"可用"_s);
@@ -186,6 +187,7 @@ private Q_SLOTS:
         AddLeave(env, u"京A1"_s, u"2024-06-01 00:00:00"_s);
         AddLeave(env, u"京A1"_s, u"2024-06-05 00:00:00"_s);
         AddLeave(env, u"京D4"_s, u"2024-05-01 00:00:00"_s, u"是"_s);
+        env.exec(u"insert into cl_wbjlb(djh,Cphm) values('WB1','京D4')"_s); // what holds 京D4 in repair
         TFormbsjcx* list = OpenList();
         QCOMPARE(list->panelText(1), u"3"_s);
         // No: nothing changes.

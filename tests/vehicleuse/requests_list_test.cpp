@@ -239,6 +239,7 @@ private Q_SLOTS:
         TestEnv env;
         EnsureDispatchTable(env);
         FourRequests(env);
+        Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
         StoreVehicle(env, QString(), u"维修"_s);
         TFormycsqcx* w = OpenRequestList();
         ClickRequest(w, 3);
