@@ -177,23 +177,29 @@ void CancelRequestDispatch(int sqdh) {
 }
 
 // Another program on the same database file: it takes the write lock, writes
-// `sql`, and commits a moment later, while this program runs `meanwhile`.
+// `sql`, and commits a moment later, while this program runs `meanwhile`, which
+// must wait for it rather than fail.
 void WhileAnotherProgramWrites(TestEnv& env, const QString& sql, const std::function<void()>& meanwhile) {
     db::Connection other;
     other.open(env.dbFile(), Secrets::databasePassword());
     other.exec(u"begin immediate; "_s + sql);
-    QString failure;
-    std::thread committer([&other, &failure] {
+    QString otherFailed, thisFailed;
+    std::thread committer([&other, &otherFailed] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         try {
             other.exec(u"commit"_s);
         } catch (const db::DbError& e) {
-            failure = QString::fromUtf8(e.what());
+            otherFailed = QString::fromUtf8(e.what());
         }
     });
-    meanwhile();
+    try {
+        meanwhile();
+    } catch (const db::DbError& e) {
+        thisFailed = QString::fromUtf8(e.what());
+    }
     committer.join();
-    QCOMPARE(failure, QString());
+    QCOMPARE(otherFailed, QString());
+    QCOMPARE(thisFailed, QString());
 }
 
 const QString OtherDispatchesA1 =
