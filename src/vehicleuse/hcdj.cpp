@@ -278,7 +278,7 @@ void TFormhcdj::BitBtn1Click() {
         return;
     readFleet();
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate); // reads the rows it then writes
         const auto before = dispatchVehicles(ReturnDispatchNo);
         writeDispatch(ReturnDispatchNo);
         settleVehicles(before);
@@ -314,7 +314,7 @@ void TFormhcdj::DeleteClick() {
         return;
     zeroAmounts();
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate);
         const auto before = dispatchVehicles(ReturnDispatchNo);
         resetDispatch(ReturnDispatchNo);
         Ledger::Delete(ReturnDispatchIid, Ledger::ReturnCostCategories());

@@ -55,7 +55,7 @@ void TFormhcdjxg::BitBtn1Click() {
         return;
     readFleet();
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate); // reads the rows it then writes
         // A dispatch returned here for the first time gives its vehicle back.
         const auto before = dispatchVehicles(rsqdh_);
         writeDispatch(rsqdh_);
