@@ -175,8 +175,11 @@ void TFormxgqc::BitBtn1Click() {
                   {u"xcwblc"_s, xcwblc},
                   {u"xcbyrq"_s, xcbyrq},
                   {u"iid"_s, iid}});
-        if (wbfy != 0) {
+        {
+            // The order's one cost line follows the changed cost (none for 0),
+            // also when the order was saved by number before.
             Ledger::Line l;
+            l.source = Ledger::Source::Repair;
             l.riid = iid;
             l.cphm = plate;
             l.fsrq = qcrq.date();
@@ -185,7 +188,7 @@ void TFormxgqc::BitBtn1Click() {
             l.jsrxm = Edit[19]->text();
             l.czy = CurrentOperatorCode;
             l.sscd = unit;
-            Ledger::Replace(l);
+            Ledger::SetRepairCost(iid, RepairOrderNoOf(iid), l);
         }
         if (!Edit[8]->text().isEmpty()) {
             DueRows::MaintenanceDue d;
@@ -199,6 +202,9 @@ void TFormxgqc::BitBtn1Click() {
             d.bz = Edit[6]->text();
             d.xcbyrq = xcbyrq.toDateTime();
             d.sscd = unit;
+            const QString djh = RepairOrderNoOf(iid);
+            if (!djh.isEmpty())
+                DueRows::deleteMaintenanceByOrder(djh);
             DueRows::saveMaintenanceByVehicle(d);
         }
         tx.commit();

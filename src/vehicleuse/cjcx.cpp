@@ -108,7 +108,7 @@ void TFormcjcx::DeleteClick() {
         up->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
         up->ParamByName(u"cphm"_s).setValue(plate);
         up->ExecSQL();
-        Ledger::Delete(iid, Ledger::ReturnCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         up->Close();
         up->SQL.Clear();
         up->SQL.Add(u"delete from cl_ccdjb where iid= :iid "_s);

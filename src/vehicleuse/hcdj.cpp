@@ -270,6 +270,7 @@ void TFormhcdj::BitBtn1Click() {
             if (je == 0)
                 continue;
             Ledger::Line l;
+            l.source = Ledger::Source::Dispatch;
             l.riid = ReturnDispatchIid;
             l.cphm = edit(u"Edit1"_s)->text();
             l.fsrq = StrToDate(edit(u"Edit2"_s)->text());
@@ -299,7 +300,7 @@ void TFormhcdj::DeleteClick() {
     {
         db::Transaction t;
         resetDispatch(ReturnDispatchNo);
-        Ledger::Delete(ReturnDispatchIid, Ledger::ReturnCostCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, ReturnDispatchIid, Ledger::ReturnCostCategories());
         t.commit();
     }
     Prompt::ShowMessage(u"删除成功！"_s);

@@ -60,6 +60,7 @@ void TFormhcdjxg::BitBtn1Click() {
         // whose amount became 0 is removed below.
         for (const Amount& a : Amounts) {
             Ledger::Line l;
+            l.source = Ledger::Source::Dispatch;
             l.riid = iid_;
             l.cphm = cphm_;
             l.fsrq = drq_;
@@ -72,7 +73,7 @@ void TFormhcdjxg::BitBtn1Click() {
             l.emptyRsqdh = false;
             Ledger::Upsert(l);
         }
-        Ledger::DeleteZeroLines(iid_, Ledger::ReturnCategories());
+        Ledger::DeleteZeroLines(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
         keepReturnMileage();
         t.commit();
     }
@@ -89,7 +90,7 @@ void TFormhcdjxg::DeleteClick() {
     {
         db::Transaction t;
         resetDispatch(rsqdh_);
-        Ledger::Delete(iid_, Ledger::ReturnCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
         setVehicleState(u"出车"_s);
         t.commit();
     }

@@ -196,7 +196,7 @@ void TFormjyjlcx::DeleteClick() {
         up->SQL.Add(u"delete from cl_jyjlb where iid= :iid "_s);
         up->ParamByName(u"iid"_s).setValue(iid);
         up->ExecSQL();
-        Ledger::Delete(iid, RefuelCategory);
+        Ledger::Delete(Ledger::Source::Refuelling, iid, RefuelCategory);
         // Only a card payment was debited, so only a card payment is refunded.
         if (!card.isEmpty() && payment == u"油卡"_s) {
             up->Close();

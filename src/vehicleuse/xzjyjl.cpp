@@ -102,6 +102,7 @@ void LitresFromAmount(QLineEdit* price, QLineEdit* amount, QLineEdit* litres, bo
 
 void WriteRefuelLine(const LedgerLineOf& l, bool update) {
     Ledger::Line line;
+    line.source = Ledger::Source::Refuelling;
     line.riid = l.riid;
     line.cphm = l.plate;
     line.fsrq = l.date;
