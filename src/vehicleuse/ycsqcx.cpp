@@ -1,6 +1,7 @@
 #include "ycsqcx.h"
 
 #include "core/dbware.h"
+#include "core/ledger.h"
 #include "core/kit/search.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -190,6 +191,15 @@ void TFormycsqcx::N2Click() {
             Prepare(dbhouse->qup, u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s,
                     {{u"dqzt"_s, u"可用"_s}, {u"cphm"_s, plate}})
                 ->ExecSQL();
+        // The dispatches' return lines go with them, as the dispatch list's delete does.
+        db::Query* ids = Prepare(dbhouse->qcx, u"select iid from cl_ccdjb where sqdh= :sqdh "_s, {{u"sqdh"_s, number}});
+        ids->Open();
+        QList<int> dispatches;
+        for (ids->First(); !ids->Eof(); ids->Next())
+            dispatches << ids->FieldByName(u"iid"_s).AsInteger();
+        ids->Close();
+        for (int iid : dispatches)
+            Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         Prepare(dbhouse->qup, u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}})->ExecSQL();
         t.commit();
     }
