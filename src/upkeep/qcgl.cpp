@@ -334,6 +334,7 @@ DueRows::MaintenanceDue DueOf(int riid, QLineEdit* const* Edit, const PickUp& p,
 
 Ledger::Line FeeLine(int riid, QLineEdit* const* Edit, const PickUp& p, const QString& unit) {
     Ledger::Line l;
+    l.source = Ledger::Source::Repair;
     l.riid = riid;
     l.cphm = Edit[1]->text();
     l.fsrq = p.qcrq.date();
@@ -364,10 +365,12 @@ void TFormqcgl::spSkinButton12Click() {
     const QString plate = text(1);
     {
         db::Transaction tx;
-        // A saved pick-up of this order is replaced as a whole.
+        // A saved pick-up of this order is replaced as a whole, its cost line and
+        // due row in whichever form an earlier save wrote them.
+        const int order = RepairOrderIidOf(djh);
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
-        Ledger::DeleteByDocument(djh);
-        DueRows::deleteMaintenanceByOrder(djh);
+        Ledger::DeleteRepairCost(order, djh);
+        DueRows::deleteMaintenanceOfOrder(order, djh);
         db::Query* w = dbhouse->qwxglbd;
         OpenWith(w, WorkGridSql);
         for (w->First(); !w->Eof(); w->Next()) {
@@ -405,11 +408,9 @@ void TFormqcgl::spSkinButton12Click() {
         // place, go back unless another open record holds them.
         VehicleState::settle(orderPlate, VehicleState::InRepair);
         VehicleState::settle(plate, VehicleState::InRepair);
-        if (p.wbfy != 0) {
-            Ledger::Line l = FeeLine(0, Edit, p, unit);
-            l.djh = djh;
-            Ledger::Post(l);
-        }
+        Ledger::Line l = FeeLine(0, Edit, p, unit);
+        l.djh = djh;
+        Ledger::SetRepairCost(order, djh, l);
         if (!text(8).isEmpty()) {
             const DueRows::MaintenanceDue d = DueOf(0, Edit, p, unit);
             DueRows::replaceMaintenanceByOrder(djh, &d);
@@ -432,9 +433,10 @@ void TFormqcgl::spSkinButton13Click() {
     const QString djh = text(20);
     {
         db::Transaction tx;
+        const int order = RepairOrderIidOf(djh);
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
-        Ledger::DeleteByDocument(djh);
-        DueRows::deleteMaintenanceByOrder(djh);
+        Ledger::DeleteRepairCost(order, djh);
+        DueRows::deleteMaintenanceOfOrder(order, djh);
         ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
         tx.commit();
     }
@@ -483,10 +485,17 @@ void TFormqcgl::BitBtn1Click() {
                       {u"xcbyrq"_s, p.xcbyrq},
                       {u"iid"_s, iid}});
         VehicleState::settle(plate, VehicleState::InRepair);
-        if (iid > 0 && p.wbfy != 0)
-            Ledger::Replace(FeeLine(iid, Edit, p, unit));
-        if (iid > 0 && !text(8).isEmpty())
-            DueRows::saveMaintenanceByVehicle(DueOf(iid, Edit, p, unit));
+        // The order's one cost line and one due row follow this save, also when
+        // a whole-order save wrote them by number before.
+        if (iid > 0) {
+            const QString djh = RepairOrderNoOf(iid);
+            Ledger::SetRepairCost(iid, djh, FeeLine(iid, Edit, p, unit));
+            if (!text(8).isEmpty()) {
+                if (!djh.isEmpty())
+                    DueRows::deleteMaintenanceByOrder(djh);
+                DueRows::saveMaintenanceByVehicle(DueOf(iid, Edit, p, unit));
+            }
+        }
         tx.commit();
     }
     Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);

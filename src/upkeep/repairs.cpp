@@ -191,3 +191,21 @@ void ReopenLast(db::Query* q) {
     q->Open();
     q->Last();
 }
+
+int RepairOrderIidOf(const QString& djh) {
+    if (djh.isEmpty())
+        return 0;
+    db::Query q;
+    q.SQL.Add(QStringLiteral("select iid from cl_wbjlb where djh= :djh order by iid desc"));
+    q.ParamByName(QStringLiteral("djh")).setValue(djh);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+
+QString RepairOrderNoOf(int iid) {
+    db::Query q;
+    q.SQL.Add(QStringLiteral("select djh from cl_wbjlb where iid= :iid"));
+    q.ParamByName(QStringLiteral("iid")).setValue(iid);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}

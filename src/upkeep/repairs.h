@@ -20,6 +20,9 @@ QString NumberText(const db::Query& q, const char* column);
 QString VehicleUnitOf(const QString& plate);
 // The plate's newest repair order (highest iid); 0 when it has none.
 int NewestOrderOf(const QString& plate);
+// The repair order of a document number (0: none), and the number of an order.
+int RepairOrderIidOf(const QString& djh);
+QString RepairOrderNoOf(int iid);
 // Close, set SQL, bind, open a query; optionally on its last row.
 void OpenWith(db::Query* q, const QString& sql, const QVariantMap& params = {}, bool lastRow = false);
 // Runs a statement on a data-module query.

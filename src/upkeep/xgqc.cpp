@@ -182,8 +182,11 @@ void TFormxgqc::BitBtn1Click() {
                   {u"iid"_s, iid}});
         if (wasOpen)
             VehicleState::settle(plate, VehicleState::InRepair);
-        if (wbfy != 0) {
+        {
+            // The order's one cost line follows the changed cost (none for 0),
+            // also when the order was saved by number before.
             Ledger::Line l;
+            l.source = Ledger::Source::Repair;
             l.riid = iid;
             l.cphm = plate;
             l.fsrq = qcrq.date();
@@ -192,7 +195,7 @@ void TFormxgqc::BitBtn1Click() {
             l.jsrxm = Edit[19]->text();
             l.czy = CurrentOperatorCode;
             l.sscd = unit;
-            Ledger::Replace(l);
+            Ledger::SetRepairCost(iid, RepairOrderNoOf(iid), l);
         }
         if (!Edit[8]->text().isEmpty()) {
             DueRows::MaintenanceDue d;
@@ -206,6 +209,9 @@ void TFormxgqc::BitBtn1Click() {
             d.bz = Edit[6]->text();
             d.xcbyrq = xcbyrq.toDateTime();
             d.sscd = unit;
+            const QString djh = RepairOrderNoOf(iid);
+            if (!djh.isEmpty())
+                DueRows::deleteMaintenanceByOrder(djh);
             DueRows::saveMaintenanceByVehicle(d);
         }
         tx.commit();

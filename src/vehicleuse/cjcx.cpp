@@ -104,7 +104,7 @@ void TFormcjcx::DeleteClick() {
             up->ParamByName(u"sqdh"_s).setValue(q_->FieldByName(u"sqdh"_s).AsInteger());
             up->ExecSQL();
         }
-        Ledger::Delete(iid, Ledger::ReturnCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         up->Close();
         up->SQL.Clear();
         up->SQL.Add(u"delete from cl_ccdjb where iid= :iid "_s);

@@ -287,6 +287,7 @@ void TFormhcdj::BitBtn1Click() {
             if (je == 0)
                 continue;
             Ledger::Line l;
+            l.source = Ledger::Source::Dispatch;
             l.riid = ReturnDispatchIid;
             l.cphm = edit(u"Edit1"_s)->text();
             l.fsrq = StrToDate(edit(u"Edit2"_s)->text());
@@ -317,7 +318,7 @@ void TFormhcdj::DeleteClick() {
         db::Transaction t(db::Transaction::Immediate);
         const auto before = dispatchVehicles(ReturnDispatchNo);
         resetDispatch(ReturnDispatchNo);
-        Ledger::Delete(ReturnDispatchIid, Ledger::ReturnCostCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, ReturnDispatchIid, Ledger::ReturnCostCategories());
         settleVehicles(before);
         t.commit();
     }

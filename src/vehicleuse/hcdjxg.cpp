@@ -64,6 +64,7 @@ void TFormhcdjxg::BitBtn1Click() {
         // whose amount became 0 is removed below.
         for (const Amount& a : Amounts) {
             Ledger::Line l;
+            l.source = Ledger::Source::Dispatch;
             l.riid = iid_;
             l.cphm = cphm_;
             l.fsrq = drq_;
@@ -76,7 +77,7 @@ void TFormhcdjxg::BitBtn1Click() {
             l.emptyRsqdh = false;
             Ledger::Upsert(l);
         }
-        Ledger::DeleteZeroLines(iid_, Ledger::ReturnCategories());
+        Ledger::DeleteZeroLines(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
         keepReturnMileage();
         t.commit();
     }
@@ -100,7 +101,7 @@ void TFormhcdjxg::DeleteClick() {
             heldBy.clear();
             const auto before = dispatchVehicles(rsqdh_);
             resetDispatch(rsqdh_);
-            Ledger::Delete(iid_, Ledger::ReturnCategories());
+            Ledger::Delete(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
             settleVehicles(before);
             t.commit();
         }

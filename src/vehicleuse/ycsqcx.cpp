@@ -1,6 +1,7 @@
 #include "ycsqcx.h"
 
 #include "core/dbware.h"
+#include "core/ledger.h"
 #include "core/kit/search.h"
 #include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
@@ -189,6 +190,15 @@ void TFormycsqcx::N2Click() {
         for (cx->First(); !cx->Eof(); cx->Next())
             held.append({cx->FieldByName(u"cphm"_s).AsString(), cx->FieldByName(u"hcsj"_s).IsNull()});
         cx->Close();
+        // The dispatches' return lines go with them, as the dispatch list's delete does.
+        db::Query* ids = Prepare(dbhouse->qcx, u"select iid from cl_ccdjb where sqdh= :sqdh "_s, {{u"sqdh"_s, number}});
+        ids->Open();
+        QList<int> dispatches;
+        for (ids->First(); !ids->Eof(); ids->Next())
+            dispatches << ids->FieldByName(u"iid"_s).AsInteger();
+        ids->Close();
+        for (int iid : dispatches)
+            Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         Prepare(dbhouse->qup, u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}})->ExecSQL();
         for (const auto& [plate, out] : held)
             VehicleState::settle(plate, out ? VehicleState::Out : QString());

@@ -61,7 +61,7 @@ private Q_SLOTS:
             x->Edit3->setText(u"2024-05-01"_s);
             CurrentFleet = u"别的"_s;
             x->spSkinButton2->click(); // empty amount
-            QVERIFY(env.prompts.last().contains(u"floating point"_s));
+            QVERIFY(env.prompts.last().contains(u"不是有效的数字"_s));
             QCOMPARE(CurrentFleet, u"一队"_s);
             QCOMPARE(env.count(u"cl_srgl"_s), 0);
             x->Edit4->setText(u"300"_s);

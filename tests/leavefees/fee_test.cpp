@@ -145,7 +145,7 @@ private Q_SLOTS:
                      {"Edit3", "交费日期不能为空！", "Edit3"},
                      {"Edit4", "交费金额不能为空！", "Edit4"},
                      {"Edit3=2024-02-30", "交费日期格式不对！", ""},
-                     {"Edit4=12a", "'12a' is not a valid floating point value", ""}};
+                     {"Edit4=12a", "“12a”不是有效的数字", ""}};
         TFormxzgf w;
         Modal::intercept(u"TFormxzgf"_s, [](QDialog*) {});
         Modal::exec(&w);

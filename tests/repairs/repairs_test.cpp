@@ -257,8 +257,11 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_wbjlb"_s, u"djh='WB1'"_s), 0);
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh='WB1'"_s), 0);
         QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh='WB1'"_s), 0);
-        QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh='WB9' or riid=:r"_s, {{u"r"_s, iid1}}), 2);
-        QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid=:r"_s, {{u"r"_s, iid1}}), 1);
+        // Everything of the order goes, what its saves by vehicle wrote as well;
+        // the other order keeps its line.
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"riid=:r"_s, {{u"r"_s, iid1}}), 0);
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh='WB9'"_s), 1);
+        QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid=:r"_s, {{u"r"_s, iid1}}), 0);
         QCOMPARE(w->listQuery()->RecordCount(), 1);
         QCOMPARE(env.unexpected(), QString());
         w->close();

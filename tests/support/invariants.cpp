@@ -1,5 +1,6 @@
 #include "invariants.h"
 
+#include "core/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
@@ -55,19 +56,8 @@ bool hasColumn(const QString& table, const QString& column) {
 }
 
 // The table whose row a ledger line belongs to: its owner kind, or for lines
-// written before the kind was kept, the table its category names.
-const QString kOwnerTableSql = u"(case when coalesce(x.lyb,'')<>'' then x.lyb"
-                               " when x.Fylb in ('公里补贴','差旅补贴','加班补贴','过路费','洗车费','停车费','加水费',"
-                               "'其它费用') then 'cl_ccdjb'"
-                               " when x.Fylb='运费收入' and x.rsqdh is null then 'cl_ccdjb'"
-                               " when x.Fylb='加油费' then 'cl_jyjlb'"
-                               " when x.Fylb='维保费' then 'cl_wbjlb'"
-                               " when x.Fylb='规费费用' then 'cl_gfglb'"
-                               " when x.Fylb='年检费用' then 'cl_yjjlb'"
-                               " when x.Fylb='投保费用' then 'cl_bxjlb'"
-                               " when x.Fylb='违章罚款' then 'cl_wzjlb'"
-                               " when x.srbz='是' then 'cl_srgl'"
-                               " else '' end)"_s;
+// written before the kind was kept, the table its category and flags name.
+const QString kOwnerTableSql = Ledger::OwnerTableSql(QStringLiteral("x"));
 
 QStringList ledgerOwners() {
     QStringList v;

@@ -133,7 +133,8 @@ private Q_SLOTS:
     }
 
     // The hidden change window: filled from the row, amount and litres follow
-    // each other, the row, its cost line and the odometer change; the card does not.
+    // each other, the row, its cost line and the odometer change; the card moves
+    // by the difference of the card-paid amount.
     void changeWindow() {
         TestEnv env;
         env.loginAs(u"op2"_s);
@@ -182,7 +183,7 @@ private Q_SLOTS:
                            P({{u"i"_s, iid}})),
                  1);
         QCOMPARE(VehicleValue(env, u"sclc"_s, u"京A1"_s).toDouble(), 420.0);
-        QCOMPARE(CardBalance(env, u"YK1"_s), 100.0);
+        QCOMPARE(CardBalance(env, u"YK1"_s), 100.0 - 11.15);
         QCOMPARE(w->listQuery()->FieldByName(u"iid"_s).AsInteger(), iid);
         QCOMPARE(env.unexpected(), QString());
         w->close();
