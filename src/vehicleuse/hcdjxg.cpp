@@ -90,7 +90,6 @@ void TFormhcdjxg::DeleteClick() {
         return;
     if (!platesAndDatePass())
         return;
-    zeroAmounts();
     QString heldBy;
     {
         // The dispatch goes out again: refused while another dispatch or a repair
@@ -110,6 +109,8 @@ void TFormhcdjxg::DeleteClick() {
         Prompt::ShowMessage(u"此车目前状态为“"_s + heldBy + u"”，不能删除本次回车单！"_s);
         return;
     }
+    // Refused, the fields keep the stored return; deleted, they show it emptied.
+    zeroAmounts();
     Prompt::ShowMessage(u"删除回车登记成功！"_s);
     accept();
 }

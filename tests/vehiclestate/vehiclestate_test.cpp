@@ -291,12 +291,19 @@ private Q_SLOTS:
         AddVehicle(env, u"京A1"_s);
         Dispatch(env, u"京A1"_s);
         const int first = LastDispatch(env, u"京A1"_s);
-        ReturnFromBoard(env, u"京A1"_s);
+        Modal::intercept(u"TFormhcdj"_s, [](QDialog* d) {
+            Set(d, "Edit11", u"30"_s); // 过路费
+            static_cast<TFormhcdj*>(d)->SaveButton->click();
+        });
+        Board(u"京A1"_s)->N2->trigger();
+        // Refused, the window still shows the stored return (nothing to save over it).
         auto deleteReturn = [&env](int iid) {
             env.prompts.clear();
             Modal::intercept(u"TFormhcdjxg"_s, [&env](QDialog* d) {
                 env.prompts.answer(Prompt::mrYes);
                 static_cast<TFormhcdjxg*>(d)->DeleteButton->click();
+                if (d->isVisible())
+                    QCOMPARE(d->findChild<QLineEdit*>(u"Edit11"_s)->text(), u"30"_s);
             });
             DispatchList(iid)->ReturnButton->click();
         };
