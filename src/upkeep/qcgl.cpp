@@ -1,5 +1,8 @@
 #include "qcgl.h"
 
+#include "platform/db/connection.h"
+#include <QUuid>
+
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
@@ -36,7 +39,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString WorkGridSql = u"select * from cl_wbpjbls     order by iid "_s;
+const QString WorkGridSql = u"select * from cl_wbpjbls  where runkey= :runkey   order by iid "_s;
 const QString RepairFee = u"维保费"_s;
 
 Cols LineColumns() {
@@ -62,7 +65,9 @@ Cols RepairLineColumns() {
     return LineColumns();
 }
 
-TFormqcgl::TFormqcgl(QWidget* owner) : QDialog(owner) {
+TFormqcgl::TFormqcgl(QWidget* owner)
+    : QDialog(owner), run_(QUuid::createUuid().toString(QUuid::WithoutBraces)), work_(new db::Query(this)) {
+    work_->setObjectName(u"qwxglbd"_s);
     setObjectName(u"Formqcgl"_s);
     setWindowTitle(u"取车管理"_s);
     auto* v = new QVBoxLayout(this);
@@ -131,7 +136,7 @@ TFormqcgl::TFormqcgl(QWidget* owner) : QDialog(owner) {
     connect(BitBtn7, &QPushButton::clicked, this, [this] { PickRepairPart(this); });
 
     DBGrid1 = make<DBGrid>(this, "DBGrid1");
-    DBGrid1->bind(dbhouse->qwxglbd, GridColumns(LineColumns()));
+    DBGrid1->bind(work_, GridColumns(LineColumns()));
     v->addWidget(DBGrid1, 1);
     connect(DBGrid1, &DBGrid::rowClicked, this, &TFormqcgl::DBGrid1CellClick);
 
@@ -218,13 +223,13 @@ void TFormqcgl::iniClick() {
     Edit[3]->setText(DateToStr(Clock::today()));
     Edit[5]->setText(u"0"_s);
     Edit[20]->setText(NextRepairOrderNo());
-    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
-    OpenWith(dbhouse->qwxglbd, WorkGridSql, {}, true);
+    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+    OpenWith(work_, WorkGridSql, run(), true);
     refreshTotal();
 }
 
 void TFormqcgl::refreshTotal() {
-    OpenWith(dbhouse->qsumbd, u"select sum(hjje) as expr1001 from cl_wbpjbls "_s);
+    OpenWith(dbhouse->qsumbd, u"select sum(hjje) as expr1001 from cl_wbpjbls where runkey= :runkey "_s, run());
     const QString total = FloatToStr(dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat());
     dbhouse->qsumbd->Close();
     Edit[4]->setText(total);
@@ -232,7 +237,7 @@ void TFormqcgl::refreshTotal() {
 }
 
 void TFormqcgl::reopenWorkGrid() {
-    OpenWith(dbhouse->qwxglbd, WorkGridSql, {}, true);
+    OpenWith(work_, WorkGridSql, run(), true);
 }
 
 void TFormqcgl::BitBtn9Click() {
@@ -252,15 +257,15 @@ void TFormqcgl::spSkinButton9Click() {
     p.insert(u"djrq"_s, Clock::today());
     p.insert(u"djh"_s, text(20));
     ExecWith(dbhouse->qinsbd,
-             u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
-             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh )"_s,
-             p);
+             u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh,runkey)"
+             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh,:runkey )"_s,
+             run(p));
     refreshTotal();
     BitBtn9Click();
 }
 
 void TFormqcgl::spSkinButton10Click() {
-    db::Query* g = dbhouse->qwxglbd;
+    db::Query* g = work_;
     if (!Has(g) || !CheckLineFields(this))
         return;
     QVariantMap p = LineParams(this);
@@ -268,27 +273,27 @@ void TFormqcgl::spSkinButton10Click() {
     p.insert(u"iid"_s, g->FieldByName(u"iid"_s).AsInteger());
     ExecWith(dbhouse->qinsbd,
              u"update cl_wbpjbls set  cphm= :cphm,wxxm= :wxxm,pjbm= :pjbm,Pjmc= :pjmc,Xhgg= :xhgg,dw= :dw,Dj= :dj,"
-             "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid  "_s,
-             p);
+             "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid and runkey= :runkey "_s,
+             run(p));
     refreshTotal();
     BitBtn9Click();
 }
 
 void TFormqcgl::spSkinButton11Click() {
-    db::Query* g = dbhouse->qwxglbd;
+    db::Query* g = work_;
     if (!Has(g))
         return;
     if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
-    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where iid= :iid "_s,
-             {{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}});
+    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where iid= :iid and runkey= :runkey "_s,
+             run({{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}}));
     refreshTotal();
     BitBtn9Click();
 }
 
 void TFormqcgl::DBGrid1CellClick() {
-    db::Query* g = dbhouse->qwxglbd;
+    db::Query* g = work_;
     if (!Has(g))
         return;
     const char* texts[] = {"wxxm", "pjbm", "pjmc", "xhgg", "dw"};
@@ -371,8 +376,8 @@ void TFormqcgl::spSkinButton12Click() {
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
-        db::Query* w = dbhouse->qwxglbd;
-        OpenWith(w, WorkGridSql);
+        db::Query* w = work_;
+        OpenWith(w, WorkGridSql, run());
         for (w->First(); !w->Eof(); w->Next()) {
             QVariantMap l{{u"riid"_s, 0}, {u"djh"_s, djh}};
             for (const char* c :
@@ -415,17 +420,17 @@ void TFormqcgl::spSkinButton12Click() {
             const DueRows::MaintenanceDue d = DueOf(0, Edit, p, unit);
             DueRows::replaceMaintenanceByOrder(djh, &d);
         }
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         tx.commit();
     }
     BitBtn9Click();
-    OpenWith(dbhouse->qwxglbd, WorkGridSql);
+    OpenWith(work_, WorkGridSql, run());
     Prompt::ShowMessage(u"保存成功！"_s);
     accept();
 }
 
 void TFormqcgl::spSkinButton13Click() {
-    if (!Has(dbhouse->qwxglbd))
+    if (!Has(work_))
         return;
     if (Prompt::Box(u"您确定要删除整张维修记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
@@ -437,7 +442,7 @@ void TFormqcgl::spSkinButton13Click() {
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         tx.commit();
     }
     BitBtn9Click();
@@ -508,7 +513,7 @@ void TFormqcgl::spSkinButton15Click() {
     Edit[5]->setText(u"0"_s);
     Edit[20]->setText(NextRepairOrderNo());
     Panel1->setText(u"0"_s);
-    OpenWith(dbhouse->qwxglbd, u"select * from cl_wbpjb     order by iid "_s, {}, true);
+    OpenWith(work_, u"select * from cl_wbpjb     order by iid "_s, {}, true);
 }
 
 void TFormqcgl::loadOrder(const db::Query& o) {
@@ -524,7 +529,7 @@ void TFormqcgl::loadOrder(const db::Query& o) {
     Edit[19]->setText(o.FieldByName(u"Jsr"_s).AsString());
     {
         db::Transaction tx;
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         db::Query* q = dbhouse->qcx;
         OpenWith(q, u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
         for (q->First(); !q->Eof(); q->Next()) {
@@ -533,9 +538,9 @@ void TFormqcgl::loadOrder(const db::Query& o) {
                  {"cphm", "wxxm", "pjbm", "pjmc", "xhgg", "dw", "dj", "sl", "clf", "gsf", "hjje", "djrq", "djh"})
                 l.insert(QLatin1String(c), q->FieldByName(QLatin1String(c)).Value());
             ExecWith(dbhouse->qinsbd,
-                     u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh)"
-                     " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh)"_s,
-                     l);
+                     u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh,runkey)"
+                     " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh,:runkey)"_s,
+                     run(l));
         }
         q->Close();
         tx.commit();
@@ -603,8 +608,23 @@ void TFormqcgl::spSkinButton6Click() {
         ExportGridToExcel(DBGrid1);
 }
 
+QVariantMap TFormqcgl::run(QVariantMap params) const {
+    params.insert(u"runkey"_s, run_);
+    return params;
+}
+
+TFormqcgl::~TFormqcgl() {
+    // The run's working lines end with it (a crashed run's lines stay unseen
+    // by every other run).
+    try {
+        if (db::Connection::main().isOpen())
+            ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+    } catch (const std::exception&) {
+    }
+}
+
 void TFormqcgl::closeQueries() {
-    dbhouse->qwxglbd->Close();
+    work_->Close();
     dbhouse->qwbpj->Close();
 }
 

@@ -140,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(Text(d, "Edit20"), u"WB2"_s);
             QCOMPARE(Text(d, "Edit1"), u"京C3"_s);
             QCOMPARE(Text(d, "Edit3"), u"2024-05-20"_s);
-            QCOMPARE(Text(d, "Edit4"), u"0"_s); // the working table was emptied
+            QCOMPARE(Text(d, "Edit4"), u"0"_s); // another run's line is not this pick-up's
             Set(d, "Edit9", u"保养"_s);
             Set(d, "Edit11", u"机油"_s);
             Set(d, "Edit14", u"12.5"_s);
@@ -171,7 +171,10 @@ private Q_SLOTS:
         });
         b->N7->trigger();
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh='WB2' and riid=0 and cphm='京C3'"_s), 2);
-        QCOMPARE(env.count(u"cl_wbpjbls"_s), 0);
+        // This run's lines are gone; the line of another run was neither taken
+        // nor removed.
+        QCOMPARE(env.count(u"cl_wbpjbls"_s), 1);
+        QCOMPARE(env.count(u"cl_wbpjbls"_s, u"cphm='京X'"_s), 1);
         QCOMPARE(
             env.count(
                 u"cl_wbjlb"_s,

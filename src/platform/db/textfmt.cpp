@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cmath>
 #include <stdexcept>
 
 QString DateTimeToStr(const QDateTime& dt) {
