@@ -14,6 +14,7 @@
 #include "support/testenv.h"
 #include "upkeep/bsjcx.h"
 #include "upkeep/qcgl.h"
+#include "upkeep/wbcx.h"
 #include "upkeep/xgbsj.h"
 #include "upkeep/xzbsj.h"
 #include "upkeep/xzwb.h"
@@ -441,6 +442,33 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         Formbsjcx->spSkinButton5->click();
         QCOMPARE(States(env), u"京A1:可用,京B2:出车"_s);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Deleting a repair order from the records list frees the vehicle only
+    // when the order was still open, and only from the repair.
+    void deletingRepairOrders() {
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        AddVehicle(env, u"京A1"_s);
+        AddVehicle(env, u"京B2"_s);
+        SendIn(env, u"京A1"_s);
+        AddLeave(env, u"京A1"_s, QDateTime(Today.addDays(3), QTime(17, 0)));
+        SendIn(env, u"京B2"_s);
+        PickUp(env, u"京B2"_s);
+        Dispatch(env, u"京B2"_s);
+        QCOMPARE(States(env), u"京A1:维修,京B2:出车"_s);
+        auto deleteOrder = [&env](const QString& plate) {
+            WindowRegistry::open(u"TFormwbcx"_s);
+            QVERIFY(Formwbcx->listQuery()->Locate(u"Cphm"_s, plate));
+            env.prompts.answer(Prompt::mrYes);
+            Formwbcx->spSkinButton5->click();
+        };
+        deleteOrder(u"京A1"_s);
+        deleteOrder(u"京B2"_s);
+        QCOMPARE(env.count(u"cl_wbjlb"_s), 0);
+        // 京A1's leave holds it now; 京B2 is still out.
+        QCOMPARE(States(env), u"京A1:其它,京B2:出车"_s);
         QCOMPARE(env.unexpected(), QString());
     }
 
