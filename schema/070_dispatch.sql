@@ -13,7 +13,10 @@ create table cl_xhmxb (
   sscd text collate nocase,
   rsqdh text collate nocase,
   djh text collate nocase,
-  srbz text collate nocase default '否'
+  srbz text collate nocase default '否',
+  -- the owner kind: the table of the source record (riid or djh), since the
+  -- counters of different source tables overlap
+  lyb text collate nocase default ''
 );
 create index cl_xhmxb_source on cl_xhmxb(riid, Fylb);
 create index cl_xhmxb_djh on cl_xhmxb(djh);

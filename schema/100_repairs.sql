@@ -44,9 +44,11 @@ create table cl_wbpjb (
 create index cl_wbpjb_djh on cl_wbpjb(djh);
 create index cl_wbpjb_riid on cl_wbpjb(riid, cphm);
 
--- The lines of the order open in the pick-up window.
+-- The lines of the order open in a pick-up window; runkey names the window run
+-- that owns them (several windows and program instances share the table).
 create table cl_wbpjbls (
   iid integer primary key autoincrement,
+  runkey text default '',
   riid integer default 0,
   cphm text collate nocase,
   wxxm text collate nocase,
@@ -62,3 +64,4 @@ create table cl_wbpjbls (
   djrq datetime,
   djh text collate nocase
 );
+create index cl_wbpjbls_runkey on cl_wbpjbls(runkey);

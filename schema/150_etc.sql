@@ -8,7 +8,10 @@ create table x_etcb (
   jsr text collate nocase,
   ye real default 0,
   djh text collate nocase,
-  sscd text collate nocase
+  sscd text collate nocase,
+  -- the balance as last typed in the card window, less the movements saved
+  -- until then: ye = jcye + top-ups - consumption
+  jcye real default 0
 );
 create index x_etcb_djh on x_etcb(djh);
 create index x_etcb_etcbh on x_etcb(etcbh);

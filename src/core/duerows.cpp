@@ -166,6 +166,12 @@ int deleteMaintenanceByOrder(const QString &djh) {
     return run(QStringLiteral("delete from cl_bydqb where djh= :djh "), {{QStringLiteral("djh"), djh}});
 }
 
+int deleteMaintenanceOfOrder(int orderIid, const QString &djh) {
+    return run(QStringLiteral("delete from cl_bydqb where (riid= :riid and :riid<>0) or (riid=0 and :djh<>'' and "
+                              "djh= :djh) "),
+               {{QStringLiteral("riid"), orderIid}, {QStringLiteral("djh"), djh}});
+}
+
 // ---- cl_gfdqb ----
 
 QDateTime nextFeeDate(const QDateTime &jfrq, double cycle) {

@@ -67,6 +67,9 @@ void saveMaintenanceByVehicle(const MaintenanceDue &d);
 // carrying djh) when due is given.
 void replaceMaintenanceByOrder(const QString &djh, const MaintenanceDue *due);
 int deleteMaintenanceByOrder(const QString &djh);
+// One order has one next-maintenance row, whichever save wrote it: removes the
+// order's rows in both forms (by its iid, and by its number with riid 0).
+int deleteMaintenanceOfOrder(int orderIid, const QString &djh);
 
 // cl_gfdqb: next payment of a periodic fee ("周期付"), linked to the payment's iid.
 struct FeeDue {

@@ -3,6 +3,7 @@
 #include "dbware.h"
 #include "platform/db/clock.h"
 #include "platform/db/transaction.h"
+#include "vehiclestate.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +21,7 @@ void CloseExpiredLeave() {
         rows.append({qcx->FieldByName(QStringLiteral("iid")).AsLargeInt(),
                      qcx->FieldByName(QStringLiteral("cphm")).AsString()});
     qcx->Close();
-    // Closing a leave and freeing its vehicle happen together.
+    // Closing a leave and settling its vehicle happen together.
     db::Query* qup = dbhouse->qup;
     for (const auto& r : rows) {
         db::Transaction t;
@@ -30,12 +31,8 @@ void CloseExpiredLeave() {
         qup->ParamByName(QStringLiteral("wjbz")).setValue(QStringLiteral("是"));
         qup->ParamByName(QStringLiteral("iid")).setValue(r.first);
         qup->ExecSQL();
-        qup->Close();
-        qup->SQL.Clear();
-        qup->SQL.Add(QStringLiteral("update cl_cldab set dqzt= :dqzt where cphm= :cphm "));
-        qup->ParamByName(QStringLiteral("dqzt")).setValue(QStringLiteral("可用"));
-        qup->ParamByName(QStringLiteral("cphm")).setValue(r.second);
-        qup->ExecSQL();
+        // The vehicle goes back only when this leave was what held it.
+        VehicleState::settle(r.second, VehicleState::OnLeave);
         t.commit();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
 // Closes every sick or personal leave whose end time has passed and frees its
-// vehicle. Runs at start-up, before the status board opens and after the leave
+// vehicle unless another open record still holds it. Runs at start-up, before the status board opens and after the leave
 // list opens.
 void CloseExpiredLeave();

@@ -3,6 +3,7 @@
 #include "dbware.h"
 #include "platform/db/clock.h"
 #include "platform/db/transaction.h"
+#include "vehiclestate.h"
 
 #include <QList>
 #include <QPair>
@@ -34,12 +35,7 @@ void CloseExpiredLeaveEnteredBetween(const QDateTime& from, const QDateTime& to)
         qup->ParamByName(u"wjbz"_s).setValue(u"是"_s);
         qup->ParamByName(u"iid"_s).setValue(iid);
         qup->ExecSQL();
-        qup->Close();
-        qup->SQL.Clear();
-        qup->SQL.Add(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s);
-        qup->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
-        qup->ParamByName(u"cphm"_s).setValue(cphm);
-        qup->ExecSQL();
+        VehicleState::settle(cphm, VehicleState::OnLeave);
     }
     t.commit();
 }

@@ -3,5 +3,5 @@
 
 // The leave statistics' expiry pass: like CloseExpiredLeave, but only for the
 // open leaves entered (drq) between from and to inclusive. Each closed leave
-// frees its vehicle in the same transaction.
+// settles its vehicle in the same transaction.
 void CloseExpiredLeaveEnteredBetween(const QDateTime& from, const QDateTime& to);

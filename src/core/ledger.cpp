@@ -4,6 +4,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace Ledger {
@@ -14,7 +16,63 @@ void prepare(db::Query* q, const QString& sql) {
     q->SQL.Clear();
     q->SQL.Add(sql);
 }
+
+struct Kind {
+    Source source;
+    const char* table;
+};
+const Kind kKinds[] = {{Source::Dispatch, "cl_ccdjb"},   {Source::Refuelling, "cl_jyjlb"},
+                       {Source::Repair, "cl_wbjlb"},     {Source::Fee, "cl_gfglb"},
+                       {Source::Inspection, "cl_yjjlb"}, {Source::Insurance, "cl_bxjlb"},
+                       {Source::Violation, "cl_wzjlb"},  {Source::Income, "cl_srgl"}};
+
+QString tableOf(Source s) {
+    const QString t = SourceTable(s);
+    if (t.isEmpty())
+        throw std::logic_error("a ledger line must name the kind of its source record");
+    return t;
+}
+
+// The lines of one owner kind: those that carry it, and those written before the
+// kind was kept whose category and flags name it.
+QString ownerIs() {
+    return u" (lyb= :lyb or (coalesce(lyb,'')='' and "_s + OwnerTableSql() + u"= :lyb)) "_s;
+}
+
+const QString kRepairFee = u"维保费"_s;
 } // namespace
+
+QString SourceTable(Source s) {
+    for (const Kind& k : kKinds)
+        if (k.source == s)
+            return QString::fromLatin1(k.table);
+    return {};
+}
+
+Source SourceOfTable(const QString& table) {
+    for (const Kind& k : kKinds)
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0)
+            return k.source;
+    return Source::Unset;
+}
+
+QString OwnerTableSql(const QString& a) {
+    const QString p = a.isEmpty() ? QString() : a + u"."_s;
+    // The income register writes srbz "是" with an empty rsqdh; a return's
+    // freight line leaves rsqdh unset.
+    return u"(case when coalesce(%1lyb,'')<>'' then %1lyb"
+           " when %1srbz='是' and %1rsqdh='' then 'cl_srgl'"
+           " when %1Fylb in "
+           "('公里补贴','差旅补贴','加班补贴','过路费','洗车费','停车费','加水费','其它费用','运费收入')"
+           " then 'cl_ccdjb'"
+           " when %1Fylb='加油费' then 'cl_jyjlb'"
+           " when %1Fylb='维保费' then 'cl_wbjlb'"
+           " when %1Fylb='规费费用' then 'cl_gfglb'"
+           " when %1Fylb='年检费用' then 'cl_yjjlb'"
+           " when %1Fylb='投保费用' then 'cl_bxjlb'"
+           " when %1Fylb='违章罚款' then 'cl_wzjlb'"
+           " else '' end)"_s.arg(p);
+}
 
 const QStringList& ReturnCategories() {
     static const QStringList c = {u"公里补贴"_s, u"差旅补贴"_s, u"加班补贴"_s, u"过路费"_s,  u"洗车费"_s,
@@ -28,8 +86,9 @@ const QStringList& ReturnCostCategories() {
 }
 
 void Post(const Line& l) {
-    QString cols = u"riid,Cphm,Fsrq,Fylb,Je,Jsrxm,Czy,sscd"_s;
-    QString vals = u":riid,:cphm,:fsrq,:fylb,:je,:jsrxm,:czy,:sscd"_s;
+    const QString owner = tableOf(l.source);
+    QString cols = u"riid,Cphm,Fsrq,Fylb,Je,Jsrxm,Czy,sscd,lyb"_s;
+    QString vals = u":riid,:cphm,:fsrq,:fylb,:je,:jsrxm,:czy,:sscd,:lyb"_s;
     if (l.emptyRsqdh) {
         cols += u",rsqdh"_s;
         vals += u",:rsqdh"_s;
@@ -55,6 +114,7 @@ void Post(const Line& l) {
     q->ParamByName(u"jsrxm"_s).setValue(l.jsrxm);
     q->ParamByName(u"czy"_s).setValue(l.czy);
     q->ParamByName(u"sscd"_s).setValue(l.sscd);
+    q->ParamByName(u"lyb"_s).setValue(owner);
     if (l.emptyRsqdh)
         q->ParamByName(u"rsqdh"_s).setValue(QString(u""_s));
     if (!l.djh.isEmpty())
@@ -65,20 +125,23 @@ void Post(const Line& l) {
 }
 
 void Upsert(const Line& l) {
+    const QString owner = tableOf(l.source);
     db::Transaction t;
     db::Query* q = dbhouse->qcx;
-    prepare(q, u"select count(*) as expr1001 from cl_xhmxb where riid= :riid and fylb= :fylb "_s);
+    prepare(q, u"select count(*) as expr1001 from cl_xhmxb where riid= :riid and fylb= :fylb and"_s + ownerIs());
     q->ParamByName(u"riid"_s).setValue(l.riid);
     q->ParamByName(u"fylb"_s).setValue(l.fylb);
+    q->ParamByName(u"lyb"_s).setValue(owner);
     q->Open();
     const int n = q->FieldByName(u"expr1001"_s).AsInteger();
     q->Close();
     if (n > 0) {
         db::Query* w = dbhouse->qins;
-        prepare(w, u"update cl_xhmxb set je= :je where  riid= :riid and Fylb= :fylb "_s);
+        prepare(w, u"update cl_xhmxb set je= :je, lyb= :lyb where  riid= :riid and Fylb= :fylb and"_s + ownerIs());
         w->ParamByName(u"je"_s).setValue(l.je);
         w->ParamByName(u"riid"_s).setValue(l.riid);
         w->ParamByName(u"fylb"_s).setValue(l.fylb);
+        w->ParamByName(u"lyb"_s).setValue(owner);
         w->ExecSQL();
     } else {
         Post(l);
@@ -87,9 +150,11 @@ void Upsert(const Line& l) {
 }
 
 int Update(const Line& l, const QString& category) {
+    const QString owner = tableOf(l.source);
     db::Query* q = dbhouse->qup;
     prepare(q, u"update cl_xhmxb set Cphm= :cphm,Fsrq= :fsrq,Fylb= :newfylb,Je= :je,Jsrxm= :jsrxm,Czy= :czy,"
-               "sscd= :sscd where riid= :riid and Fylb= :fylb "_s);
+               "sscd= :sscd,lyb= :lyb where riid= :riid and Fylb= :fylb and"_s +
+                   ownerIs());
     q->ParamByName(u"cphm"_s).setValue(l.cphm);
     q->ParamByName(u"fsrq"_s).setValue(l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant());
     q->ParamByName(u"newfylb"_s).setValue(l.fylb);
@@ -99,86 +164,101 @@ int Update(const Line& l, const QString& category) {
     q->ParamByName(u"sscd"_s).setValue(l.sscd);
     q->ParamByName(u"riid"_s).setValue(l.riid);
     q->ParamByName(u"fylb"_s).setValue(category.isEmpty() ? l.fylb : category);
-    return q->ExecSQL();
-}
-
-int SetAmount(int riid, const QString& fylb, double je) {
-    db::Query* q = dbhouse->qup;
-    prepare(q, u"update cl_xhmxb set je= :je where  riid= :riid and Fylb= :fylb "_s);
-    q->ParamByName(u"je"_s).setValue(je);
-    q->ParamByName(u"riid"_s).setValue(riid);
-    q->ParamByName(u"fylb"_s).setValue(fylb);
+    q->ParamByName(u"lyb"_s).setValue(owner);
     return q->ExecSQL();
 }
 
 void Replace(const Line& l) {
     db::Transaction t;
-    Delete(l.riid, l.fylb);
+    Delete(l.source, l.riid, l.fylb);
     Post(l);
     t.commit();
 }
 
-void Delete(int riid, const QString& fylb) {
+void Delete(Source source, int riid, const QString& fylb) {
+    const QString owner = tableOf(source);
     db::Query* q = dbhouse->qup;
-    prepare(q, u"delete from cl_xhmxb  where  riid= :riid and Fylb= :fylb "_s);
+    prepare(q, u"delete from cl_xhmxb  where  riid= :riid and Fylb= :fylb and"_s + ownerIs());
     q->ParamByName(u"riid"_s).setValue(riid);
     q->ParamByName(u"fylb"_s).setValue(fylb);
+    q->ParamByName(u"lyb"_s).setValue(owner);
     q->ExecSQL();
 }
 
-void Delete(int riid, const QStringList& categories) {
+void Delete(Source source, int riid, const QStringList& categories) {
     db::Transaction t;
     for (const QString& c : categories)
-        Delete(riid, c);
+        Delete(source, riid, c);
     t.commit();
 }
 
-void DeleteZeroLines(int riid, const QStringList& categories) {
+void DeleteZeroLines(Source source, int riid, const QStringList& categories) {
+    const QString owner = tableOf(source);
     db::Transaction t;
     for (const QString& c : categories) {
         db::Query* q = dbhouse->qup;
-        prepare(q, u"delete from cl_xhmxb where riid= :riid and Fylb= :fylb and je=0 "_s);
+        prepare(q, u"delete from cl_xhmxb where riid= :riid and Fylb= :fylb and je=0 and"_s + ownerIs());
         q->ParamByName(u"riid"_s).setValue(riid);
         q->ParamByName(u"fylb"_s).setValue(c);
+        q->ParamByName(u"lyb"_s).setValue(owner);
         q->ExecSQL();
     }
     t.commit();
 }
 
-void DeleteByDocument(const QString& djh) {
-    db::Query* q = dbhouse->qup;
-    prepare(q, u"delete from cl_xhmxb where djh= :djh "_s);
-    q->ParamByName(u"djh"_s).setValue(djh);
-    q->ExecSQL();
-}
-
 namespace {
-const QString kIncomeRecordLine = u" and srbz= '是' and rsqdh= '' "_s;
-}
+// The order's line in either form: by its iid, or by its number with riid 0.
+const QString kRepairLineOf = u" Fylb= :fylb and ((riid= :riid and :riid<>0) or (riid=0 and :djh<>'' and djh= :djh))"
+                              " and"_s;
 
-int UpdateIncomeRecordLine(const Line& l, const QString& category) {
-    db::Query* q = dbhouse->qup;
-    prepare(q, u"update cl_xhmxb set Cphm= :cphm,Fsrq= :fsrq,Fylb= :newfylb,Je= :je,Jsrxm= :jsrxm,Czy= :czy,"
-               "sscd= :sscd where riid= :riid and Fylb= :fylb "_s +
-                   kIncomeRecordLine);
-    q->ParamByName(u"cphm"_s).setValue(l.cphm);
-    q->ParamByName(u"fsrq"_s).setValue(l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant());
-    q->ParamByName(u"newfylb"_s).setValue(l.fylb);
-    q->ParamByName(u"je"_s).setValue(l.je);
-    q->ParamByName(u"jsrxm"_s).setValue(l.jsrxm);
-    q->ParamByName(u"czy"_s).setValue(l.czy);
-    q->ParamByName(u"sscd"_s).setValue(l.sscd);
-    q->ParamByName(u"riid"_s).setValue(l.riid);
-    q->ParamByName(u"fylb"_s).setValue(category);
-    return q->ExecSQL();
+void bindRepair(db::Query* q, int orderIid, const QString& djh) {
+    q->ParamByName(u"fylb"_s).setValue(kRepairFee);
+    q->ParamByName(u"riid"_s).setValue(orderIid);
+    q->ParamByName(u"djh"_s).setValue(djh);
+    q->ParamByName(u"lyb"_s).setValue(SourceTable(Source::Repair));
 }
+} // namespace
 
-void DeleteIncomeRecordLine(int riid, const QString& fylb) {
+void DeleteRepairCost(int orderIid, const QString& djh) {
     db::Query* q = dbhouse->qup;
-    prepare(q, u"delete from cl_xhmxb  where  riid= :riid and Fylb= :fylb "_s + kIncomeRecordLine);
-    q->ParamByName(u"riid"_s).setValue(riid);
-    q->ParamByName(u"fylb"_s).setValue(fylb);
+    prepare(q, u"delete from cl_xhmxb where"_s + kRepairLineOf + ownerIs());
+    bindRepair(q, orderIid, djh);
     q->ExecSQL();
+}
+
+void SetRepairCost(int orderIid, const QString& djh, const Line& line) {
+    db::Transaction t;
+    DeleteRepairCost(orderIid, djh);
+    if (line.je != 0) {
+        Line l = line;
+        l.source = Source::Repair;
+        l.fylb = kRepairFee;
+        Post(l);
+    }
+    t.commit();
+}
+
+bool RepairCostLine(int orderIid, const QString& djh, Line* line) {
+    db::Query* q = dbhouse->qcx;
+    prepare(q, u"select * from cl_xhmxb where"_s + kRepairLineOf + ownerIs() + u" order by iid"_s);
+    bindRepair(q, orderIid, djh);
+    q->Open();
+    const bool found = !q->IsEmpty();
+    if (found && line) {
+        line->source = Source::Repair;
+        line->riid = q->FieldByName(u"riid"_s).AsInteger();
+        line->cphm = q->FieldByName(u"Cphm"_s).AsString();
+        line->fsrq = q->FieldByName(u"Fsrq"_s).AsDateTime().date();
+        line->fylb = kRepairFee;
+        line->je = q->FieldByName(u"Je"_s).AsFloat();
+        line->jsrxm = q->FieldByName(u"Jsrxm"_s).AsString();
+        line->czy = q->FieldByName(u"Czy"_s).AsString();
+        line->sscd = q->FieldByName(u"sscd"_s).AsString();
+        line->djh = q->FieldByName(u"djh"_s).AsString();
+        line->emptyRsqdh = true;
+    }
+    q->Close();
+    return found;
 }
 
 void Empty() {

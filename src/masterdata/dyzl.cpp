@@ -91,17 +91,18 @@ const QString kInsuranceFee = u"投保费用"_s;
 
 void removeInspectionDependents(int iid) {
     DueRows::deleteInspection(iid);
-    Ledger::Delete(iid, kInspectionFee);
+    Ledger::Delete(Ledger::Source::Inspection, iid, kInspectionFee);
 }
 
 void removeInsuranceDependents(int iid) {
     DueRows::deleteInsurance(iid);
-    Ledger::Delete(iid, kInsuranceFee);
+    Ledger::Delete(Ledger::Source::Insurance, iid, kInsuranceFee);
 }
 
 // The record's fee line: the plate, handler and unit of the record, a cost.
 void postFeeLine(const Values& v, int iid, const QString& fylb, const char* dateField, const char* amountField) {
     Ledger::Line l;
+    l.source = fylb == kInspectionFee ? Ledger::Source::Inspection : Ledger::Source::Insurance;
     l.riid = iid;
     l.cphm = v.text("Cphm");
     l.fsrq = v.date(dateField).date();

@@ -110,7 +110,8 @@ void TFormykcz::afterWrite() {
 
     WriteFuelCardCredit(card, issuer, before, amount, Edit5->text(), u"充值金额"_s);
 
-    ExecWith(u"update cl_ykxxb set dqye= :dqye where ykbh= :ykbh "_s, {{u"dqye"_s, balanceAfter_}, {u"ykbh"_s, card}});
+    // Relative to the stored value: nothing another window wrote is overwritten.
+    ExecWith(u"update cl_ykxxb set dqye=dqye+ :czje where ykbh= :ykbh "_s, {{u"czje"_s, amount}, {u"ykbh"_s, card}});
 }
 
 void WriteFuelCardCredit(const QString& card, const QString& issuer, double before, double amount,

@@ -99,16 +99,7 @@ void TFormykczcx::DeleteClick() {
     {
         // The balance is adjusted from its stored value, never recomputed.
         db::Transaction t;
-        db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select * from cl_ykxxb where ykbh= :ykbh "_s);
-        cx->ParamByName(u"ykbh"_s).setValue(card);
-        cx->Open();
-        const double balance = cx->IsEmpty() ? 0 : cx->FieldByName(u"dqye"_s).AsFloat();
-        cx->Close();
-        ExecWith(u"update cl_ykxxb set dqye= :t0 where ykbh= :ykbh "_s,
-                 {{u"t0"_s, balance - amount}, {u"ykbh"_s, card}});
+        ExecWith(u"update cl_ykxxb set dqye=dqye- :t0 where ykbh= :ykbh "_s, {{u"t0"_s, amount}, {u"ykbh"_s, card}});
         ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
         t.commit();
     }

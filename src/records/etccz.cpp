@@ -179,8 +179,9 @@ void EtcMovementWindow::BitBtn1Click() {
 
         up->Close();
         up->SQL.Clear();
-        up->SQL.Add(u"update x_etcb set ye= :ye where djh= :djh "_s);
-        up->ParamByName(u"ye"_s).setValue(after);
+        // Relative to the stored value, like the movement's delete.
+        up->SQL.Add(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s);
+        up->ParamByName(u"t0"_s).setValue(kind_.sign * amount);
         up->ParamByName(u"djh"_s).setValue(edjh->text());
         up->ExecSQL();
         t.commit();

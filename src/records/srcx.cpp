@@ -124,7 +124,7 @@ void TFormsrcx::DeleteClick() {
     {
         db::Transaction t;
         ExecWith(u"delete from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
-        Ledger::DeleteIncomeRecordLine(iid, item);
+        Ledger::Delete(Ledger::Source::Income, iid, item);
         t.commit();
     }
     Reopen(q_);

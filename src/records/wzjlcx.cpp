@@ -140,7 +140,7 @@ void TFormwzjlcx::DeleteClick() {
     {
         db::Transaction t;
         ExecWith(u"delete from cl_wzjlb where iid= :iid "_s, {{u"iid"_s, iid}});
-        Ledger::Delete(iid, FineCategory);
+        Ledger::Delete(Ledger::Source::Violation, iid, FineCategory);
         t.commit();
     }
     Reopen(q_);

@@ -36,6 +36,7 @@ void TFormxgsr::afterWrite() {
     q->ExecSQL();
 
     Ledger::Line l;
+    l.source = Ledger::Source::Income;
     l.riid = rowIid();
     l.cphm = Edit1->text();
     l.fsrq = date_.date();
@@ -44,5 +45,5 @@ void TFormxgsr::afterWrite() {
     l.jsrxm = Edit6->text();
     l.czy = CurrentOperatorCode;
     l.sscd = CurrentFleet;
-    Ledger::UpdateIncomeRecordLine(l, storedItem);
+    Ledger::Update(l, storedItem);
 }

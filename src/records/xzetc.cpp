@@ -140,14 +140,17 @@ void Tformxzetc::BitBtn4Click() {
     double shown = 0;
     const bool balanceTyped =
         !exists || !TryStrToFloat(shownBalance_.isEmpty() ? u"0"_s : shownBalance_, &shown) || shown != balance;
+    // A balance typed here is the operator's correction: the card's base
+    // (jcye) becomes what it means before the movements saved so far.
     if (exists && balanceTyped)
-        q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd "
-                   "where djh= :djh "_s);
+        q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd,"
+                   "jcye= :ye - (select coalesce(sum(czje),0) from x_etcczb where djh= :djh)"
+                   " + (select coalesce(sum(xhje),0) from x_etcxhb where djh= :djh) where djh= :djh "_s);
     else if (exists)
         q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,sscd= :sscd where djh= :djh "_s);
     else
-        q->SQL.Add(u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd)"
-                   " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd)"_s);
+        q->SQL.Add(u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
+                   " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd,:ye)"_s);
     q->ParamByName(u"etcbh"_s).setValue(Edit1->text());
     q->ParamByName(u"cphm"_s).setValue(Edit2->text());
     q->ParamByName(u"drq"_s).setValue(date);

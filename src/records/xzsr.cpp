@@ -108,6 +108,7 @@ void TFormxzsr::afterWrite() {
     q->ExecSQL();
 
     Ledger::Line l;
+    l.source = Ledger::Source::Income;
     l.riid = Ledger::InsertedRowIid();
     l.cphm = Edit1->text();
     l.fsrq = date_.date();

@@ -86,6 +86,7 @@ bool ViolationEditor::extraChecks() {
 
 Ledger::Line ViolationEditor::fineLine(int riid) const {
     Ledger::Line line;
+    line.source = Ledger::Source::Violation;
     line.riid = riid;
     line.cphm = Edit1->text();
     line.fsrq = v_.date.date();

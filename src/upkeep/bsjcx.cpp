@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/rows.h"
 #include "core/pickdate.h"
+#include "core/vehiclestate.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -81,7 +82,8 @@ void TFormbsjcx::FormShow() {
     showCount();
 }
 
-// A leave still open gives its vehicle back; the leave and the vehicle change together.
+// A leave still open gives its vehicle back when no other open record holds
+// it; the leave and the vehicle change together.
 void TFormbsjcx::DeleteClick() {
     if (!q_->Active() || q_->IsEmpty())
         return;
@@ -90,9 +92,10 @@ void TFormbsjcx::DeleteClick() {
         return;
     {
         db::Transaction t;
-        if (q_->FieldByName(u"wjbz"_s).AsString() == u"否"_s)
-            SetVehicleState(plate, u"可用"_s);
+        const bool open = q_->FieldByName(u"wjbz"_s).AsString() == u"否"_s;
         ExecWith(u"delete from cl_bsjb where iid= :iid "_s, {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
+        if (open)
+            VehicleState::settle(plate, VehicleState::OnLeave);
         t.commit();
     }
     q_->Close();

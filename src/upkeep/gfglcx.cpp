@@ -112,7 +112,7 @@ void TFormgfglcx::DeleteClick() {
         // The payment goes with its ledger line and its due row.
         db::Transaction t;
         ExecWith(u"delete from cl_gfglb where iid= :iid "_s, {{u"iid"_s, iid}});
-        Ledger::Delete(iid, FeeCategory);
+        Ledger::Delete(Ledger::Source::Fee, iid, FeeCategory);
         DueRows::deleteFee(iid);
         t.commit();
     }

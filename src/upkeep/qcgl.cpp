@@ -1,11 +1,15 @@
 #include "qcgl.h"
 
+#include "platform/db/connection.h"
+#include <QUuid>
+
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcpub.h"
 #include "masterdata/dcycr.h"
@@ -35,7 +39,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString WorkGridSql = u"select * from cl_wbpjbls     order by iid "_s;
+const QString WorkGridSql = u"select * from cl_wbpjbls  where runkey= :runkey   order by iid "_s;
 const QString RepairFee = u"维保费"_s;
 
 Cols LineColumns() {
@@ -61,7 +65,9 @@ Cols RepairLineColumns() {
     return LineColumns();
 }
 
-TFormqcgl::TFormqcgl(QWidget* owner) : QDialog(owner) {
+TFormqcgl::TFormqcgl(QWidget* owner)
+    : QDialog(owner), run_(QUuid::createUuid().toString(QUuid::WithoutBraces)), work_(new db::Query(this)) {
+    work_->setObjectName(u"qwxglbd"_s);
     setObjectName(u"Formqcgl"_s);
     setWindowTitle(u"取车管理"_s);
     auto* v = new QVBoxLayout(this);
@@ -130,7 +136,7 @@ TFormqcgl::TFormqcgl(QWidget* owner) : QDialog(owner) {
     connect(BitBtn7, &QPushButton::clicked, this, [this] { PickRepairPart(this); });
 
     DBGrid1 = make<DBGrid>(this, "DBGrid1");
-    DBGrid1->bind(dbhouse->qwxglbd, GridColumns(LineColumns()));
+    DBGrid1->bind(work_, GridColumns(LineColumns()));
     v->addWidget(DBGrid1, 1);
     connect(DBGrid1, &DBGrid::rowClicked, this, &TFormqcgl::DBGrid1CellClick);
 
@@ -217,13 +223,13 @@ void TFormqcgl::iniClick() {
     Edit[3]->setText(DateToStr(Clock::today()));
     Edit[5]->setText(u"0"_s);
     Edit[20]->setText(NextRepairOrderNo());
-    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
-    OpenWith(dbhouse->qwxglbd, WorkGridSql, {}, true);
+    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+    OpenWith(work_, WorkGridSql, run(), true);
     refreshTotal();
 }
 
 void TFormqcgl::refreshTotal() {
-    OpenWith(dbhouse->qsumbd, u"select sum(hjje) as expr1001 from cl_wbpjbls "_s);
+    OpenWith(dbhouse->qsumbd, u"select sum(hjje) as expr1001 from cl_wbpjbls where runkey= :runkey "_s, run());
     const QString total = FloatToStr(dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat());
     dbhouse->qsumbd->Close();
     Edit[4]->setText(total);
@@ -231,7 +237,7 @@ void TFormqcgl::refreshTotal() {
 }
 
 void TFormqcgl::reopenWorkGrid() {
-    OpenWith(dbhouse->qwxglbd, WorkGridSql, {}, true);
+    OpenWith(work_, WorkGridSql, run(), true);
 }
 
 void TFormqcgl::BitBtn9Click() {
@@ -251,15 +257,15 @@ void TFormqcgl::spSkinButton9Click() {
     p.insert(u"djrq"_s, Clock::today());
     p.insert(u"djh"_s, text(20));
     ExecWith(dbhouse->qinsbd,
-             u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
-             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh )"_s,
-             p);
+             u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh,runkey)"
+             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh,:runkey )"_s,
+             run(p));
     refreshTotal();
     BitBtn9Click();
 }
 
 void TFormqcgl::spSkinButton10Click() {
-    db::Query* g = dbhouse->qwxglbd;
+    db::Query* g = work_;
     if (!Has(g) || !CheckLineFields(this))
         return;
     QVariantMap p = LineParams(this);
@@ -267,27 +273,27 @@ void TFormqcgl::spSkinButton10Click() {
     p.insert(u"iid"_s, g->FieldByName(u"iid"_s).AsInteger());
     ExecWith(dbhouse->qinsbd,
              u"update cl_wbpjbls set  cphm= :cphm,wxxm= :wxxm,pjbm= :pjbm,Pjmc= :pjmc,Xhgg= :xhgg,dw= :dw,Dj= :dj,"
-             "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid  "_s,
-             p);
+             "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid and runkey= :runkey "_s,
+             run(p));
     refreshTotal();
     BitBtn9Click();
 }
 
 void TFormqcgl::spSkinButton11Click() {
-    db::Query* g = dbhouse->qwxglbd;
+    db::Query* g = work_;
     if (!Has(g))
         return;
     if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
-    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where iid= :iid "_s,
-             {{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}});
+    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where iid= :iid and runkey= :runkey "_s,
+             run({{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}}));
     refreshTotal();
     BitBtn9Click();
 }
 
 void TFormqcgl::DBGrid1CellClick() {
-    db::Query* g = dbhouse->qwxglbd;
+    db::Query* g = work_;
     if (!Has(g))
         return;
     const char* texts[] = {"wxxm", "pjbm", "pjmc", "xhgg", "dw"};
@@ -333,6 +339,7 @@ DueRows::MaintenanceDue DueOf(int riid, QLineEdit* const* Edit, const PickUp& p,
 
 Ledger::Line FeeLine(int riid, QLineEdit* const* Edit, const PickUp& p, const QString& unit) {
     Ledger::Line l;
+    l.source = Ledger::Source::Repair;
     l.riid = riid;
     l.cphm = Edit[1]->text();
     l.fsrq = p.qcrq.date();
@@ -363,12 +370,14 @@ void TFormqcgl::spSkinButton12Click() {
     const QString plate = text(1);
     {
         db::Transaction tx;
-        // A saved pick-up of this order is replaced as a whole.
+        // A saved pick-up of this order is replaced as a whole, its cost line and
+        // due row in whichever form an earlier save wrote them.
+        const int order = RepairOrderIidOf(djh);
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
-        Ledger::DeleteByDocument(djh);
-        DueRows::deleteMaintenanceByOrder(djh);
-        db::Query* w = dbhouse->qwxglbd;
-        OpenWith(w, WorkGridSql);
+        Ledger::DeleteRepairCost(order, djh);
+        DueRows::deleteMaintenanceOfOrder(order, djh);
+        db::Query* w = work_;
+        OpenWith(w, WorkGridSql, run());
         for (w->First(); !w->Eof(); w->Next()) {
             QVariantMap l{{u"riid"_s, 0}, {u"djh"_s, djh}};
             for (const char* c :
@@ -381,6 +390,10 @@ void TFormqcgl::spSkinButton12Click() {
         }
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
+        OpenWith(dbhouse->qcx, u"select cphm from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
+        const QString orderPlate =
+            dbhouse->qcx->IsEmpty() ? QString() : dbhouse->qcx->FieldByName(u"cphm"_s).AsString();
+        dbhouse->qcx->Close();
         ExecWith(
             dbhouse->qins,
             u" update cl_wbjlb set Cphm= :cphm,Jsr= :jsr,bz= :bz  "
@@ -396,27 +409,28 @@ void TFormqcgl::spSkinButton12Click() {
              {u"qcrq"_s, p.qcrq},
              {u"wxlb"_s, text(2)},
              {u"djh"_s, djh}});
-        SetVehicleState(plate, u"可用"_s);
-        if (p.wbfy != 0) {
-            Ledger::Line l = FeeLine(0, Edit, p, unit);
-            l.djh = djh;
-            Ledger::Post(l);
-        }
+        // The order is picked up: the vehicle it held, and the one typed in its
+        // place, go back unless another open record holds them.
+        VehicleState::settle(orderPlate, VehicleState::InRepair);
+        VehicleState::settle(plate, VehicleState::InRepair);
+        Ledger::Line l = FeeLine(0, Edit, p, unit);
+        l.djh = djh;
+        Ledger::SetRepairCost(order, djh, l);
         if (!text(8).isEmpty()) {
             const DueRows::MaintenanceDue d = DueOf(0, Edit, p, unit);
             DueRows::replaceMaintenanceByOrder(djh, &d);
         }
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         tx.commit();
     }
     BitBtn9Click();
-    OpenWith(dbhouse->qwxglbd, WorkGridSql);
+    OpenWith(work_, WorkGridSql, run());
     Prompt::ShowMessage(u"保存成功！"_s);
     accept();
 }
 
 void TFormqcgl::spSkinButton13Click() {
-    if (!Has(dbhouse->qwxglbd))
+    if (!Has(work_))
         return;
     if (Prompt::Box(u"您确定要删除整张维修记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
@@ -424,10 +438,11 @@ void TFormqcgl::spSkinButton13Click() {
     const QString djh = text(20);
     {
         db::Transaction tx;
+        const int order = RepairOrderIidOf(djh);
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
-        Ledger::DeleteByDocument(djh);
-        DueRows::deleteMaintenanceByOrder(djh);
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        Ledger::DeleteRepairCost(order, djh);
+        DueRows::deleteMaintenanceOfOrder(order, djh);
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         tx.commit();
     }
     BitBtn9Click();
@@ -474,11 +489,18 @@ void TFormqcgl::BitBtn1Click() {
                       {u"xcwblc"_s, p.xcwblc},
                       {u"xcbyrq"_s, p.xcbyrq},
                       {u"iid"_s, iid}});
-        SetVehicleState(plate, u"可用"_s);
-        if (iid > 0 && p.wbfy != 0)
-            Ledger::Replace(FeeLine(iid, Edit, p, unit));
-        if (iid > 0 && !text(8).isEmpty())
-            DueRows::saveMaintenanceByVehicle(DueOf(iid, Edit, p, unit));
+        VehicleState::settle(plate, VehicleState::InRepair);
+        // The order's one cost line and one due row follow this save, also when
+        // a whole-order save wrote them by number before.
+        if (iid > 0) {
+            const QString djh = RepairOrderNoOf(iid);
+            Ledger::SetRepairCost(iid, djh, FeeLine(iid, Edit, p, unit));
+            if (!text(8).isEmpty()) {
+                if (!djh.isEmpty())
+                    DueRows::deleteMaintenanceByOrder(djh);
+                DueRows::saveMaintenanceByVehicle(DueOf(iid, Edit, p, unit));
+            }
+        }
         tx.commit();
     }
     Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
@@ -491,7 +513,7 @@ void TFormqcgl::spSkinButton15Click() {
     Edit[5]->setText(u"0"_s);
     Edit[20]->setText(NextRepairOrderNo());
     Panel1->setText(u"0"_s);
-    OpenWith(dbhouse->qwxglbd, u"select * from cl_wbpjb     order by iid "_s, {}, true);
+    OpenWith(work_, u"select * from cl_wbpjb     order by iid "_s, {}, true);
 }
 
 void TFormqcgl::loadOrder(const db::Query& o) {
@@ -507,7 +529,7 @@ void TFormqcgl::loadOrder(const db::Query& o) {
     Edit[19]->setText(o.FieldByName(u"Jsr"_s).AsString());
     {
         db::Transaction tx;
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls "_s, {});
+        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         db::Query* q = dbhouse->qcx;
         OpenWith(q, u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
         for (q->First(); !q->Eof(); q->Next()) {
@@ -516,9 +538,9 @@ void TFormqcgl::loadOrder(const db::Query& o) {
                  {"cphm", "wxxm", "pjbm", "pjmc", "xhgg", "dw", "dj", "sl", "clf", "gsf", "hjje", "djrq", "djh"})
                 l.insert(QLatin1String(c), q->FieldByName(QLatin1String(c)).Value());
             ExecWith(dbhouse->qinsbd,
-                     u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh)"
-                     " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh)"_s,
-                     l);
+                     u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh,runkey)"
+                     " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh,:runkey)"_s,
+                     run(l));
         }
         q->Close();
         tx.commit();
@@ -586,8 +608,23 @@ void TFormqcgl::spSkinButton6Click() {
         ExportGridToExcel(DBGrid1);
 }
 
+QVariantMap TFormqcgl::run(QVariantMap params) const {
+    params.insert(u"runkey"_s, run_);
+    return params;
+}
+
+TFormqcgl::~TFormqcgl() {
+    // The run's working lines end with it (a crashed run's lines stay unseen
+    // by every other run).
+    try {
+        if (db::Connection::main().isOpen())
+            ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+    } catch (const std::exception&) {
+    }
+}
+
 void TFormqcgl::closeQueries() {
-    dbhouse->qwxglbd->Close();
+    work_->Close();
     dbhouse->qwbpj->Close();
 }
 

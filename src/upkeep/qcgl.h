@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QString>
+#include <QVariantMap>
 
 class DBGrid;
 class QLabel;
@@ -17,6 +19,7 @@ class TFormqcgl : public QDialog {
     Q_OBJECT
 public:
     explicit TFormqcgl(QWidget* owner = nullptr);
+    ~TFormqcgl() override;
 
     QLineEdit* Edit[21] = {}; // Edit1 .. Edit20 (index = number)
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7, *BitBtn8, *BitBtn9;
@@ -62,4 +65,10 @@ private:
     void reopenWorkGrid();
     void loadPlateLines();
     void closeQueries();
+    QVariantMap run(QVariantMap params = {}) const;
+
+    // The working lines of this window run: its own key in cl_wbpjbls and its
+    // own grid query, so another pick-up window never reaches them.
+    QString run_;
+    db::Query* work_ = nullptr;
 };

@@ -22,9 +22,10 @@ void ChooseRecordVehicle(QWidget* window, QLineEdit* unit, QLineEdit* plate, QLi
     ChooseUnitAndVehicle(window, {unit, plate, ownerDept}, true);
 }
 
-void WriteCostLine(bool adding, int riid, const QString& plate, const QDate& date, const QString& category,
-                   double amount, const QString& handler, const QString& unit) {
+void WriteCostLine(Ledger::Source source, bool adding, int riid, const QString& plate, const QDate& date,
+                   const QString& category, double amount, const QString& handler, const QString& unit) {
     Ledger::Line line;
+    line.source = source;
     line.riid = riid;
     line.cphm = plate;
     line.fsrq = date;

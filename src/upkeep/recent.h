@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ledger.h"
+
 #include <QString>
 
 namespace db {
@@ -13,8 +15,8 @@ void ReopenRecent(db::Query* q, const QString& sql, int days);
 // The record's cost line in the ledger: posted for a new record, updated
 // (when it exists) for a changed one; the operator is the one logged in.
 class QDate;
-void WriteCostLine(bool adding, int riid, const QString& plate, const QDate& date, const QString& category,
-                   double amount, const QString& handler, const QString& unit);
+void WriteCostLine(Ledger::Source source, bool adding, int riid, const QString& plate, const QDate& date,
+                   const QString& category, double amount, const QString& handler, const QString& unit);
 
 // The unit, owning unit and plate of a record editor from one vehicle of the
 // whole vehicle file ("选择" beside the unit).

@@ -129,7 +129,7 @@ void DatedRecordList::DeleteClick() {
     {
         db::Transaction t;
         ExecWith(u"delete from "_s + QLatin1String(s_.table) + u" where iid= :iid "_s, {{u"iid"_s, iid}});
-        Ledger::Delete(iid, s_.category);
+        Ledger::Delete(Ledger::SourceOfTable(QLatin1String(s_.table)), iid, s_.category);
         try {
             s_.deleteDue(iid);
         } catch (const db::DbError&) {

@@ -41,11 +41,6 @@ QString VehicleUnitOf(const QString& plate) {
     return unit;
 }
 
-void SetVehicleState(const QString& plate, const QString& state) {
-    ExecWith(dbhouse->qup, u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s,
-             {{u"dqzt"_s, state}, {u"cphm"_s, plate}});
-}
-
 int NewestOrderOf(const QString& plate) {
     db::Query* q = dbhouse->qcx;
     OpenWith(q, u"select max(iid) as expr1001 from cl_wbjlb where cphm= :cphm  "_s, {{u"cphm"_s, plate}});
@@ -195,4 +190,22 @@ void ReopenLast(db::Query* q) {
     q->Close();
     q->Open();
     q->Last();
+}
+
+int RepairOrderIidOf(const QString& djh) {
+    if (djh.isEmpty())
+        return 0;
+    db::Query q;
+    q.SQL.Add(QStringLiteral("select iid from cl_wbjlb where djh= :djh order by iid desc"));
+    q.ParamByName(QStringLiteral("djh")).setValue(djh);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+
+QString RepairOrderNoOf(int iid) {
+    db::Query q;
+    q.SQL.Add(QStringLiteral("select djh from cl_wbjlb where iid= :iid"));
+    q.ParamByName(QStringLiteral("iid")).setValue(iid);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }

@@ -18,10 +18,11 @@ QString DateText(const db::Query& q, const char* column);
 QString NumberText(const db::Query& q, const char* column);
 // The vehicle's unit (sscd) read on qcx; empty when the plate is not in the file.
 QString VehicleUnitOf(const QString& plate);
-// Dqzt of the vehicle.
-void SetVehicleState(const QString& plate, const QString& state);
 // The plate's newest repair order (highest iid); 0 when it has none.
 int NewestOrderOf(const QString& plate);
+// The repair order of a document number (0: none), and the number of an order.
+int RepairOrderIidOf(const QString& djh);
+QString RepairOrderNoOf(int iid);
 // Close, set SQL, bind, open a query; optionally on its last row.
 void OpenWith(db::Query* q, const QString& sql, const QVariantMap& params = {}, bool lastRow = false);
 // Runs a statement on a data-module query.

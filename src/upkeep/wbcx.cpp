@@ -1,10 +1,13 @@
 #include "wbcx.h"
 
 #include "core/dbware.h"
+#include "core/duerows.h"
 #include "core/export.h"
+#include "core/global.h"
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/vehiclestate.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -187,13 +190,32 @@ void TFormwbcx::spSkinButton5Click() {
     if (Prompt::Box(u"您确定要删除"_s + q_->FieldByName(u"Cphm"_s).AsString() + u"维修单记录吗？"_s, u"询问"_s,
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    const QVariantMap p{{u"djh"_s, q_->FieldByName(u"djh"_s).AsString()}};
+    const QString djh = q_->FieldByName(u"djh"_s).AsString();
+    const QVariantMap p{{u"djh"_s, djh}};
+    // An order not yet picked up is what holds its vehicle in repair.
+    const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
+    const bool open = q_->FieldByName(u"qcrq"_s).IsNull();
     {
+        // The order goes with everything that belongs to it, whether a
+        // whole-order save (by number) or a save by vehicle (by iid) wrote it.
         db::Transaction tx;
+        QList<int> orders;
+        db::Query o;
+        o.SQL.Add(u"select iid from cl_wbjlb where djh= :djh "_s);
+        o.ParamByName(u"djh"_s).setValue(djh);
+        o.Open();
+        for (o.First(); !o.Eof(); o.Next())
+            orders << o.Fields(0).AsInteger();
+        if (orders.isEmpty())
+            orders << q_->FieldByName(u"iid"_s).AsInteger();
         ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, p);
-        ExecWith(dbhouse->qup, u"delete from cl_wbjlb where djh= :djh "_s, p);
-        ExecWith(dbhouse->qup, u"delete from cl_xhmxb where djh= :djh "_s, p);
-        ExecWith(dbhouse->qup, u"delete from cl_bydqb where djh= :djh "_s, p);
+        for (int iid : orders) {
+            ExecWith(dbhouse->qup, u"delete from cl_wbpjb where riid= :iid and riid<>0 "_s, {{u"iid"_s, iid}});
+            ExecWith(dbhouse->qup, u"delete from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
+            Ledger::DeleteRepairCost(iid, djh);
+            DueRows::deleteMaintenanceOfOrder(iid, djh);
+        }
+        VehicleState::settle(plate, open ? VehicleState::InRepair : QString());
         tx.commit();
     }
     q_->Close();
@@ -249,9 +271,23 @@ void TFormwbcx::spSkinButton7Click() {
         db::Transaction tx;
         ExecWith(dbhouse->qup, u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s,
                  {{u"wbfy"_s, wbfy}, {u"iid"_s, iid}});
-        // Only the line linked to this order's iid; riid 0 would reach every
-        // order kept by number.
-        Ledger::SetAmount(iid, u"维保费"_s, wbfy);
+        // The order's one cost line takes the new cost in the form it has (a
+        // line by number stays one); an order without a line gets one by its
+        // iid, and a cost of 0 leaves none.
+        const QString djh = q_->FieldByName(u"djh"_s).AsString();
+        Ledger::Line l;
+        if (!Ledger::RepairCostLine(iid, djh, &l)) {
+            l.source = Ledger::Source::Repair;
+            l.riid = iid;
+            l.cphm = q_->FieldByName(u"Cphm"_s).AsString();
+            l.fsrq = q_->FieldByName(u"qcrq"_s).AsDateTime().date();
+            l.fylb = u"维保费"_s;
+            l.jsrxm = q_->FieldByName(u"Jsr"_s).AsString();
+            l.czy = CurrentOperatorCode;
+            l.sscd = q_->FieldByName(u"sscd"_s).AsString();
+        }
+        l.je = wbfy;
+        Ledger::SetRepairCost(iid, djh, l);
         tx.commit();
     }
     q_->Close();

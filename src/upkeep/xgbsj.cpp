@@ -1,6 +1,7 @@
 #include "xgbsj.h"
 
 #include "core/dbware.h"
+#include "core/vehiclestate.h"
 #include "platform/db/query.h"
 
 #include <QLineEdit>
@@ -29,11 +30,12 @@ void TFormxgbsj::fillFrom(const db::Query& row) {
     open_ = row.FieldByName(u"wjbz"_s).AsString() != u"是"_s;
 }
 
-// An open leave moved to another vehicle frees the old vehicle and takes the
-// new one out of service; a closed leave changes no vehicle.
+// An open leave moved to another vehicle gives the old vehicle back when the
+// leave was what held it, and takes the new one out of service unless another
+// record holds it; a closed leave changes no vehicle.
 void TFormxgbsj::afterWrite() {
     if (!open_ || Edit2->text() == oldPlate_)
         return;
-    SetVehicleState(oldPlate_, u"可用"_s);
-    SetVehicleState(Edit2->text(), u"其它"_s);
+    VehicleState::settle(oldPlate_, VehicleState::OnLeave);
+    VehicleState::settle(Edit2->text());
 }

@@ -6,6 +6,7 @@
 #include "core/ledger.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcpub.h"
 #include "masterdata/dcycr.h"
 #include "platform/db/clock.h"
@@ -164,6 +165,10 @@ void TFormxgqc::BitBtn1Click() {
                  xcwblc = StrToFloat(Edit[7]->text());
     {
         db::Transaction tx;
+        // An order picked up here for the first time no longer holds its vehicle.
+        OpenWith(dbhouse->qcx, u"select qcrq from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
+        const bool wasOpen = !dbhouse->qcx->IsEmpty() && dbhouse->qcx->FieldByName(u"qcrq"_s).IsNull();
+        dbhouse->qcx->Close();
         ExecWith(dbhouse->qins,
                  u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
                  "xcbyrq= :xcbyrq where iid= :iid "_s,
@@ -175,8 +180,13 @@ void TFormxgqc::BitBtn1Click() {
                   {u"xcwblc"_s, xcwblc},
                   {u"xcbyrq"_s, xcbyrq},
                   {u"iid"_s, iid}});
-        if (wbfy != 0) {
+        if (wasOpen)
+            VehicleState::settle(plate, VehicleState::InRepair);
+        {
+            // The order's one cost line follows the changed cost (none for 0),
+            // also when the order was saved by number before.
             Ledger::Line l;
+            l.source = Ledger::Source::Repair;
             l.riid = iid;
             l.cphm = plate;
             l.fsrq = qcrq.date();
@@ -185,7 +195,7 @@ void TFormxgqc::BitBtn1Click() {
             l.jsrxm = Edit[19]->text();
             l.czy = CurrentOperatorCode;
             l.sscd = unit;
-            Ledger::Replace(l);
+            Ledger::SetRepairCost(iid, RepairOrderNoOf(iid), l);
         }
         if (!Edit[8]->text().isEmpty()) {
             DueRows::MaintenanceDue d;
@@ -199,6 +209,9 @@ void TFormxgqc::BitBtn1Click() {
             d.bz = Edit[6]->text();
             d.xcbyrq = xcbyrq.toDateTime();
             d.sscd = unit;
+            const QString djh = RepairOrderNoOf(iid);
+            if (!djh.isEmpty())
+                DueRows::deleteMaintenanceByOrder(djh);
             DueRows::saveMaintenanceByVehicle(d);
         }
         tx.commit();

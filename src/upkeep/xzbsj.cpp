@@ -1,6 +1,7 @@
 #include "xzbsj.h"
 
 #include "core/dbware.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcjsyxx.h"
 #include "masterdata/dcpub.h"
@@ -119,9 +120,10 @@ TFormxzbsj::TFormxzbsj(QWidget* owner) : LeaveEditor(owner, Mode::Add, u"新增�
              u" values(:Jsrxm,:Cphm,:Sjmc,:Kssj,:Jssj,:bz,:sscd,:czy,:drq)"_s);
 }
 
-// The vehicle is out of service while the leave lasts.
+// The vehicle is out of service while the leave lasts, unless a dispatch or a
+// repair already holds it: then it keeps that state until they end.
 void TFormxzbsj::afterWrite() {
-    SetVehicleState(Edit2->text(), u"其它"_s);
+    VehicleState::settle(Edit2->text());
 }
 
 // On showing, the driver and plate put there by the opener stay; after a save

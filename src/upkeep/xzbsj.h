@@ -1,5 +1,5 @@
 #pragma once
-#include "upkeep/repairs.h" // SetVehicleState
+#include "upkeep/repairs.h"
 #include "core/kit/editor.h"
 
 #include <QDateTime>

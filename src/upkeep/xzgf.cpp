@@ -125,6 +125,7 @@ bool FeeEditor::convert(const QString& dateMessage) {
 // The ledger line and, for a periodic payment, the due row of the payment rowIid().
 void FeeEditor::writeLines() {
     Ledger::Line line;
+    line.source = Ledger::Source::Fee;
     line.riid = rowIid();
     line.cphm = Edit1->text();
     line.fsrq = jfrq_.date();

@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcdwxx.h"
 #include "masterdata/dcycr.h"
@@ -54,10 +55,20 @@ void TFormxzwb::clearFields() {
     edit(u"Edit20"_s)->setText(NextRepairOrderNo());
 }
 
+// Tested under the write lock: a vehicle that another window or program has
+// just dispatched or sent in is refused. A plate outside the vehicle file has
+// no state to test.
+QString TFormxzwb::refusalUnderLock() {
+    const QString state = VehicleState::current(edit(u"Edit1"_s)->text());
+    if (!state.isEmpty() && state != VehicleState::Available)
+        return u"目前此车状态不能进行维修登记！"_s;
+    return {};
+}
+
 void TFormxzwb::afterWrite() {
     const QString plate = edit(u"Edit1"_s)->text();
     CurrentFleet = VehicleUnitOf(plate);
-    SetVehicleState(plate, u"维修"_s);
+    VehicleState::settle(plate);
 }
 
 void TFormxzwb::afterSave() {

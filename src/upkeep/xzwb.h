@@ -11,6 +11,7 @@ public:
 
 protected:
     void clearFields() override;
+    QString refusalUnderLock() override;
     void afterWrite() override;
     void afterSave() override;
 };

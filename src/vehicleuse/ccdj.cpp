@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/paths.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcdwxx.h"
@@ -372,62 +373,67 @@ void TFormccdj::BitBtn1Click() {
             return;
         }
     }
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_cldab where cphm= :cphm and dqzt= :dqzt  "_s);
-    q->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
-    q->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
-    q->Open();
-    if (q->IsEmpty()) {
+    bool refused = false;
+    {
+        // The vehicle test and the dispatch are one step under the write lock: a
+        // second program dispatching the same vehicle waits, then finds it "出车"
+        // and is refused. The dispatch, the vehicle out and the request dispatched
+        // land together.
+        db::Transaction t(db::Transaction::Immediate);
         q->Close();
+        q->SQL.Clear();
+        q->SQL.Add(u"select * from cl_cldab where cphm= :cphm and dqzt= :dqzt  "_s);
+        q->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
+        q->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
+        q->Open();
+        refused = q->IsEmpty();
+        if (!refused)
+            CurrentFleet = q->FieldByName(u"sscd"_s).AsString();
+        q->Close();
+        if (!refused) {
+            insertDispatch(request, sqdh);
+            t.commit();
+        }
+    }
+    if (refused) {
         Prompt::ShowMessage(u"此车目前状态,不能出车！"_s);
         return;
-    }
-    CurrentFleet = q->FieldByName(u"sscd"_s).AsString();
-    q->Close();
-
-    {
-        // The dispatch, the vehicle out and the request dispatched land together.
-        db::Transaction t;
-        db::Query* ins = dbhouse->qins;
-        ins->Close();
-        ins->SQL.Clear();
-        ins->SQL.Add(u"insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"
-                     "drq,rsqdh,yclx,hcsj,wldw) values(:sqdh,:cphm,:ycbm,:ccsj,:ycrxm,:sxry,:jsrxm,:toaddr,:ccyy,:cclc,"
-                     ":yjhcsj,:ccbz,:czy,:sscd,:drq,:rsqdh,:yclx,:hcsj,:wldw)"_s);
-        QVariantMap p = departureValues();
-        p.insert(QVariantMap{{u"sqdh"_s, request.isEmpty() ? QVariant() : QVariant(sqdh)},
-                             {u"czy"_s, CurrentOperatorCode},
-                             {u"sscd"_s, edit(u"Edit20"_s)->text()},
-                             {u"drq"_s, Clock::today()},
-                             {u"rsqdh"_s, NextDispatchNo()},
-                             {u"hcsj"_s, QVariant()}});
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            ins->ParamByName(it.key()).setValue(it.value());
-        ins->ExecSQL();
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s);
-        up->ParamByName(u"dqzt"_s).setValue(u"出车"_s);
-        up->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
-        up->ExecSQL();
-        // "0" stands for no request, as in the request test.
-        if (!request.isEmpty() && request != u"0"_s) {
-            up->Close();
-            up->SQL.Clear();
-            up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);
-            up->ParamByName(u"dqzt"_s).setValue(u"已出车"_s);
-            up->ParamByName(u"sqdh"_s).setValue(sqdh);
-            up->ExecSQL();
-        }
-        t.commit();
     }
     if (Prompt::Box(u"出车登记保存成功，您是否要打印出车单据？"_s, u"询问"_s, Prompt::Buttons::YesNo,
                     Prompt::Icon::Question) == Prompt::mrYes)
         PrintClick();
     ReloadRecentDispatches();
     prepareNext();
+}
+
+void TFormccdj::insertDispatch(const QString& request, int sqdh) {
+    db::Query* ins = dbhouse->qins;
+    ins->Close();
+    ins->SQL.Clear();
+    ins->SQL.Add(u"insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"
+                 "drq,rsqdh,yclx,hcsj,wldw) values(:sqdh,:cphm,:ycbm,:ccsj,:ycrxm,:sxry,:jsrxm,:toaddr,:ccyy,:cclc,"
+                 ":yjhcsj,:ccbz,:czy,:sscd,:drq,:rsqdh,:yclx,:hcsj,:wldw)"_s);
+    QVariantMap p = departureValues();
+    p.insert(QVariantMap{{u"sqdh"_s, request.isEmpty() ? QVariant() : QVariant(sqdh)},
+                         {u"czy"_s, CurrentOperatorCode},
+                         {u"sscd"_s, edit(u"Edit20"_s)->text()},
+                         {u"drq"_s, Clock::today()},
+                         {u"rsqdh"_s, NextDispatchNo()},
+                         {u"hcsj"_s, QVariant()}});
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        ins->ParamByName(it.key()).setValue(it.value());
+    ins->ExecSQL();
+    VehicleState::settle(edit(u"Edit1"_s)->text());
+    // "0" stands for no request, as in the request test.
+    if (!request.isEmpty() && request != u"0"_s) {
+        db::Query* up = dbhouse->qup;
+        up->Close();
+        up->SQL.Clear();
+        up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);
+        up->ParamByName(u"dqzt"_s).setValue(u"已出车"_s);
+        up->ParamByName(u"sqdh"_s).setValue(sqdh);
+        up->ExecSQL();
+    }
 }
 
 void TFormccdj::prepareNext() {

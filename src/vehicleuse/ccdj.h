@@ -97,6 +97,8 @@ protected:
 private:
     void fillMileage(const QString& column);
     void prepareNext();
+    // Writes the dispatch row, takes the vehicle out and marks the request dispatched.
+    void insertDispatch(const QString& request, int sqdh);
 };
 
 // The dispatch list's query after a registration: the dispatches of the last 360 days.

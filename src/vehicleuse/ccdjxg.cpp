@@ -1,7 +1,9 @@
 #include "ccdjxg.h"
 
 #include "core/dbware.h"
+#include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 
 #include <QComboBox>
@@ -50,17 +52,48 @@ void TFormccdjxg::BitBtn1Click() {
     int sqdh = 0;
     if (!conversionsPass(&sqdh))
         return;
-    db::Query* q = dbhouse->qup;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,Sxry= :sxry,"
-               "Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,Ccbz= :ccbz ,yclx= :yclx,"
-               "wldw= :wldw  where iid= :iid "_s);
-    QVariantMap p = departureValues();
-    p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->ExecSQL();
+    // A dispatch still out moves its vehicle with its plate: the new vehicle must
+    // be available (tested under the write lock, as a registration tests it) and
+    // the old one goes back unless another record holds it.
+    const QString plate = edit(u"Edit1"_s)->text();
+    bool refused = false;
+    {
+        db::Transaction t(db::Transaction::Immediate);
+        db::Query* cx = dbhouse->qcx;
+        cx->Close();
+        cx->SQL.Clear();
+        cx->SQL.Add(u"select cphm, hcsj from cl_ccdjb where iid= :iid "_s);
+        cx->ParamByName(u"iid"_s).setValue(rowIid());
+        cx->Open();
+        const QString oldPlate = cx->IsEmpty() ? QString() : cx->FieldByName(u"cphm"_s).AsString();
+        const bool moves =
+            !cx->IsEmpty() && cx->FieldByName(u"hcsj"_s).IsNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;
+        cx->Close();
+        refused = moves && VehicleState::current(plate) != VehicleState::Available;
+        if (!refused) {
+            db::Query* q = dbhouse->qup;
+            q->Close();
+            q->SQL.Clear();
+            q->SQL.Add(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
+                       "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
+                       "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s);
+            QVariantMap p = departureValues();
+            p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
+            for (auto it = p.cbegin(); it != p.cend(); ++it)
+                q->ParamByName(it.key()).setValue(it.value());
+            q->ExecSQL();
+            if (moves) {
+                VehicleState::settle(oldPlate, VehicleState::Out);
+                VehicleState::settle(plate);
+            }
+            t.commit();
+        }
+    }
+    if (refused) {
+        Prompt::ShowMessage(u"此车目前状态,不能出车！"_s);
+        edit(u"Edit1"_s)->setFocus();
+        return;
+    }
     Reopen(dbhouse->qcjcx);
     Prompt::ShowMessage(u"修改成功！"_s);
     accept();

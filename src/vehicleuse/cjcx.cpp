@@ -5,6 +5,7 @@
 #include "core/kit/rows.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/vehiclestate.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -90,6 +91,7 @@ void TFormcjcx::DeleteClick() {
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     const QString sqdh = q_->FieldByName(u"sqdh"_s).AsString();
     const QString plate = q_->FieldByName(u"cphm"_s).AsString();
+    const bool out = q_->FieldByName(u"hcsj"_s).IsNull();
     {
         // The request, the vehicle, the return's lines and the row go together.
         db::Transaction t;
@@ -102,18 +104,14 @@ void TFormcjcx::DeleteClick() {
             up->ParamByName(u"sqdh"_s).setValue(q_->FieldByName(u"sqdh"_s).AsInteger());
             up->ExecSQL();
         }
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s);
-        up->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
-        up->ParamByName(u"cphm"_s).setValue(plate);
-        up->ExecSQL();
-        Ledger::Delete(iid, Ledger::ReturnCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         up->Close();
         up->SQL.Clear();
         up->SQL.Add(u"delete from cl_ccdjb where iid= :iid "_s);
         up->ParamByName(u"iid"_s).setValue(iid);
         up->ExecSQL();
+        // The vehicle goes back only when this dispatch was what held it out.
+        VehicleState::settle(plate, out ? VehicleState::Out : QString());
         t.commit();
     }
     Reopen(q_);

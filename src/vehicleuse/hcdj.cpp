@@ -4,6 +4,7 @@
 #include "core/kit/rows.h"
 #include "core/ledger.h"
 #include "core/temp.h"
+#include "core/vehiclestate.h"
 #include "core/windowregistry.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
@@ -191,9 +192,24 @@ void ReturnEditor::resetDispatch(const QString& rsqdh) {
         {{u"rsqdh"_s, rsqdh}});
 }
 
-void ReturnEditor::setVehicleState(const QString& state) {
-    run(dbhouse->qup, u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s,
-        {{u"dqzt"_s, state}, {u"cphm"_s, edit(u"Edit1"_s)->text()}});
+QList<QPair<QString, bool>> ReturnEditor::dispatchVehicles(const QString& rsqdh) {
+    db::Query* q = dbhouse->qcx;
+    q->Close();
+    q->SQL.Clear();
+    q->SQL.Add(u"select cphm, hcsj from cl_ccdjb where rsqdh= :rsqdh "_s);
+    q->ParamByName(u"rsqdh"_s).setValue(rsqdh);
+    q->Open();
+    QList<QPair<QString, bool>> v;
+    for (q->First(); !q->Eof(); q->Next())
+        v.append({q->FieldByName(u"cphm"_s).AsString(), q->FieldByName(u"hcsj"_s).IsNull()});
+    q->Close();
+    return v;
+}
+
+void ReturnEditor::settleVehicles(const QList<QPair<QString, bool>>& before) {
+    for (const auto& [plate, out] : before)
+        VehicleState::settle(plate, out ? VehicleState::Out : QString());
+    VehicleState::settle(edit(u"Edit1"_s)->text());
 }
 
 void ReturnEditor::keepReturnMileage() {
@@ -262,14 +278,16 @@ void TFormhcdj::BitBtn1Click() {
         return;
     readFleet();
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate); // reads the rows it then writes
+        const auto before = dispatchVehicles(ReturnDispatchNo);
         writeDispatch(ReturnDispatchNo);
-        setVehicleState(u"可用"_s);
+        settleVehicles(before);
         for (const Amount& a : Amounts) {
             const double je = amount(a.field);
             if (je == 0)
                 continue;
             Ledger::Line l;
+            l.source = Ledger::Source::Dispatch;
             l.riid = ReturnDispatchIid;
             l.cphm = edit(u"Edit1"_s)->text();
             l.fsrq = StrToDate(edit(u"Edit2"_s)->text());
@@ -297,9 +315,11 @@ void TFormhcdj::DeleteClick() {
         return;
     zeroAmounts();
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate);
+        const auto before = dispatchVehicles(ReturnDispatchNo);
         resetDispatch(ReturnDispatchNo);
-        Ledger::Delete(ReturnDispatchIid, Ledger::ReturnCostCategories());
+        Ledger::Delete(Ledger::Source::Dispatch, ReturnDispatchIid, Ledger::ReturnCostCategories());
+        settleVehicles(before);
         t.commit();
     }
     Prompt::ShowMessage(u"删除成功！"_s);

@@ -3,6 +3,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 
 class QTimeEdit;
 
@@ -34,7 +36,12 @@ protected:
     void writeDispatch(const QString& rsqdh);
     // Empties the return part of the dispatch with this number.
     void resetDispatch(const QString& rsqdh);
-    void setVehicleState(const QString& state);
+    // The vehicles of the dispatch rows with this number, each with whether its
+    // row was still out, read before the rows change.
+    QList<QPair<QString, bool>> dispatchVehicles(const QString& rsqdh);
+    // After the rows changed: each of those vehicles, and the one in 车牌号,
+    // follows its open records (a vehicle goes back only when its row held it).
+    void settleVehicles(const QList<QPair<QString, bool>>& before);
     // The vehicle's odometer at its last return, unless the return reading is 0.
     void keepReturnMileage();
 

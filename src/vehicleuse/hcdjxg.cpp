@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/rows.h"
 #include "core/ledger.h"
+#include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
@@ -54,12 +55,16 @@ void TFormhcdjxg::BitBtn1Click() {
         return;
     readFleet();
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate); // reads the rows it then writes
+        // A dispatch returned here for the first time gives its vehicle back.
+        const auto before = dispatchVehicles(rsqdh_);
         writeDispatch(rsqdh_);
+        settleVehicles(before);
         // Every return amount follows the fields, the freight income too: a line
         // whose amount became 0 is removed below.
         for (const Amount& a : Amounts) {
             Ledger::Line l;
+            l.source = Ledger::Source::Dispatch;
             l.riid = iid_;
             l.cphm = cphm_;
             l.fsrq = drq_;
@@ -72,7 +77,7 @@ void TFormhcdjxg::BitBtn1Click() {
             l.emptyRsqdh = false;
             Ledger::Upsert(l);
         }
-        Ledger::DeleteZeroLines(iid_, Ledger::ReturnCategories());
+        Ledger::DeleteZeroLines(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
         keepReturnMileage();
         t.commit();
     }
@@ -85,14 +90,27 @@ void TFormhcdjxg::DeleteClick() {
         return;
     if (!platesAndDatePass())
         return;
-    zeroAmounts();
+    QString heldBy;
     {
-        db::Transaction t;
-        resetDispatch(rsqdh_);
-        Ledger::Delete(iid_, Ledger::ReturnCategories());
-        setVehicleState(u"出车"_s);
-        t.commit();
+        // The dispatch goes out again: refused while another dispatch or a repair
+        // holds its vehicle, tested under the write lock.
+        db::Transaction t(db::Transaction::Immediate);
+        heldBy = VehicleState::held(cphm_, iid_);
+        if (heldBy != VehicleState::Out && heldBy != VehicleState::InRepair) {
+            heldBy.clear();
+            const auto before = dispatchVehicles(rsqdh_);
+            resetDispatch(rsqdh_);
+            Ledger::Delete(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
+            settleVehicles(before);
+            t.commit();
+        }
     }
+    if (!heldBy.isEmpty()) {
+        Prompt::ShowMessage(u"此车目前状态为“"_s + heldBy + u"”，不能删除本次回车单！"_s);
+        return;
+    }
+    // Refused, the fields keep the stored return; deleted, they show it emptied.
+    zeroAmounts();
     Prompt::ShowMessage(u"删除回车登记成功！"_s);
     accept();
 }

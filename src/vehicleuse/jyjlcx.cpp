@@ -171,9 +171,6 @@ void TFormjyjlcx::DeleteClick() {
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
-    const QString card = q_->FieldByName(u"Ykbh"_s).AsString();
-    const QString payment = q_->FieldByName(u"Fkfs"_s).AsString();
-    const double amount = q_->FieldByName(u"Je"_s).AsFloat();
     const double reading = q_->FieldByName(u"Bclc"_s).AsFloat();
     const double previous = q_->FieldByName(u"Sclc"_s).AsFloat();
     {
@@ -190,13 +187,25 @@ void TFormjyjlcx::DeleteClick() {
         cx->Close();
         if (standsHere)
             SetRefuelOdometer(plate, previous);
+        // What is refunded is what the stored row debited (a change since the
+        // list was read has moved the card already).
+        cx->Close();
+        cx->SQL.Clear();
+        cx->SQL.Add(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s);
+        cx->ParamByName(u"iid"_s).setValue(iid);
+        cx->Open();
+        const bool stored = !cx->IsEmpty();
+        const QString card = stored ? cx->FieldByName(u"Ykbh"_s).AsString() : QString();
+        const QString payment = stored ? cx->FieldByName(u"Fkfs"_s).AsString() : QString();
+        const double amount = stored ? cx->FieldByName(u"Je"_s).AsFloat() : 0;
+        cx->Close();
         db::Query* up = dbhouse->qup;
         up->Close();
         up->SQL.Clear();
         up->SQL.Add(u"delete from cl_jyjlb where iid= :iid "_s);
         up->ParamByName(u"iid"_s).setValue(iid);
         up->ExecSQL();
-        Ledger::Delete(iid, RefuelCategory);
+        Ledger::Delete(Ledger::Source::Refuelling, iid, RefuelCategory);
         // Only a card payment was debited, so only a card payment is refunded.
         if (!card.isEmpty() && payment == u"油卡"_s) {
             up->Close();

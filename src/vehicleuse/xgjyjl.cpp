@@ -150,6 +150,40 @@ bool TFormxgjyjl::extraChecks() {
 }
 
 void TFormxgjyjl::afterWrite() {
+    // What the stored row debited is refunded and what the changed row pays by
+    // card is debited, in this save's transaction: a changed amount moves the
+    // card by the difference, a changed card or payment moves both cards.
+    db::Query* old = dbhouse->qcx;
+    old->Close();
+    old->SQL.Clear();
+    old->SQL.Add(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s);
+    old->ParamByName(u"iid"_s).setValue(rowIid());
+    old->Open();
+    const bool wasCard = !old->IsEmpty() && old->FieldByName(u"Fkfs"_s).AsString() == u"油卡"_s &&
+                         !old->FieldByName(u"Ykbh"_s).AsString().isEmpty();
+    const QString oldCard = wasCard ? old->FieldByName(u"Ykbh"_s).AsString() : QString();
+    const double oldAmount = wasCard ? old->FieldByName(u"Je"_s).AsFloat() : 0;
+    old->Close();
+    const bool isCard = ComboBox1->currentText() == u"油卡"_s && !Edit4->text().isEmpty();
+    auto move = [](const QString& card, double by) {
+        db::Query* up = dbhouse->qup;
+        up->Close();
+        up->SQL.Clear();
+        up->SQL.Add(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s);
+        up->ParamByName(u"t0"_s).setValue(by);
+        up->ParamByName(u"ykbh"_s).setValue(card);
+        up->ExecSQL();
+    };
+    if (wasCard && isCard && oldCard == Edit4->text()) {
+        if (oldAmount != v_.je)
+            move(oldCard, oldAmount - v_.je);
+    } else {
+        if (wasCard)
+            move(oldCard, oldAmount);
+        if (isCard)
+            move(Edit4->text(), -v_.je);
+    }
+
     db::Query* q = dbhouse->qins;
     q->Close();
     q->SQL.Clear();

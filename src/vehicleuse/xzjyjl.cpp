@@ -102,6 +102,7 @@ void LitresFromAmount(QLineEdit* price, QLineEdit* amount, QLineEdit* litres, bo
 
 void WriteRefuelLine(const LedgerLineOf& l, bool update) {
     Ledger::Line line;
+    line.source = Ledger::Source::Refuelling;
     line.riid = l.riid;
     line.cphm = l.plate;
     line.fsrq = l.date;
@@ -489,8 +490,10 @@ void TFormxzjyjl::afterWrite() {
     if (v_.debit) {
         up->Close();
         up->SQL.Clear();
-        up->SQL.Add(u"update cl_ykxxb set dqye= :dqye where ykbh= :ykbh "_s);
-        up->ParamByName(u"dqye"_s).setValue(v_.after);
+        // Relative to the stored balance, in the save's transaction: another
+        // movement of the card since the check is never overwritten.
+        up->SQL.Add(u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s);
+        up->ParamByName(u"je"_s).setValue(v_.je);
         up->ParamByName(u"ykbh"_s).setValue(Edit4->text());
         up->ExecSQL();
     }

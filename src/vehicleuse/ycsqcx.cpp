@@ -1,7 +1,9 @@
 #include "ycsqcx.h"
 
 #include "core/dbware.h"
+#include "core/ledger.h"
 #include "core/kit/search.h"
+#include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
@@ -179,18 +181,27 @@ void TFormycsqcx::N2Click() {
         Prepare(dbhouse->qup, u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
                 {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, number}})
             ->ExecSQL();
-        db::Query* cx = Prepare(dbhouse->qcx, u"select cphm  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s,
+        // Every vehicle that one of the request's dispatches still holds out
+        // follows its remaining open records once the rows are gone.
+        db::Query* cx = Prepare(dbhouse->qcx, u"select cphm, hcsj  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s,
                                 {{u"sqdh"_s, number}});
         cx->Open();
-        const bool dispatched = !cx->IsEmpty();
-        const QString plate = dispatched ? cx->FieldByName(u"cphm"_s).AsString() : QString();
+        QList<QPair<QString, bool>> held;
+        for (cx->First(); !cx->Eof(); cx->Next())
+            held.append({cx->FieldByName(u"cphm"_s).AsString(), cx->FieldByName(u"hcsj"_s).IsNull()});
         cx->Close();
-        // Without a dispatch row there is no vehicle to free.
-        if (dispatched)
-            Prepare(dbhouse->qup, u"update cl_cldab set dqzt= :dqzt where cphm= :cphm "_s,
-                    {{u"dqzt"_s, u"可用"_s}, {u"cphm"_s, plate}})
-                ->ExecSQL();
+        // The dispatches' return lines go with them, as the dispatch list's delete does.
+        db::Query* ids = Prepare(dbhouse->qcx, u"select iid from cl_ccdjb where sqdh= :sqdh "_s, {{u"sqdh"_s, number}});
+        ids->Open();
+        QList<int> dispatches;
+        for (ids->First(); !ids->Eof(); ids->Next())
+            dispatches << ids->FieldByName(u"iid"_s).AsInteger();
+        ids->Close();
+        for (int iid : dispatches)
+            Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         Prepare(dbhouse->qup, u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}})->ExecSQL();
+        for (const auto& [plate, out] : held)
+            VehicleState::settle(plate, out ? VehicleState::Out : QString());
         t.commit();
     }
     Reopen(q_);

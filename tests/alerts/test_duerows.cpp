@@ -47,6 +47,7 @@ class TstDueRows : public QObject {
 private Q_SLOTS:
     void insuranceByPolicy() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         env.loginAs(QStringLiteral("kwt"));
         DueRows::InsuranceDue d;
         d.riid = 7;
@@ -90,6 +91,7 @@ private Q_SLOTS:
 
     void maintenanceByVehicleAndByOrder() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         DueRows::MaintenanceDue d;
         d.riid = 3;
         d.cphm = QStringLiteral("京B1");
@@ -134,6 +136,7 @@ private Q_SLOTS:
     // A failed insert must not leave the order's old due row deleted.
     void replaceByOrderIsOneUnit() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         const QString no = QStringLiteral("WB1");
         env.exec("insert into cl_bydqb(riid, djh, xcbyrq) values(0, 'WB1', '2024-06-01 00:00:00')");
         env.exec("create trigger refuse before insert on cl_bydqb begin select raise(abort, 'refused'); end");
@@ -156,6 +159,7 @@ private Q_SLOTS:
         QFETCH(double, cycle);
         QFETCH(QString, next);
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         env.loginAs(QStringLiteral("kwt"));
         DueRows::FeeDue d;
         d.riid = 11;
@@ -179,6 +183,7 @@ private Q_SLOTS:
     // The driver windows: the licence-review row follows the driver by licence number.
     void licenceReview() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         DueRows::LicenceDue d{QStringLiteral("110101"), QStringLiteral("ZS"), QStringLiteral("张三"), kDay,
                               QStringLiteral("13900000000")};
         DueRows::insertLicence(d);
@@ -220,6 +225,7 @@ private Q_SLOTS:
 
     void inspectionByRecord() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         env.loginAs(QStringLiteral("kwt"));
         DueRows::InspectionDue d;
         d.riid = 5;
@@ -249,6 +255,7 @@ private Q_SLOTS:
 
     void secondMaintenanceRecord() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         env.loginAs(QStringLiteral("kwt"));
         DueRows::SecondMaintDue d;
         d.djh = QStringLiteral("EB240510001000001");
@@ -276,6 +283,7 @@ private Q_SLOTS:
 
     void otherItems() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         DueRows::OtherDue d{
             QStringLiteral("道路运输证"),       QStringLiteral("京F6"), QStringLiteral("第一车队"), kDay, QDateTime(),
             QStringLiteral("QT240510001000001")};
@@ -291,6 +299,7 @@ private Q_SLOTS:
     // A due date that is no date is stored as null, whoever writes it.
     void invalidDueDateIsNull() {
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         DueRows::InsuranceDue d;
         d.riid = 1;
         DueRows::insertInsurance(d);
@@ -311,6 +320,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         const DueKindInfo &k = DueRows::info(DueKind(kind));
         TestEnv env;
+        Invariants::skip(QStringLiteral("due-owner")); // the service alone, without owner records
         const QString table = QLatin1String(k.table);
         env.exec(
             QStringLiteral("insert into %1(%2) values('2024-05-10 00:00:00')").arg(table, QLatin1String(k.dueColumn)));

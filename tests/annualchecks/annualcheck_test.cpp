@@ -176,6 +176,7 @@ private Q_SLOTS:
         const int b = env.scalar(u"select iid from cl_yjjlb where cphm='京B2'"_s).toInt();
         env.exec(u"update cl_njdqb set Sfcl='是' where riid= :i"_s, P({{u"i"_s, a}}));
         // A line of another record that happens to carry the same riid.
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A1','维保费',9)"_s, P({{u"i"_s, a}}));
 
         env.loginAs(u"op2"_s);

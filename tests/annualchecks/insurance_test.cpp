@@ -36,8 +36,10 @@ int AddImported(TestEnv& env, const QString& plate, const QString& kind, const Q
              " values(:p,'IMP',:d,:k,'平安',:t,'李四','2025-06-01 00:00:00','二队','','imp')"_s,
              P({{u"p"_s, plate}, {u"k"_s, kind}, {u"d"_s, date + u" 00:00:00"_s}, {u"t"_s, total}}));
     const int iid = env.scalar(u"select max(iid) from cl_bxjlb"_s).toInt();
+    Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
     env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,Fsrq) values(:i,:p,'投保费用',:t,:d)"_s,
              P({{u"i"_s, iid}, {u"p"_s, plate}, {u"t"_s, total}, {u"d"_s, date + u" 00:00:00"_s}}));
+    Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
     env.exec(u"insert into cl_bxdqb(riid,cphm,Bxzl,bxje,Sfcl,Jsr) values(:i,:p,:k,:t,'是','imp')"_s,
              P({{u"i"_s, iid}, {u"p"_s, plate}, {u"k"_s, kind}, {u"t"_s, total}}));
     return iid;
@@ -267,6 +269,7 @@ private Q_SLOTS:
         PinToday();
         const int a = AddImported(env, u"京A1"_s, u"交强险"_s, u"2024-05-01"_s, 10);
         const int b = AddImported(env, u"京A2"_s, u"交强险"_s, u"2024-05-02"_s, 20);
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A1','年检费用',5)"_s, P({{u"i"_s, a}}));
         TFormbxcx* w = OpenList();
         w->Edit1->setText(u"京A1"_s);

@@ -22,6 +22,9 @@ QStringList tables(TestEnv& env) {
 // Every table gets at least one row, so both the emptied and the kept ones show.
 QMap<QString, int> fillEveryTable(TestEnv& env) {
     QMap<QString, int> counts;
+    // One bare row per table: no row has the records it would belong to.
+    for (const char* c : {"ledger-owner", "due-owner", "card-balance"})
+        Invariants::skip(QString::fromLatin1(c));
     for (const QString& t : tables(env)) {
         // Columns that must hold a value get one; the rest take their defaults.
         db::Query info;
@@ -130,6 +133,7 @@ private Q_SLOTS:
             env.exec(QStringLiteral("create table ") + t + QStringLiteral(" (iid integer primary key, bz text)"));
             env.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (bz) values ('x')"));
         }
+        Invariants::skip(QStringLiteral("card-balance")); // seeded without its owner or history
         env.exec(QStringLiteral("insert into cl_ykxxb default values"));
         TFormcsh* w = openInit();
         env.prompts.answer(Prompt::mrYes);

@@ -312,6 +312,7 @@ private Q_SLOTS:
         for (const char *j : {"D1", "D1", "D2"})
             env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values(:j,:b)"),
                      {{QStringLiteral("j"), QLatin1String(j)}, {QStringLiteral("b"), jpg}});
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(
             QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D1','甲','2026-01-01 00:00:00','是')"));
         env.exec(
@@ -342,6 +343,7 @@ private Q_SLOTS:
         addDriver(env, QStringLiteral("甲"), QStringLiteral("M1"));
         env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc,jsytp) values('M1','照片',:b)"),
                  {{QStringLiteral("b"), readAll(fixture("drivers_photo2.jpg"))}});
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('M1','甲','2026-01-01 "
                                 "00:00:00','2026-01-01 00:00:00','否')"));
         TFormjsycx *l = openList();
@@ -382,6 +384,7 @@ private Q_SLOTS:
     void modifyKeepsHandledReminderUnlessDateChanges() {
         TestEnv env;
         addDriver(env, QStringLiteral("甲"), QStringLiteral("H1"));
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('H1','甲','2026-01-01 "
                                 "00:00:00','2026-01-01 00:00:00','是')"));
         TFormjsycx *l = openList();

@@ -34,6 +34,7 @@ void addVehicle(TestEnv& env, const QString& plate, const QString& institution, 
 
 void addCard(TestEnv& env, const QString& djh, const QString& no, const QString& plate, double balance,
              const QString& unit = u"一车队"_s) {
+    Invariants::skip(QStringLiteral("card-balance")); // seeded without its history
     env.exec(
         u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd) values(:n,:p,'2024-01-02 00:00:00','张三',:b,:d,:s)"_s,
         {{u"n"_s, no}, {u"p"_s, plate}, {u"b"_s, balance}, {u"d"_s, djh}, {u"s"_s, unit}});

@@ -31,6 +31,7 @@ namespace {
 const QDate Today(2024, 3, 5);
 
 void addCard(TestEnv& env, const QString& no, double balance, const QString& issuer = u"中石化"_s) {
+    Invariants::skip(QStringLiteral("card-balance")); // seeded without its owner or history
     env.exec(u"insert into cl_ykxxb(ykbh,Fkrq,Jsr,Ykdw,Dqye,Bz,sfty) values(:n,'2024-01-02 00:00:00','张三',:d,:b,"
              "'','否')"_s,
              {{u"n"_s, no}, {u"d"_s, issuer}, {u"b"_s, balance}});

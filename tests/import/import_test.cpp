@@ -329,6 +329,7 @@ private Q_SLOTS:
 
         // Again, with the due row of 京A1 handled meanwhile: the new record's row is open.
         env.exec(u"update cl_njdqb set Sfcl='是' where riid=:r"_s, {{u"r"_s, a1}});
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:r,'京A1','维保费',9)"_s, {{u"r"_s, a1}});
         QVERIFY(WriteXlsx(
             path, {{u"车牌"_s}, {u"京A1"_s, u"NJ-NEW"_s, u"2024-01-10"_s, 120, u"所"_s, u"赵"_s, u"2025-02-01"_s}}));

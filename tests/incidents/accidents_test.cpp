@@ -272,6 +272,7 @@ private Q_SLOTS:
         const int b = AddAccident(env, u"京A2"_s, u"2024-05-10"_s);
         AddAccident(env, u"沪B1"_s, u"2024-05-20"_s);
         AddPhoto(env, b, Bytes(Data("drivers_photo.jpg")));
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A2','违章罚款',5)"_s, P({{u"i"_s, b}}));
         Clock::pin(QDateTime(Today, QTime(9, 30)));
         TFormsgcx* w = OpenList();

@@ -17,6 +17,7 @@ int AddViolation(TestEnv& env, const QString& plate, const QString& date, double
     env.exec(u"insert into cl_wzjlb(Cphm,Wzxm,Wzrq,Fkje,Kf,Jsrxm,sscd) values(:p,'闯红灯',:d,:f,3,'张三',:u)"_s,
              P({{u"p"_s, plate}, {u"d"_s, date + u" 00:00:00"_s}, {u"f"_s, fine}, {u"u"_s, unit}}));
     const int iid = env.scalar(u"select max(iid) from cl_wzjlb"_s).toInt();
+    Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
     env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,Czy) values(:i,:p,'违章罚款',:f,'op1')"_s,
              P({{u"i"_s, iid}, {u"p"_s, plate}, {u"f"_s, fine}}));
     return iid;
@@ -154,6 +155,7 @@ private Q_SLOTS:
         TestEnv env;
         const int a = AddViolation(env, u"京A1"_s, u"2024-05-01"_s, 100, u"第一车队"_s);
         const int b = AddViolation(env, u"京B2"_s, u"2024-05-02"_s, 80, u"第二车队"_s);
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A1','加油费',9)"_s, P({{u"i"_s, a}}));
         env.loginAs(u"op2"_s);
         TFormwzjlcx* w = OpenList();

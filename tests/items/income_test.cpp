@@ -61,7 +61,7 @@ private Q_SLOTS:
             x->Edit3->setText(u"2024-05-01"_s);
             CurrentFleet = u"别的"_s;
             x->spSkinButton2->click(); // empty amount
-            QVERIFY(env.prompts.last().contains(u"floating point"_s));
+            QVERIFY(env.prompts.last().contains(u"不是有效的数字"_s));
             QCOMPARE(CurrentFleet, u"一队"_s);
             QCOMPARE(env.count(u"cl_srgl"_s), 0);
             x->Edit4->setText(u"300"_s);
@@ -105,6 +105,7 @@ private Q_SLOTS:
         env.exec(
             u"insert into cl_srgl(Cphm,Srxm,Skrq,Skje,Jsr,sscd,czy) values('京A1','运费收入','2024-05-01 00:00:00',"
             "300,'王五','一队','op1')"_s);
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(
             u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,srbz,sscd,rsqdh) values(1,'京A1','运费收入',300,'是','一队','')"_s);
         // A return's freight income of dispatch 1 and two more lines of riid 1.

@@ -138,6 +138,7 @@ private Q_SLOTS:
 
         // Delete takes the item's due row along, not another's.
         change(0, [&](TFormxzqt* x) { x->Edit2->setText(u"2024-12-01"_s); });
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(u"insert into x_qtdqb(djh,cphm,dqrq) values('QT-other','京B1','2024-01-01 00:00:00')"_s);
         w->DBGrid1->clickRow(0);
         env.prompts.answer(Prompt::mrYes);
@@ -158,6 +159,7 @@ private Q_SLOTS:
         PinToday(2024, 5, 6);
         env.exec(u"insert into x_qttxb(djh,xmmc,cphm,sscd,blrq,dqrq,bzsm) values('QT1','一级评定','京A1','一队',"
                  "'2024-05-01 00:00:00','2025-05-01 00:00:00','旧')"_s);
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(
             u"insert into x_qtdqb(djh,xmmc,cphm,dqrq,Sfcl) values('QT1','一级评定','京A1','2025-05-01 00:00:00','是')"_s);
         env.exec(u"create trigger refuse_bad before insert on x_qttxb when new.bzsm='坏' "

@@ -145,7 +145,7 @@ private Q_SLOTS:
                      {"Edit3", "交费日期不能为空！", "Edit3"},
                      {"Edit4", "交费金额不能为空！", "Edit4"},
                      {"Edit3=2024-02-30", "交费日期格式不对！", ""},
-                     {"Edit4=12a", "'12a' is not a valid floating point value", ""}};
+                     {"Edit4=12a", "“12a”不是有效的数字", ""}};
         TFormxzgf w;
         Modal::intercept(u"TFormxzgf"_s, [](QDialog*) {});
         Modal::exec(&w);
@@ -187,6 +187,7 @@ private Q_SLOTS:
         AddThroughList(list, {Road, noUnit});
         const int iid = LastFee(env) - 1;
         env.exec(u"update cl_gfdqb set Sfcl='是' where riid= :i"_s, P({{u"i"_s, iid}}));
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A1','维保费',99)"_s, P({{u"i"_s, iid}}));
         env.loginAs(u"op2"_s);
 
@@ -258,6 +259,7 @@ private Q_SLOTS:
         other.plate = u"京B2"_s;
         AddThroughList(list, {Road, other});
         const int iid = LastFee(env) - 1;
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京C3','年检费用',50)"_s, P({{u"i"_s, iid}}));
         list->DBGrid1->clickRow(0);
         env.prompts.answer(Prompt::mrYes);

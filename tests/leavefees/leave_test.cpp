@@ -147,6 +147,7 @@ private Q_SLOTS:
         const int now = AddLeave(env, u"京B2"_s, u"2024-05-20 09:00:00"_s);
         const int later = AddLeave(env, u"京C3"_s, u"2024-05-21 00:00:00"_s);
         const int closed = AddLeave(env, u"京D4"_s, u"2024-05-01 00:00:00"_s, u"是"_s);
+        env.exec(u"insert into cl_ccdjb(cphm) values('京D4')"_s); // what holds 京D4 out
         CloseExpiredLeave();
         QCOMPARE(Leave(env, "wjbz", expired), u"是"_s);
         QCOMPARE(StateOf(env, u"京A1"_s), u"可用"_s);
@@ -176,8 +177,8 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
-    // Deleting an open leave frees its vehicle (even with another open leave);
-    // deleting a closed one leaves the state alone.
+    // Deleting an open leave frees its vehicle once no other open leave holds
+    // it; deleting a closed one leaves the state alone.
     void deleteFreesAnOpenLeave() {
         TestEnv env;
         Clock::pin(QDateTime(Today, QTime(9, 0)));
@@ -186,6 +187,7 @@ private Q_SLOTS:
         AddLeave(env, u"京A1"_s, u"2024-06-01 00:00:00"_s);
         AddLeave(env, u"京A1"_s, u"2024-06-05 00:00:00"_s);
         AddLeave(env, u"京D4"_s, u"2024-05-01 00:00:00"_s, u"是"_s);
+        env.exec(u"insert into cl_wbjlb(djh,Cphm) values('WB1','京D4')"_s); // what holds 京D4 in repair
         TFormbsjcx* list = OpenList();
         QCOMPARE(list->panelText(1), u"3"_s);
         // No: nothing changes.
@@ -196,13 +198,19 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         list->spSkinButton5->click();
         QCOMPARE(env.count(u"cl_bsjb"_s), 2);
-        QCOMPARE(StateOf(env, u"京A1"_s), u"可用"_s);
+        // The second open leave still holds the vehicle.
+        QCOMPARE(StateOf(env, u"京A1"_s), u"其它"_s);
         QCOMPARE(list->panelText(1), u"2"_s);
         list->DBGrid1->clickRow(1);
         env.prompts.answer(Prompt::mrYes);
         list->spSkinButton5->click();
         QCOMPARE(StateOf(env, u"京D4"_s), u"维修"_s);
         QCOMPARE(env.count(u"cl_bsjb"_s, u"Cphm='京D4'"_s), 0);
+        list->DBGrid1->clickRow(0);
+        env.prompts.answer(Prompt::mrYes);
+        list->spSkinButton5->click();
+        QCOMPARE(env.count(u"cl_bsjb"_s), 0);
+        QCOMPARE(StateOf(env, u"京A1"_s), u"可用"_s);
         QCOMPARE(env.unexpected(), QString());
         list->close();
     }

@@ -201,6 +201,8 @@ const QList<PickCase> &Cases() {
 }
 
 void seed(TestEnv &env, const PickCase &c) {
+    if (c.insert.contains(u"出车"_s))
+        Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
     const QList<QPair<QString, QString>> rows = {{u"zs"_s, u"张三"_s}, {u"ls"_s, u"李五"_s}, {u"zs"_s, u"张四"_s}};
     for (const auto &[k, v] : rows) {
         QVariantMap p{{u"v"_s, v}};
@@ -326,8 +328,10 @@ private Q_SLOTS:
     void vehicleSearchListsAvailableOnly() {
         TestEnv env;
         for (const auto &[plate, state] : QList<QPair<QString, QString>>{
-                 {u"浙A001"_s, u"可用"_s}, {u"浙A002"_s, u"出车"_s}, {u"京B003"_s, u"可用"_s}})
+                 {u"浙A001"_s, u"可用"_s}, {u"浙A002"_s, u"出车"_s}, {u"京B003"_s, u"可用"_s}}) {
+            Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
             env.exec(u"insert into cl_cldab(Cphm,Dqzt) values(:p,:s)"_s, {{u"p"_s, plate}, {u"s"_s, state}});
+        }
         WindowRegistry::set(u"TFormxzcl"_s, [](QWidget *) {});
         QLineEdit plate;
         Modal::intercept(u"TFormdcclxx"_s, [&](QDialog *dlg) {

@@ -61,6 +61,7 @@ std::unique_ptr<TFormmain> startMain(TestEnv& env) {
 
 void addDue(TestEnv& env, DueKind kind, const QDate& due, const QString& sfcl = u"否"_s) {
     const DueKindInfo& k = DueRows::info(kind);
+    Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
     env.exec(u"insert into %1(%2, sfcl) values(:d, :s)"_s.arg(QLatin1String(k.table), QLatin1String(k.dueColumn)),
              {{u"d"_s, due}, {u"s"_s, sfcl}});
 }

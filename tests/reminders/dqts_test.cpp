@@ -74,6 +74,7 @@ void addRow(TestEnv& env, const TabUnderTest& t, const QString& ident, const QDa
         cols += u",sscd"_s;
         vals += u",:u"_s;
     }
+    Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
     env.exec(u"insert into %1(%2) values(%3)"_s.arg(QLatin1String(t.table), cols, vals),
              {{u"d"_s, due}, {u"i"_s, ident}, {u"s"_s, sfcl}, {u"u"_s, unit}});
 }

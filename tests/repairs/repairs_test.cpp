@@ -140,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(Text(d, "Edit20"), u"WB2"_s);
             QCOMPARE(Text(d, "Edit1"), u"京C3"_s);
             QCOMPARE(Text(d, "Edit3"), u"2024-05-20"_s);
-            QCOMPARE(Text(d, "Edit4"), u"0"_s); // the working table was emptied
+            QCOMPARE(Text(d, "Edit4"), u"0"_s); // another run's line is not this pick-up's
             Set(d, "Edit9", u"保养"_s);
             Set(d, "Edit11", u"机油"_s);
             Set(d, "Edit14", u"12.5"_s);
@@ -171,7 +171,10 @@ private Q_SLOTS:
         });
         b->N7->trigger();
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh='WB2' and riid=0 and cphm='京C3'"_s), 2);
-        QCOMPARE(env.count(u"cl_wbpjbls"_s), 0);
+        // This run's lines are gone; the line of another run was neither taken
+        // nor removed.
+        QCOMPARE(env.count(u"cl_wbpjbls"_s), 1);
+        QCOMPARE(env.count(u"cl_wbpjbls"_s, u"cphm='京X'"_s), 1);
         QCOMPARE(
             env.count(
                 u"cl_wbjlb"_s,
@@ -189,7 +192,8 @@ private Q_SLOTS:
                            u"djh='WB2' and riid=0 and Sfcl='否' and xcbyrq='2024-11-20 00:00:00' and wbje=310 and "
                            "bylb='小修'"_s),
                  1);
-        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm='京C3'"_s).toString(), u"可用"_s);
+        // WB1 is still open: the vehicle stays in repair until it is picked up too.
+        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm='京C3'"_s).toString(), u"维修"_s);
         QCOMPARE(env.unexpected(), QString());
         b->close();
     }
@@ -209,12 +213,16 @@ private Q_SLOTS:
         env.exec(
             u"insert into cl_wbpjb(riid,cphm,wxxm,Pjmc,Hjje,djrq,djh) values"
             "(0,'京C3','保养','机油',50,'2024-05-19 00:00:00','WB1'),(0,'京C3','保养','滤芯',30,'2024-05-19 00:00:00','WB1')"_s);
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京C3','维保费',80,'WB1')"_s);
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_bydqb(riid,cphm,Sfcl,djh) values(0,'京C3','是','WB1')"_s);
         // Rows of the other order, kept by number and by iid.
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京C3','维保费',5,'WB9')"_s);
         const int iid1 = env.scalar(u"select iid from cl_wbjlb where djh='WB1'"_s).toInt();
         env.exec(u"insert into cl_wbpjb(riid,cphm,wxxm,Pjmc,Hjje) values(:r,'京C3','补','补',7)"_s, {{u"r"_s, iid1}});
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:r,'京C3','维保费',7)"_s, {{u"r"_s, iid1}});
 
         WindowRegistry::open(u"TFormwbcx"_s);
@@ -252,8 +260,11 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_wbjlb"_s, u"djh='WB1'"_s), 0);
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh='WB1'"_s), 0);
         QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh='WB1'"_s), 0);
-        QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh='WB9' or riid=:r"_s, {{u"r"_s, iid1}}), 2);
-        QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid=:r"_s, {{u"r"_s, iid1}}), 1);
+        // Everything of the order goes, what its saves by vehicle wrote as well;
+        // the other order keeps its line.
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"riid=:r"_s, {{u"r"_s, iid1}}), 0);
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh='WB9'"_s), 1);
+        QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid=:r"_s, {{u"r"_s, iid1}}), 0);
         QCOMPARE(w->listQuery()->RecordCount(), 1);
         QCOMPARE(env.unexpected(), QString());
         w->close();
@@ -271,7 +282,9 @@ private Q_SLOTS:
         AddOrder(env, u"WB1"_s, u"京C3"_s);
         AddOrder(env, u"WB2"_s, u"京C3"_s);
         const int newest = env.scalar(u"select iid from cl_wbjlb where djh='WB2'"_s).toInt();
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京Z','维保费',99,'WB7')"_s);
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_bydqb(riid,cphm,Sfcl,djh) values(0,'京Z','否','WB7')"_s);
 
         TFormqcgl d;
@@ -289,7 +302,9 @@ private Q_SLOTS:
             d.Edit[8]->setText(u"2024-08-01"_s);
             QTest::keyClick(d.Edit[18], Qt::Key_Return);
             QCOMPARE(env.prompts.last(), u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
-            QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm=:p"_s, {{u"p"_s, plate}}).toString(), u"可用"_s);
+            // 京C3 keeps its older open order WB1 and stays in repair; 京D4 has no order left.
+            QCOMPARE(env.scalar(u"select Dqzt from cl_cldab where Cphm=:p"_s, {{u"p"_s, plate}}).toString(),
+                     plate == u"京C3"_s ? u"维修"_s : u"可用"_s);
         }
         QCOMPARE(
             env.count(u"cl_wbjlb"_s,
@@ -344,10 +359,12 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_bydqb"_s, u"riid=:i and Sfcl='否'"_s, {{u"i"_s, iid}}), 1);
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid=:i and djh is null and Hjje=25"_s, {{u"i"_s, iid}}), 2);
         QCOMPARE(env.count(u"cl_wbjlb"_s, u"Jsr='李四' and wbfy=600 and wxlb='大修'"_s), 1);
-        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab"_s).toString(), u"维修"_s);
+        // The order was open: picked up here, it no longer holds the vehicle.
+        QCOMPARE(env.scalar(u"select Dqzt from cl_cldab"_s).toString(), u"可用"_s);
         QCOMPARE(w->panelText(1), u"50"_s);
 
         // The cost change moves the order's own ledger line only.
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,djh) values(0,'京Z','维保费',99,'WB7')"_s);
         Modal::intercept(u"TFormwbxgts"_s, [&](QDialog* d) {
             QCOMPARE(Text(d, "Edit2"), u"600"_s);

@@ -34,6 +34,7 @@ struct Posting {
 };
 
 inline void Post(TestEnv& env, const Posting& p) {
+    Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
     env.exec(u"insert into cl_xhmxb(riid,Cphm,Fsrq,Fylb,Je,Jsrxm,Czy,sscd,srbz) "
              u"values(0,:c,:d,:f,:j,:r,:o,:s,:b)"_s,
              {{u"c"_s, p.cphm},

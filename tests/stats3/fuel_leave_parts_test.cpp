@@ -163,7 +163,7 @@ private Q_SLOTS:
         Clock::pin(now);
         OrganisationName = Org;
         for (const QString& p : {u"京A1"_s, u"京B2"_s, u"沪C3"_s, u"粤D4"_s})
-            env.exec(u"insert into cl_cldab(Cphm,Dqzt) values(:c,'请假')"_s, {{u"c"_s, p}});
+            env.exec(u"insert into cl_cldab(Cphm,Dqzt) values(:c,'其它')"_s, {{u"c"_s, p}});
         Leave(env, u"京A1"_s, u"张三"_s, QDateTime(QDate(2024, 6, 1), QTime()), now.addSecs(-60));
         Leave(env, u"京B2"_s, u"李四"_s, QDateTime(QDate(2023, 1, 1), QTime()), QDateTime(QDate(2024, 1, 1), QTime()));
         Leave(env, u"沪C3"_s, u"王五"_s, QDateTime(QDate(2024, 6, 20), QTime()), now.addDays(5), u"第二车队"_s);
@@ -175,9 +175,9 @@ private Q_SLOTS:
         QCOMPARE(Closed(env, u"张三"_s), u"是"_s);
         QCOMPARE(State(env, u"京A1"_s), u"可用"_s);
         QCOMPARE(Closed(env, u"李四"_s), u"否"_s);
-        QCOMPARE(State(env, u"京B2"_s), u"请假"_s);
+        QCOMPARE(State(env, u"京B2"_s), u"其它"_s);
         QCOMPARE(Closed(env, u"王五"_s), u"否"_s);
-        QCOMPARE(State(env, u"沪C3"_s), u"请假"_s);
+        QCOMPARE(State(env, u"沪C3"_s), u"其它"_s);
         QCOMPARE(Rows(dbhouse->qbsjtj, {u"cphm"_s, u"wjbz"_s}), u"京A1:是,沪C3:否"_s);
         QCOMPARE(w->panelText(0) + w->panelText(1), u"总记录条数：2"_s);
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
             w->spSkinButton2->click();
             QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
             QCOMPARE(Closed(env, u"赵六"_s), u"否"_s);
-            QCOMPARE(State(env, u"粤D4"_s), u"请假"_s);
+            QCOMPARE(State(env, u"粤D4"_s), u"其它"_s);
         }
 
         // The pass ignores the plate and fleet filters; the list honours them.

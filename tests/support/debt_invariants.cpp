@@ -7,6 +7,12 @@
 QStringList CheckDebtBalances() {
     QStringList out;
     db::Query q;
+    // A test may stand for an older database without the register.
+    q.SQL.Add(QStringLiteral("select count(*) from sqlite_master where type='table' and name in ('x_khqkmxb','x_hkb')"));
+    q.Open();
+    if (q.Fields(0).AsInteger() != 2) return out;
+    q.Close();
+    q.SQL.Clear();
     q.SQL.Add(QStringLiteral("select d.zddh, d.qkje, d.yhkje, d.whkje,"
                              " (select total(h.hkje) from x_hkb h where h.qkdh = d.zddh) as repaid,"
                              " (select count(*) from x_hkb h where h.qkdh = d.zddh and h.hkje is null) as nulls"
@@ -49,3 +55,7 @@ QStringList CheckDebtBalances() {
     q.Close();
     return out;
 }
+
+// Part of the shared check the test environment runs after every test.
+#include "invariants.h"
+static Invariants::Add debtBalanceCheck("debt-balance", [] { return CheckDebtBalances(); });

@@ -1,9 +1,10 @@
 #include "testenv.h"
+#include "invariants.h"
 
+#include "app/commands.h"
 #include "core/dbware.h"
 #include "core/global.h"
 #include "core/paths.h"
-#include "app/commands.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/secrets.h"
@@ -35,7 +36,9 @@ TestEnv::TestEnv(bool connectNow) : tmp_(std::make_unique<QTemporaryDir>()) {
     delete dbhouse;
     dbhouse = new Tdbhouse();
     RegisterAllWindows();
-    if (connectNow) connect();
+    Invariants::resetSkips();
+    if (connectNow)
+        connect();
 }
 
 TestEnv::~TestEnv() {
@@ -44,6 +47,14 @@ TestEnv::~TestEnv() {
         w->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Whatever the test asserted, the records it leaves must hold together.
+    if (QTest::currentTestFunction() && !QTest::currentTestFailed()) {
+        const QStringList broken = Invariants::run();
+        if (!broken.isEmpty())
+            QTest::qFail(
+                qPrintable(QStringLiteral("records left inconsistent:\n  ") + broken.join(QStringLiteral("\n  "))),
+                __FILE__, __LINE__);
+    }
     db::Connection::main().close();
     delete dbhouse;
     dbhouse = nullptr;
@@ -53,29 +64,40 @@ TestEnv::~TestEnv() {
     ProgramDir::set(QString());
 }
 
-QString TestEnv::dir() const { return tmp_->path() + QLatin1Char('/'); }
-QString TestEnv::dbFile() const { return dir() + QStringLiteral("dat/derozir.ivi"); }
-QString TestEnv::iniFile() const { return dir() + QStringLiteral("Marvolt.ini"); }
+QString TestEnv::dir() const {
+    return tmp_->path() + QLatin1Char('/');
+}
+QString TestEnv::dbFile() const {
+    return dir() + QStringLiteral("dat/derozir.ivi");
+}
+QString TestEnv::iniFile() const {
+    return dir() + QStringLiteral("Marvolt.ini");
+}
 
-void TestEnv::connect() { db::Connection::main().open(dbFile(), Secrets::databasePassword()); }
+void TestEnv::connect() {
+    db::Connection::main().open(dbFile(), Secrets::databasePassword());
+}
 
 void TestEnv::exec(const QString& sql, const QVariantMap& params) {
     db::Query q;
     q.SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) q.ParamByName(it.key()).setValue(it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.ParamByName(it.key()).setValue(it.value());
     q.ExecSQL();
 }
 
 QVariant TestEnv::scalar(const QString& sql, const QVariantMap& params) {
     db::Query q;
     q.SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) q.ParamByName(it.key()).setValue(it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.ParamByName(it.key()).setValue(it.value());
     q.Open();
     return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
 }
 
 int TestEnv::count(const QString& table, const QString& where, const QVariantMap& params) {
-    return scalar(QStringLiteral("select count(*) from ") + table + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+    return scalar(QStringLiteral("select count(*) from ") + table +
+                      (where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
                   params)
         .toInt();
 }

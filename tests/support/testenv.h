@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/query.h"
 #include "platform/ui/prompt.h"
+#include "invariants.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -60,6 +60,7 @@ struct ListFixture {
     ListFixture() {
         MakeRegions(env);
         AddVehicle(env, u"京A1"_s, u"DW-A"_s, u"可用"_s, u"YK1"_s);  // 县 < 市 < 省
+        Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
         AddVehicle(env, u"京B1"_s, u"DW-B"_s, u"出车"_s, u"YK10"_s); // 市 < 省
         AddVehicle(env, u"沪C1"_s, u"DW-C"_s, u"维修"_s);            // 郊区
         AddVehicle(env, u"京A2"_s, u"DW-A"_s, u"可用"_s);

@@ -43,6 +43,7 @@ TMSNPopUpWindow* Shown(TFormftgl* b) {
 // 奥迪 A1 可用, 本田 B2 出车, 大众 C3 维修, 丰田 D4 其它, 吉利 E5 without state,
 // 红旗 "F 6" 可用 (a plate with a blank).
 TFormftgl* OpenBoard(TestEnv& env) {
+    Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
     Clock::pin(QDateTime(Today, QTime(9, 0)));
     AddVehicle(env, u"京A1"_s, u"第一车队"_s, 1000, u"可用"_s, u"奥迪"_s, u"A6"_s);
     AddVehicle(env, u"京B2"_s, u"第一车队"_s, 2000, u"出车"_s, u"本田"_s, u"雅阁"_s);

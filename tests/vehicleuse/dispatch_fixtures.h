@@ -46,6 +46,7 @@ inline QVariant VehicleValue(TestEnv& env, const QString& column, const QString&
 // A ledger line as another writer would leave it.
 inline void AddLine(TestEnv& env, int riid, const QString& fylb, double je,
                     const QString& plate = QStringLiteral("京A1")) {
+    Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
     env.exec(QStringLiteral(
                  "insert into cl_xhmxb(riid,Cphm,Fsrq,Fylb,Je,rsqdh) values(:r,:p,'2024-01-01 00:00:00',:f,:j,'')"),
              P({{QStringLiteral("r"), riid},

@@ -64,13 +64,16 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
-    // Deleting a dispatch frees its vehicle, returns its request to approved
-    // and removes the nine lines of its return; other sources' lines stay.
+    // Deleting a dispatch returns its request to approved and removes the nine
+    // lines of its return; other sources' lines stay. The dispatch had come
+    // back and the vehicle has since gone in for repair: it stays there.
     void deleteRestoresStates() {
         TestEnv env;
         AddVehicle(env, u"京A1"_s, u"一车队"_s, u"维修"_s);
         AddRequest(env, 3, u"已出车"_s);
         const int iid = AddDispatch(env, u"京A1"_s, u"N1"_s, 0, u"2024-01-09 08:00:00"_s, 3);
+        env.exec(u"update cl_ccdjb set hcsj='2024-01-09 18:00:00' where iid= :i"_s, P({{u"i"_s, iid}}));
+        env.exec(u"insert into cl_wbjlb(djh,Cphm,Sxrq) values('WB1','京A1','2024-01-10 00:00:00')"_s);
         for (const QString& c : Ledger::ReturnCategories())
             AddLine(env, iid, c, 10);
         AddLine(env, iid, u"加油费"_s, 200);
@@ -86,7 +89,7 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         w->DeleteButton->click();
         QCOMPARE(env.count(u"cl_ccdjb"_s), 0);
-        QCOMPARE(VehicleState(env, u"京A1"_s), u"可用"_s);
+        QCOMPARE(VehicleState(env, u"京A1"_s), u"维修"_s);
         QCOMPARE(RequestState(env, 3), u"已审批"_s);
         QCOMPARE(env.count(u"cl_xhmxb"_s), 3);
         QCOMPARE(Lines(env, iid, u"加油费"_s), 1);
@@ -121,7 +124,8 @@ private Q_SLOTS:
     }
 
     // The change window shows the row; a change of other fields keeps both
-    // times and the destination company; neither vehicle's state changes.
+    // times and the destination company; a dispatch still out takes its
+    // vehicle state along to the new plate.
     void changeDispatch() {
         TestEnv env;
         env.loginAs(u"op2"_s);
@@ -163,8 +167,9 @@ private Q_SLOTS:
         QCOMPARE(DispatchValue(env, u"sqdh"_s, iid).toInt(), 3);
         QCOMPARE(DispatchValue(env, u"Czy"_s, iid).toString(), u"op1"_s);
         QCOMPARE(DispatchValue(env, u"rsqdh"_s, iid).toString(), u"N1"_s);
-        QCOMPARE(VehicleState(env, u"京A1"_s), u"出车"_s);
-        QCOMPARE(VehicleState(env, u"京B2"_s), u"可用"_s);
+        // The dispatch is still out: its vehicle moved with the plate.
+        QCOMPARE(VehicleState(env, u"京A1"_s), u"可用"_s);
+        QCOMPARE(VehicleState(env, u"京B2"_s), u"出车"_s);
         // Back on the row, with the new values.
         QCOMPARE(dbhouse->qcjcx->FieldByName(u"iid"_s).AsInteger(), iid);
         QCOMPARE(dbhouse->qcjcx->FieldByName(u"jsrxm"_s).AsString(), u"孙八"_s);

@@ -105,6 +105,8 @@ private Q_SLOTS:
         QCOMPARE(VehicleState(env, Plate), u"可用"_s);
         QCOMPARE(VehicleValue(env, u"sclcr"_s, Plate).toDouble(), 1000.0);
 
+        // Out again on the same dispatch, to return it once more.
+        env.exec(u"update cl_ccdjb set hcsj=null"_s);
         env.exec(u"update cl_cldab set dqzt='出车'"_s);
         Return([](TFormhcdj* w) {
             Set(w, "Edit3", u""_s);
@@ -192,6 +194,8 @@ private Q_SLOTS:
             Set(w, "Edit6", u"500"_s);
             w->SaveButton->click();
         });
+        // Since back, the vehicle went in for repair.
+        env.exec(u"insert into cl_wbjlb(djh,Cphm) values('WB1','京A1')"_s);
         env.exec(u"update cl_cldab set dqzt='维修', sscd='二车队'"_s);
         TFormcjcx* list = OpenList();
         CurrentRowIid = iid;
@@ -228,7 +232,8 @@ private Q_SLOTS:
     }
 
     // A dispatch without return: the return time must be typed; the save
-    // writes the return and its lines and leaves the vehicle as it was.
+    // writes the return and its lines and, the dispatch being back, gives the
+    // vehicle back.
     void changingADispatchWithoutReturn() {
         TestEnv env;
         const int iid = VehicleOut(env);
@@ -246,7 +251,7 @@ private Q_SLOTS:
         list->ReturnButton->click();
         QCOMPARE(DispatchValue(env, u"Hcsj || ''"_s, iid).toString(), u"2024-03-02 07:30:00"_s);
         QCOMPARE(LineAmount(env, iid, u"差旅补贴"_s), 40.0);
-        QCOMPARE(VehicleState(env, Plate), u"出车"_s);
+        QCOMPARE(VehicleState(env, Plate), u"可用"_s);
     }
 
     // Deleting a return empties the row, removes the nine lines of the return

@@ -38,6 +38,7 @@ inline void AddVehicle(TestEnv& env, const QString& plate, const QString& unit, 
 }
 
 inline void AddCard(TestEnv& env, const QString& card, double balance, const QString& issuer) {
+    Invariants::skip(QStringLiteral("card-balance")); // seeded without its owner or history
     env.exec(QStringLiteral("insert into cl_ykxxb(ykbh,Ykdw,Dqye) values(:k,:d,:b)"),
              P({{QStringLiteral("k"), card}, {QStringLiteral("d"), issuer}, {QStringLiteral("b"), balance}}));
 }

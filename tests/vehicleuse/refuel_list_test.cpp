@@ -87,6 +87,7 @@ private Q_SLOTS:
         const int r1 = AddRefuel(env, {u"京A1"_s, u"2024-05-01"_s, u"油卡"_s, u"YK1"_s, {}, 50, 5, 200, 100, {}});
         const int r2 = AddRefuel(env, {u"京A1"_s, u"2024-05-02"_s, u"油卡"_s, u"YK1"_s, {}, 40, 4, 300, 200, {}});
         AddRefuel(env, {u"京A1"_s, u"2024-05-03"_s, u"挂账"_s, u"YK1"_s, {}, 20, 2, 0, 0, {}});
+        Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:i,'京A1','过路费',9)"_s, P({{u"i"_s, r2}}));
         env.loginAs(u"op1"_s);
         TFormjyjlcx* w = OpenList();
@@ -132,7 +133,8 @@ private Q_SLOTS:
     }
 
     // The hidden change window: filled from the row, amount and litres follow
-    // each other, the row, its cost line and the odometer change; the card does not.
+    // each other, the row, its cost line and the odometer change; the card moves
+    // by the difference of the card-paid amount.
     void changeWindow() {
         TestEnv env;
         env.loginAs(u"op2"_s);
@@ -181,7 +183,7 @@ private Q_SLOTS:
                            P({{u"i"_s, iid}})),
                  1);
         QCOMPARE(VehicleValue(env, u"sclc"_s, u"京A1"_s).toDouble(), 420.0);
-        QCOMPARE(CardBalance(env, u"YK1"_s), 100.0);
+        QCOMPARE(CardBalance(env, u"YK1"_s), 100.0 - 11.15);
         QCOMPARE(w->listQuery()->FieldByName(u"iid"_s).AsInteger(), iid);
         QCOMPARE(env.unexpected(), QString());
         w->close();

@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 // Regions 省(1) > 市(2) > 县(3) and 郊区(4); vehicles of institutions filed under them.
 void Fleet(TestEnv& env) {
+    Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
     env.exec(u"insert into jf_qyb(ID,PID,Caption2,kmh,kmm) values"
              "(1,0,'省','1','省'),(2,1,'市','2','市'),(3,2,'县','3','县'),(4,0,'郊区','4','郊区')"_s);
     env.exec(u"insert into cl_cldab(Cphm,dwmc,sscd,zgbm,jiid,fid,fid2,Dqzt) values"

@@ -211,8 +211,8 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(u"select dqzt from cl_cldab"_s).toString(), u"出车"_s);
     }
 
-    // Cancelling a dispatched request: approved again, the first dispatch row's
-    // vehicle available, every dispatch row of the number gone.
+    // Cancelling a dispatched request: approved again, every dispatch row of the
+    // number gone and each vehicle those rows held out available again.
     void cancelDispatch() {
         TestEnv env;
         EnsureDispatchTable(env);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(Column(env, 3, u"dqzt"_s), u"已审批"_s);
         QCOMPARE(
             env.scalar(u"select group_concat(cphm||':'||dqzt) from (select * from cl_cldab order by iid)"_s).toString(),
-            u"京A1:可用,京B2:出车,京C3:出车"_s);
+            u"京A1:可用,京B2:可用,京C3:出车"_s);
         QCOMPARE(env.count(u"cl_ccdjb"_s, u"sqdh=3"_s), 0);
         QCOMPARE(env.count(u"cl_ccdjb"_s), 1);
         QCOMPARE(dbhouse->qsqcx->FieldByName(u"sqdh"_s).AsInteger(), 3);
@@ -240,6 +240,7 @@ private Q_SLOTS:
         TestEnv env;
         EnsureDispatchTable(env);
         FourRequests(env);
+        Invariants::skip(QStringLiteral("vehicle-state")); // states typed into the vehicle file, no record behind them
         StoreVehicle(env, QString(), u"维修"_s);
         TFormycsqcx* w = OpenRequestList();
         ClickRequest(w, 3);

@@ -487,14 +487,22 @@ bool Editor::checksPass() {
 bool Editor::save() {
     if (!checksPass())
         return false;
+    QString refusal;
     {
-        db::Transaction t;
-        if (!writeSql_.isEmpty()) {
-            bindParams(dbhouse->qins, writeSql_);
-            dbhouse->qins->ExecSQL();
+        db::Transaction t(db::Transaction::Immediate);
+        refusal = refusalUnderLock();
+        if (refusal.isEmpty()) {
+            if (!writeSql_.isEmpty()) {
+                bindParams(dbhouse->qins, writeSql_);
+                dbhouse->qins->ExecSQL();
+            }
+            afterWrite();
+            t.commit();
         }
-        afterWrite();
-        t.commit();
+    }
+    if (!refusal.isEmpty()) {
+        Prompt::ShowMessage(refusal);
+        return false;
     }
     for (const Reload &r : reloads_) {
         if (r.sql.isEmpty()) {

@@ -158,6 +158,11 @@ protected:
     void changedMessage(const QString &m) { changedMessage_ = m; }
 
     virtual bool extraChecks() { return true; }
+    // A test of what other records (or another program on the same file) may
+    // change: runs inside the write's transaction, which holds the write lock
+    // from its start. A non-empty message refuses the save; it is shown after
+    // the transaction has been rolled back.
+    virtual QString refusalUnderLock() { return {}; }
     virtual void afterWrite() {}
     virtual void afterSave() {}
     // Empties the fields after an add and when an add window is shown.

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cmath>
 #include <stdexcept>
 
 QString DateTimeToStr(const QDateTime& dt) {
@@ -74,14 +75,17 @@ bool TryStrToFloat(const QString& s, double* out) {
     const QString t = s.trimmed();
     if (t.isEmpty() || t != s) return false;
     double v = t.toDouble(&ok);
-    if (ok && out) *out = v;
-    return ok;
+    // "nan", "inf" and overflowing texts ("1e309") are no amounts: nothing
+    // stored may hold them.
+    if (!ok || !std::isfinite(v)) return false;
+    if (out) *out = v;
+    return true;
 }
 
 double StrToFloat(const QString& s) {
     double v = 0;
     if (!TryStrToFloat(s, &v))
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(s).toStdString());
+        throw std::invalid_argument(QStringLiteral("“%1”不是有效的数字").arg(s).toStdString());
     return v;
 }
 

@@ -17,7 +17,8 @@ QDateTime StrToDateTimeDef(const QString& s);
 bool IsValidDateText(const QString& s);
 // General form with up to 15 significant digits ("1.5", "100", "0.1").
 QString FloatToStr(double v);
-// Throws std::invalid_argument ("'x' is not a valid floating point value").
+// A finite number in the C form; anything else (text, "nan", "inf", "1e309",
+// "1,200", blanks around it) throws std::invalid_argument ("“x”不是有效的数字").
 double StrToFloat(const QString& s);
 int StrToInt(const QString& s);
 bool TryStrToInt(const QString& s, int* out = nullptr);

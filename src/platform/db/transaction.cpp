@@ -2,27 +2,40 @@
 
 #include "dberror.h"
 
+#include <sqlite3.h>
+
 namespace db {
 
 namespace {
 int counter = 0;
 }
 
-Transaction::Transaction(Connection& c) : c_(c), name_(QStringLiteral("sp%1").arg(++counter)) {
+Transaction::Transaction(Connection& c) : Transaction(Deferred, c) {}
+
+Transaction::Transaction(Mode mode, Connection& c) : c_(c) {
+    if (mode == Immediate && c_.handle() && sqlite3_get_autocommit(c_.handle())) {
+        c_.exec(QStringLiteral("begin immediate"));
+        return;
+    }
+    name_ = QStringLiteral("sp%1").arg(++counter);
     c_.exec(QStringLiteral("savepoint ") + name_);
 }
 
 Transaction::~Transaction() {
-    if (done_) return;
+    if (done_)
+        return;
     try {
-        c_.exec(QStringLiteral("rollback to ") + name_ + QStringLiteral("; release ") + name_);
+        if (name_.isEmpty())
+            c_.exec(QStringLiteral("rollback"));
+        else
+            c_.exec(QStringLiteral("rollback to ") + name_ + QStringLiteral("; release ") + name_);
     } catch (const DbError&) {
         // The connection is gone; nothing left to undo.
     }
 }
 
 void Transaction::commit() {
-    c_.exec(QStringLiteral("release ") + name_);
+    c_.exec(name_.isEmpty() ? QStringLiteral("commit") : QStringLiteral("release ") + name_);
     done_ = true;
 }
 
