@@ -23,7 +23,7 @@ QStringList tables(TestEnv& env) {
 QMap<QString, int> fillEveryTable(TestEnv& env) {
     QMap<QString, int> counts;
     // One bare row per table: no row has the records it would belong to.
-    for (const char* c : {"ledger-owner", "due-owner", "card-balance"})
+    for (const char* c : {"ledger-owner", "due-owner", "card-balance", "debt-balance"})
         Invariants::skip(QString::fromLatin1(c));
     for (const QString& t : tables(env)) {
         // Columns that must hold a value get one; the rest take their defaults.
@@ -126,7 +126,9 @@ private Q_SLOTS:
         QStringList debt{QStringLiteral("x_khqkmxb"), QStringLiteral("x_khqkb"), QStringLiteral("x_hkb")};
         if (withZy)
             debt.prepend(QStringLiteral("x_zyb"));
-        // A database from before the debt register has none of its tables.
+        // A database from before the debt register has none of its tables; the
+        // stand-ins below are not the register the balance check reads.
+        Invariants::skip(QStringLiteral("debt-balance"));
         for (const char* t : {"x_zyb", "x_khqkmxb", "x_khqkb", "x_hkb"})
             env.exec(QStringLiteral("drop table if exists ") + QLatin1String(t));
         for (const QString& t : debt) {
