@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     Shell::setTerminateHandler([] { QCoreApplication::exit(0); });
     int rc = 0;
     {
-        auto* mainForm = new TFormmain();
+        QApplication::setWindowIcon(ProgramIcon());
+    auto* mainForm = new TFormmain();
         dbhouse = new Tdbhouse(&app);
         mainForm->showMaximized();
         if (!Shell::terminated()) rc = app.exec();
