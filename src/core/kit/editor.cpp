@@ -438,7 +438,7 @@ void Editor::sizeFields() {
         // Text, the edit's inner margins (2 each side), its frame and a little air.
         int need = fm.horizontalAdvance(sampleText(w)) + 4 + 2 * frame + 8;
         if (f.combo)
-            need += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 12;
+            need += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 20;
         f.widget->setMinimumWidth(std::max(f.widget->minimumWidth(), need));
         const bool grows = w == Width::Name || w == Width::FreeText;
         QLayout *owner = f.widget->parentWidget() ? f.widget->parentWidget()->layout() : nullptr;
@@ -455,8 +455,15 @@ void Editor::sizeFields() {
             for (int c = col + 1; c < std::max(grid_->columnCount(), 4); ++c)
                 if (grid_->itemAtPosition(row, c))
                     free = false;
+            const int last = std::max(grid_->columnCount(), 4) - 1;
             if (free && col == 1)
-                grid_->addWidget(f.widget, row, 1, 1, std::max(grid_->columnCount(), 4) - 1);
+                grid_->addWidget(f.widget, row, 1, 1, last);
+            // With a ">>>" beside it: the field over the middle columns, its button at the end.
+            if (col == 1 && f.button && grid_->indexOf(f.button) >= 0 && last > 2 &&
+                !grid_->itemAtPosition(row, last)) {
+                grid_->addWidget(f.widget, row, 1, 1, last - 1);
+                grid_->addWidget(f.button, row, last);
+            }
         }
     }
 }
