@@ -66,6 +66,10 @@
 #include "vehicleuse/ycsq.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -456,6 +460,45 @@ private Q_SLOTS:
         OpenHelpDocument();
         QCOMPARE(Desktop::opened().size(), 1);
         QVERIFY(Desktop::opened().first().endsWith(u"岚拓车辆管理系统操作说明.doc"_s));
+    }
+
+    // The main window: the background picture stretched over the work area,
+    // the program's own icon; list windows open maximised inside it and
+    // editors centred on the desktop.
+    void mainWindowAndPlacement() {
+        TestEnv env;
+        const QString program = QFileInfo(QStringLiteral(MARVOLT_BUILT_SECRETS)).absolutePath() + u"/"_s;
+        QDir().mkpath(env.dir() + u"backpic"_s);
+        QVERIFY(QFile::copy(program + u"backpic/背景.png"_s, env.dir() + u"backpic/背景.png"_s));
+        auto* m = new TFormmain();
+        m->resize(1366, 768);
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QVERIFY(!m->windowIcon().isNull());
+        QVERIFY(!m->backgroundPicture().isNull());
+        QApplication::processEvents();
+        const QSize area = m->mdi->viewport()->size();
+        QCOMPARE(m->mdi->background().texture().size(), area);
+        m->resize(1000, 700);
+        QApplication::processEvents();
+        QCOMPARE(m->mdi->background().texture().size(), m->mdi->viewport()->size());
+
+        env.loginAs(u"admin"_s);
+        for (const char* cls : {"TFormgbcx", "TFormetcgl", "TFormkhgl"}) {
+            QVERIFY(WindowRegistry::open(QString::fromLatin1(cls)));
+            QMdiSubWindow* sub = m->mdi->currentSubWindow();
+            QVERIFY2(sub && sub->isMaximized(), cls);
+        }
+        auto* add = new TFormxzgb(m->mdi->currentSubWindow());
+        add->show();
+        QVERIFY(QTest::qWaitForWindowExposed(add));
+        const QPoint centre = add->screen()->availableGeometry().center();
+        QVERIFY(qAbs(add->frameGeometry().center().x() - centre.x()) <= 2);
+        QVERIFY(qAbs(add->frameGeometry().center().y() - centre.y()) <= 2);
+        delete add;
+        m->close();
+        delete m;
+        QCOMPARE(env.unexpected(), QString());
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <stdexcept>
 
@@ -469,9 +470,20 @@ void Editor::sizeFields() {
 }
 
 void Editor::setVisible(bool visible) {
-    if (visible && !sized_)
+    const bool first = visible && !sized_;
+    if (first) {
         sizeFields();
+        adjustSize();
+    }
     QDialog::setVisible(visible);
+    if (first) {
+        // Editors open centred on the desktop, whichever window opened them.
+        if (QScreen *s = screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
 }
 
 void Editor::showEvent(QShowEvent *e) {
