@@ -397,6 +397,19 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(u"select sscd from x_etcb where djh=:d"_s, {{u"d"_s, djh}}).toString(), u"三队"_s);
         QCOMPARE(env.count(u"x_etcb"_s, u"cphm='京Z9'"_s), 0);
         QCOMPARE(dbhouse->qetcfk->FieldByName(u"djh"_s).AsString(), djh); // still on the edited row
+        // Typed into the cell: Enter stores it and moves on to the next column.
+        g->setCurrentIndex(m->index(0, colOf("sscd")));
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        if (!editor)
+            editor = g->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"East"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate stores the edit from the event loop
+        QCOMPARE(env.scalar(u"select sscd from x_etcb where djh=:d"_s, {{u"d"_s, djh}}).toString(), u"East"_s);
+        QTRY_COMPARE(g->currentIndex(), m->index(0, colOf("sscd") + 1));
         w->close();
         QCOMPARE(env.unexpected(), QString());
     }

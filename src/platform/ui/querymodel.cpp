@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QTimer>
 
 QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(parent), q_(q) {
     connect(q_, &db::Query::aboutToReset, this, [this] { beginResetModel(); });
@@ -259,22 +260,26 @@ void DBGrid::enableFind() {
     find_ = true;
 }
 
+// The next shown cell after (row, col); past the last column, the first of the next row.
+void DBGrid::moveToNextCell(int row, int col) {
+    if (!model_ || row < 0)
+        return;
+    do {
+        if (++col >= model_->columnCount()) {
+            col = 0;
+            if (row + 1 >= model_->rowCount())
+                return;
+            ++row;
+        }
+    } while (isColumnHidden(col));
+    setCurrentIndex(model_->index(row, col));
+}
+
 void DBGrid::keyPressEvent(QKeyEvent *e) {
     if (enterLikeTab_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
         const QModelIndex cur = currentIndex();
-        if (model_ && cur.isValid()) {
-            int row = cur.row(), col = cur.column();
-            // The next shown column; past the last one, the first of the next row.
-            do {
-                if (++col >= model_->columnCount()) {
-                    col = 0;
-                    if (row + 1 >= model_->rowCount())
-                        return;
-                    ++row;
-                }
-            } while (isColumnHidden(col));
-            setCurrentIndex(model_->index(row, col));
-        }
+        if (cur.isValid())
+            moveToNextCell(cur.row(), cur.column());
         return;
     }
     if (find_ && e->matches(QKeySequence::Find)) {
@@ -282,6 +287,26 @@ void DBGrid::keyPressEvent(QKeyEvent *e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started)
+        editColumn_ = index.column();
+    return started;
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Enter in an edited cell stores it and moves on, as it does outside an
+    // edit: once the store has reopened the list on the edited row.
+    if (enterLikeTab_ && hint == QAbstractItemDelegate::SubmitModelCache) {
+        const int col = editColumn_;
+        QTimer::singleShot(0, this, [this, col] {
+            if (query())
+                moveToNextCell(query()->currentRow(), col);
+        });
+    }
 }
 
 void DBGrid::showFindDialog() {

@@ -97,10 +97,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void applyColumns();
     void resort();
+    void moveToNextCell(int row, int col);
+    int editColumn_ = 0;
     QueryModel *model_ = nullptr;
     bool syncing_ = false;
     bool sorting_ = false;
