@@ -11,7 +11,7 @@
 #include <cstdio>
 
 namespace {
-QByteArray escaped(const QString &text) {
+QByteArray escaped(const QString& text) {
     QByteArray out;
     bool bold = false;
     for (int i = 0; i < text.size(); ++i) {
@@ -41,7 +41,7 @@ QByteArray escaped(const QString &text) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: mkhelp <manual.md> <output.doc>\n");
         return 2;

@@ -11,11 +11,6 @@
 #include "core/formwait.h"
 #include "core/kit/editor.h"
 #include "core/windowregistry.h"
-#include "platform/db/clock.h"
-#include "platform/ui/querymodel.h"
-#include "platform/ui/seams.h"
-#include "platform/ui/widgets.h"
-#include "records/etcgl.h"
 #include "masterdata/jsyxg.h"
 #include "masterdata/wlgl.h"
 #include "masterdata/xgcl.h"
@@ -37,6 +32,11 @@
 #include "masterdata/xzyg.h"
 #include "masterdata/xzyk.h"
 #include "masterdata/ykcz.h"
+#include "platform/db/clock.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+#include "records/etcgl.h"
 #include "records/xgsg.h"
 #include "records/xgsr.h"
 #include "records/xgwzjl.h"
@@ -67,16 +67,16 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -155,54 +155,54 @@ struct EditorCase {
     Factory make;
 };
 const EditorCase kEditors[] = {
-        {"TFormjsyxg", [] { return static_cast<Editor*>(new TFormjsyxg(nullptr)); }},
-        {"TFormwlgl", [] { return static_cast<Editor*>(new TFormwlgl(nullptr)); }},
-        {"TFormxgcl", [] { return static_cast<Editor*>(new TFormxgcl(nullptr)); }},
-        {"TFormxggb", [] { return static_cast<Editor*>(new TFormxggb(nullptr)); }},
-        {"TFormxggsbm", [] { return static_cast<Editor*>(new TFormxggsbm(nullptr)); }},
-        {"TFormxgpj", [] { return static_cast<Editor*>(new TFormxgpj(nullptr)); }},
-        {"TFormxgwldw", [] { return static_cast<Editor*>(new TFormxgwldw(nullptr)); }},
-        {"TFormxgyg", [] { return static_cast<Editor*>(new TFormxgyg(nullptr)); }},
-        {"TFormxgykxx", [] { return static_cast<Editor*>(new TFormxgykxx(nullptr)); }},
-        {"TFormxzbm", [] { return static_cast<Editor*>(new TFormxzbm(nullptr)); }},
-        {"TFormxzcl", [] { return static_cast<Editor*>(new TFormxzcl(nullptr)); }},
-        {"TFormxzddkh", [] { return static_cast<Editor*>(new TFormxzddkh(nullptr)); }},
-        {"TFormxzfz", [] { return static_cast<Editor*>(new TFormxzfz(nullptr)); }},
-        {"TFormxzgb", [] { return static_cast<Editor*>(new TFormxzgb(nullptr)); }},
-        {"TFormxzgsbm", [] { return static_cast<Editor*>(new TFormxzgsbm(nullptr)); }},
-        {"TFormxzjsy", [] { return static_cast<Editor*>(new TFormxzjsy(nullptr)); }},
-        {"TFormxzpj", [] { return static_cast<Editor*>(new TFormxzpj(nullptr)); }},
-        {"TFormxzwldw", [] { return static_cast<Editor*>(new TFormxzwldw(nullptr)); }},
-        {"TFormxzyg", [] { return static_cast<Editor*>(new TFormxzyg(nullptr)); }},
-        {"TFormxzyk", [] { return static_cast<Editor*>(new TFormxzyk(nullptr)); }},
-        {"TFormykcz", [] { return static_cast<Editor*>(new TFormykcz(nullptr)); }},
-        {"TFormxgsg", [] { return static_cast<Editor*>(new TFormxgsg(nullptr)); }},
-        {"TFormxgsr", [] { return static_cast<Editor*>(new TFormxgsr(nullptr)); }},
-        {"TFormxgwzjl", [] { return static_cast<Editor*>(new TFormxgwzjl(nullptr)); }},
-        {"TFormxzeb", [] { return static_cast<Editor*>(new TFormxzeb(nullptr)); }},
-        {"TFormxzqt", [] { return static_cast<Editor*>(new TFormxzqt(nullptr)); }},
-        {"TFormxzsg", [] { return static_cast<Editor*>(new TFormxzsg(nullptr)); }},
-        {"TFormxzsr", [] { return static_cast<Editor*>(new TFormxzsr(nullptr)); }},
-        {"TFormxzwzjl", [] { return static_cast<Editor*>(new TFormxzwzjl(nullptr)); }},
-        {"TFormxgbsj", [] { return static_cast<Editor*>(new TFormxgbsj(nullptr)); }},
-        {"TFormxgbx", [] { return static_cast<Editor*>(new TFormxgbx(nullptr)); }},
-        {"TFormxggf", [] { return static_cast<Editor*>(new TFormxggf(nullptr)); }},
-        {"TFormxgnj", [] { return static_cast<Editor*>(new TFormxgnj(nullptr)); }},
-        {"Tformxgwxpj", [] { return static_cast<Editor*>(new Tformxgwxpj(nullptr)); }},
-        {"TFormxzbsj", [] { return static_cast<Editor*>(new TFormxzbsj(nullptr)); }},
-        {"TFormxzbx", [] { return static_cast<Editor*>(new TFormxzbx(nullptr)); }},
-        {"TFormxzgf", [] { return static_cast<Editor*>(new TFormxzgf(nullptr)); }},
-        {"TFormxznj", [] { return static_cast<Editor*>(new TFormxznj(nullptr)); }},
-        {"TFormxzwb", [] { return static_cast<Editor*>(new TFormxzwb(nullptr)); }},
-        {"TFormccdj", [] { return static_cast<Editor*>(new TFormccdj(nullptr)); }},
-        {"TFormccdjxg", [] { return static_cast<Editor*>(new TFormccdjxg(nullptr)); }},
-        {"TFormhcdj", [] { return static_cast<Editor*>(new TFormhcdj(nullptr)); }},
-        {"TFormhcdjxg", [] { return static_cast<Editor*>(new TFormhcdjxg(nullptr)); }},
-        {"TFormxgjyjl", [] { return static_cast<Editor*>(new TFormxgjyjl(nullptr)); }},
-        {"TFormxgycsq", [] { return static_cast<Editor*>(new TFormxgycsq(nullptr)); }},
-        {"TFormxzjyjl", [] { return static_cast<Editor*>(new TFormxzjyjl(nullptr)); }},
-        {"TFormycsp", [] { return static_cast<Editor*>(new TFormycsp(nullptr)); }},
-        {"TFormycsq", [] { return static_cast<Editor*>(new TFormycsq(nullptr)); }},
+    {"TFormjsyxg", [] { return static_cast<Editor*>(new TFormjsyxg(nullptr)); }},
+    {"TFormwlgl", [] { return static_cast<Editor*>(new TFormwlgl(nullptr)); }},
+    {"TFormxgcl", [] { return static_cast<Editor*>(new TFormxgcl(nullptr)); }},
+    {"TFormxggb", [] { return static_cast<Editor*>(new TFormxggb(nullptr)); }},
+    {"TFormxggsbm", [] { return static_cast<Editor*>(new TFormxggsbm(nullptr)); }},
+    {"TFormxgpj", [] { return static_cast<Editor*>(new TFormxgpj(nullptr)); }},
+    {"TFormxgwldw", [] { return static_cast<Editor*>(new TFormxgwldw(nullptr)); }},
+    {"TFormxgyg", [] { return static_cast<Editor*>(new TFormxgyg(nullptr)); }},
+    {"TFormxgykxx", [] { return static_cast<Editor*>(new TFormxgykxx(nullptr)); }},
+    {"TFormxzbm", [] { return static_cast<Editor*>(new TFormxzbm(nullptr)); }},
+    {"TFormxzcl", [] { return static_cast<Editor*>(new TFormxzcl(nullptr)); }},
+    {"TFormxzddkh", [] { return static_cast<Editor*>(new TFormxzddkh(nullptr)); }},
+    {"TFormxzfz", [] { return static_cast<Editor*>(new TFormxzfz(nullptr)); }},
+    {"TFormxzgb", [] { return static_cast<Editor*>(new TFormxzgb(nullptr)); }},
+    {"TFormxzgsbm", [] { return static_cast<Editor*>(new TFormxzgsbm(nullptr)); }},
+    {"TFormxzjsy", [] { return static_cast<Editor*>(new TFormxzjsy(nullptr)); }},
+    {"TFormxzpj", [] { return static_cast<Editor*>(new TFormxzpj(nullptr)); }},
+    {"TFormxzwldw", [] { return static_cast<Editor*>(new TFormxzwldw(nullptr)); }},
+    {"TFormxzyg", [] { return static_cast<Editor*>(new TFormxzyg(nullptr)); }},
+    {"TFormxzyk", [] { return static_cast<Editor*>(new TFormxzyk(nullptr)); }},
+    {"TFormykcz", [] { return static_cast<Editor*>(new TFormykcz(nullptr)); }},
+    {"TFormxgsg", [] { return static_cast<Editor*>(new TFormxgsg(nullptr)); }},
+    {"TFormxgsr", [] { return static_cast<Editor*>(new TFormxgsr(nullptr)); }},
+    {"TFormxgwzjl", [] { return static_cast<Editor*>(new TFormxgwzjl(nullptr)); }},
+    {"TFormxzeb", [] { return static_cast<Editor*>(new TFormxzeb(nullptr)); }},
+    {"TFormxzqt", [] { return static_cast<Editor*>(new TFormxzqt(nullptr)); }},
+    {"TFormxzsg", [] { return static_cast<Editor*>(new TFormxzsg(nullptr)); }},
+    {"TFormxzsr", [] { return static_cast<Editor*>(new TFormxzsr(nullptr)); }},
+    {"TFormxzwzjl", [] { return static_cast<Editor*>(new TFormxzwzjl(nullptr)); }},
+    {"TFormxgbsj", [] { return static_cast<Editor*>(new TFormxgbsj(nullptr)); }},
+    {"TFormxgbx", [] { return static_cast<Editor*>(new TFormxgbx(nullptr)); }},
+    {"TFormxggf", [] { return static_cast<Editor*>(new TFormxggf(nullptr)); }},
+    {"TFormxgnj", [] { return static_cast<Editor*>(new TFormxgnj(nullptr)); }},
+    {"Tformxgwxpj", [] { return static_cast<Editor*>(new Tformxgwxpj(nullptr)); }},
+    {"TFormxzbsj", [] { return static_cast<Editor*>(new TFormxzbsj(nullptr)); }},
+    {"TFormxzbx", [] { return static_cast<Editor*>(new TFormxzbx(nullptr)); }},
+    {"TFormxzgf", [] { return static_cast<Editor*>(new TFormxzgf(nullptr)); }},
+    {"TFormxznj", [] { return static_cast<Editor*>(new TFormxznj(nullptr)); }},
+    {"TFormxzwb", [] { return static_cast<Editor*>(new TFormxzwb(nullptr)); }},
+    {"TFormccdj", [] { return static_cast<Editor*>(new TFormccdj(nullptr)); }},
+    {"TFormccdjxg", [] { return static_cast<Editor*>(new TFormccdjxg(nullptr)); }},
+    {"TFormhcdj", [] { return static_cast<Editor*>(new TFormhcdj(nullptr)); }},
+    {"TFormhcdjxg", [] { return static_cast<Editor*>(new TFormhcdjxg(nullptr)); }},
+    {"TFormxgjyjl", [] { return static_cast<Editor*>(new TFormxgjyjl(nullptr)); }},
+    {"TFormxgycsq", [] { return static_cast<Editor*>(new TFormxgycsq(nullptr)); }},
+    {"TFormxzjyjl", [] { return static_cast<Editor*>(new TFormxzjyjl(nullptr)); }},
+    {"TFormycsp", [] { return static_cast<Editor*>(new TFormycsp(nullptr)); }},
+    {"TFormycsq", [] { return static_cast<Editor*>(new TFormycsq(nullptr)); }},
 };
 } // namespace
 
@@ -282,8 +282,8 @@ private Q_SLOTS:
             const char* shown;
             const char* exported;
             bool right;
-        } cases[] = {{0, "430.10", "430.1", true}, {1, "2458.00", "2458", true},     {2, "6667.13", "6667.125", true},
-                     {3, "35.50", "35.5", true},   {4, "8.12", "8.123", true},       {5, "12345.6", "12345.6", true},
+        } cases[] = {{0, "430.10", "430.1", true}, {1, "2458.00", "2458", true}, {2, "6667.13", "6667.125", true},
+                     {3, "35.50", "35.5", true},   {4, "8.12", "8.123", true},   {5, "12345.6", "12345.6", true},
                      {6, "十二", "十二", false},   {7, "7.3", "7.3", true}};
         for (const auto& c : cases) {
             const QModelIndex i = m->index(0, c.col);
@@ -348,7 +348,7 @@ private Q_SLOTS:
         g->sortByColumn(colOf("sscd"), false);
         g->sortByColumn(colOf("ye"), true);
         QCOMPARE(column(u"etcbh"_s), u"1003,1001,1002,1004"_s); // 一队 by balance, then 二队 by balance
-        g->sortByColumn(colOf("ye"), true);                    // the second key turned round
+        g->sortByColumn(colOf("ye"), true);                     // the second key turned round
         QCOMPARE(column(u"etcbh"_s), u"1001,1003,1004,1002"_s);
         QCOMPARE(m->headerData(colOf("ye"), Qt::Horizontal, Qt::DisplayRole).toString(), u"当前余额 ▼2"_s);
         // Plates sort without regard to case, as the database compares them.
@@ -463,9 +463,9 @@ private Q_SLOTS:
             at = m.capturedEnd();
         }
         text += s.mid(at);
-        for (const char* chapter : {"岚拓车辆管理系统操作说明", "启动与登录", "从申请到回车", "出车登记", "回车登记",
-                                    "加油登记", "维修保养", "到期提醒", "统计查询与打印", "数据备份与恢复",
-                                    "操作员与权限"})
+        for (const char* chapter :
+             {"岚拓车辆管理系统操作说明", "启动与登录", "从申请到回车", "出车登记", "回车登记", "加油登记", "维修保养",
+              "到期提醒", "统计查询与打印", "数据备份与恢复", "操作员与权限"})
             QVERIFY2(text.contains(QString::fromUtf8(chapter)), chapter);
 
         TestEnv env;

@@ -12,8 +12,8 @@ class ReportGroupCaseTest : public QObject {
 private Q_SLOTS:
     void groupsIgnoreLetterCase() {
         RowsData d(costFields(), {});
-        const QList<QPair<QString, double>> rows{
-            {"京a1", 1.5}, {"京A1", 2.25}, {"京A1", 10}, {"京b2", 4}, {"京B2", 6}, {"京Ｃ3", 1}, {"京ｃ3", 2}};
+        const QList<QPair<QString, double>> rows{{"京a1", 1.5}, {"京A1", 2.25}, {"京A1", 10}, {"京b2", 4},
+                                                 {"京B2", 6},   {"京Ｃ3", 1},   {"京ｃ3", 2}};
         for (const auto& [plate, je] : rows)
             d.append({plate, QDateTime(QDate(2024, 2, 1), QTime(0, 0)), QStringLiteral("洗车费"), je, QString()});
         const Document doc = layoutReport(costLayout(), d);

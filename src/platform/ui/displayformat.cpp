@@ -3,15 +3,15 @@
 #include <QStringList>
 
 namespace {
-bool containsAny(const QString &s, std::initializer_list<const char16_t *> words) {
-    for (const char16_t *w : words)
+bool containsAny(const QString& s, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* w : words)
         if (s.contains(QString::fromUtf16(w)))
             return true;
     return false;
 }
 } // namespace
 
-ValueKind ValueKindOf(const QString &caption) {
+ValueKind ValueKindOf(const QString& caption) {
     // The more specific words first: "百公里油耗(升)" is a consumption, not litres.
     if (containsAny(caption, {u"百公里"}))
         return ValueKind::PerHundredKm;
@@ -19,8 +19,8 @@ ValueKind ValueKindOf(const QString &caption) {
         return ValueKind::Litres;
     if (containsAny(caption, {u"里程", u"行程", u"公里"}))
         return ValueKind::Mileage;
-    if (containsAny(caption, {u"金额", u"余额", u"价格", u"单价", u"购入价", u"费", u"补贴", u"欠款", u"还款",
-                              u"收入", u"利润", u"税", u"罚款", u"小计", u"合计", u"总计"}) &&
+    if (containsAny(caption, {u"金额", u"余额", u"价格", u"单价", u"购入价", u"费", u"补贴", u"欠款", u"还款", u"收入",
+                              u"利润", u"税", u"罚款", u"小计", u"合计", u"总计"}) &&
         !containsAny(caption, {u"类别", u"类型", u"名称", u"说明", u"人"}))
         return ValueKind::Money;
     return ValueKind::Plain;

@@ -8,7 +8,7 @@
 // readings and everything else in the general form.
 enum class ValueKind { Plain, Money, Litres, PerHundredKm, Mileage };
 
-ValueKind ValueKindOf(const QString &caption);
+ValueKind ValueKindOf(const QString& caption);
 // The display format of a kind ("0.00"; empty: the general form).
 QString DefaultNumberFormat(ValueKind k);
 // Numbers stand right-aligned in their cells.
