@@ -1,5 +1,6 @@
 #include "qcgl.h"
 
+#include "core/kit/editor.h"
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
@@ -186,6 +187,7 @@ TFormqcgl::TFormqcgl(QWidget* owner) : QDialog(owner) {
     InstallLineArithmetic(this);
     for (int i = 1; i <= 18; ++i)
         Edit[i]->installEventFilter(this);
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 QString TFormqcgl::text(int i) const {

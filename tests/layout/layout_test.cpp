@@ -36,7 +36,12 @@
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
+#include "records/etccz.h"
 #include "records/etcgl.h"
+#include "records/etcxh.h"
+#include "records/xzetc.h"
+#include "upkeep/qcgl.h"
+#include "upkeep/xgqc.h"
 #include "records/xgsg.h"
 #include "records/xgsr.h"
 #include "records/xgwzjl.h"
@@ -69,6 +74,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,6 +263,37 @@ private Q_SLOTS:
             if (!grew)
                 faults << QString::fromLatin1(c.cls) + u": no field grows with the dialog"_s;
             e->close();
+        }
+        // The dialogs the kit does not build: each edit by the label left of it.
+        const std::pair<const char*, std::function<QDialog*()>> others[] = {
+            {"Tformxzetc", [] { return static_cast<QDialog*>(new Tformxzetc(nullptr)); }},
+            {"TFormxzectcz", [] { return static_cast<QDialog*>(new TFormxzectcz(nullptr)); }},
+            {"TFormetcxh", [] { return static_cast<QDialog*>(new TFormetcxh(nullptr)); }},
+            {"TFormqcgl", [] { return static_cast<QDialog*>(new TFormqcgl(nullptr)); }},
+            {"TFormxgqc", [] { return static_cast<QDialog*>(new TFormxgqc(nullptr)); }}};
+        for (const auto& [cls, make] : others) {
+            std::unique_ptr<QDialog> d(make());
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            for (QGridLayout* g : d->findChildren<QGridLayout*>())
+                for (int i = 0; i < g->count(); ++i) {
+                    auto* edit = qobject_cast<QLineEdit*>(g->itemAt(i)->widget());
+                    int row = 0, col = 0, rs = 0, cs = 0;
+                    g->getItemPosition(i, &row, &col, &rs, &cs);
+                    QLayoutItem* left = col > 0 ? g->itemAtPosition(row, col - 1) : nullptr;
+                    auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr;
+                    if (!edit || !label || !edit->isVisible())
+                        continue;
+                    Editor::Field f;
+                    f.label = label->text();
+                    const Sample s = sampleFor(f);
+                    const QString text = s.freeText ? u"北京市交通运输局"_s : s.text;
+                    ++checkedFields;
+                    if (textRoom(edit) < edit->fontMetrics().horizontalAdvance(text))
+                        faults << QString::fromLatin1(cls) + u" "_s + edit->objectName() + u" "_s + f.label;
+                }
+            if (d->frameGeometry().width() > 1366 || d->frameGeometry().height() > 740)
+                faults << QString::fromLatin1(cls) + u": too large for 1366x768"_s;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
         QVERIFY(checkedFields > 300);

@@ -387,14 +387,17 @@ QLayoutItem *itemOf(QLayout *l, QWidget *w) {
 Editor::Width Editor::widthOf(const Field &f) const {
     if (f.width != Width::Auto)
         return f.width;
-    const QString &l = f.label;
-    if (labelHas(l, {u"时间"}) && (f.mustBeDate || f.hasDateButton || !f.numeric))
+    return widthFor(f.label, f.numeric, f.mustBeDate || f.hasDateButton, f.column);
+}
+
+Editor::Width Editor::widthFor(const QString &l, bool numeric, bool date, const QString &column) {
+    if (labelHas(l, {u"时间"}) && (date || !numeric))
         return Width::DateTime;
-    if (f.mustBeDate || f.hasDateButton || labelHas(l, {u"日期", u"到期", u"期限"}))
+    if (date || labelHas(l, {u"日期", u"到期", u"期限"}))
         return Width::Date;
-    if (f.numeric)
+    if (numeric)
         return ValueKindOf(l) == ValueKind::Money ? Width::Money : Width::Number;
-    if (labelHas(l, {u"车牌"}) || f.column.compare(QLatin1String("cphm"), Qt::CaseInsensitive) == 0)
+    if (labelHas(l, {u"车牌"}) || column.compare(QLatin1String("cphm"), Qt::CaseInsensitive) == 0)
         return Width::Plate;
     if (labelHas(l, {u"备注", u"地址", u"住址", u"原因", u"目的地", u"目地", u"说明", u"事由", u"内容", u"经过",
                      u"用途", u"情况", u"意见", u"摘要", u"去向"}))
@@ -405,6 +408,36 @@ Editor::Width Editor::widthOf(const Field &f) const {
     if (ValueKindOf(l) == ValueKind::Money)
         return Width::Money;
     return Width::Name;
+}
+
+int Editor::widthForText(const QWidget *w, Width kind) {
+    const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+    // Text, the edit's inner margins (2 each side), its frame and a little air.
+    int need = w->fontMetrics().horizontalAdvance(sampleText(kind)) + 4 + 2 * frame + 8;
+    if (qobject_cast<const QComboBox *>(w))
+        need += w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) + 20;
+    return need;
+}
+
+void FitFieldsToContent(QWidget *dialog) {
+    for (QGridLayout *g : dialog->findChildren<QGridLayout *>()) {
+        for (int i = 0; i < g->count(); ++i) {
+            QWidget *w = g->itemAt(i)->widget();
+            if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w))
+                continue;
+            int row = 0, col = 0, rs = 0, cs = 0;
+            g->getItemPosition(i, &row, &col, &rs, &cs);
+            QLayoutItem *left = col > 0 ? g->itemAtPosition(row, col - 1) : nullptr;
+            auto *label = left ? qobject_cast<QLabel *>(left->widget()) : nullptr;
+            if (!label)
+                continue;
+            Editor::Width kind = Editor::widthFor(label->text(), false, false, QString());
+            // Beside other fields in a row, free text keeps to the width of a name.
+            if (kind == Editor::Width::FreeText)
+                kind = Editor::Width::Name;
+            w->setMinimumWidth(std::max(w->minimumWidth(), Editor::widthForText(w, kind)));
+        }
+    }
 }
 
 QString Editor::sampleText(Width w) {
@@ -430,17 +463,11 @@ QString Editor::sampleText(Width w) {
 
 void Editor::sizeFields() {
     sized_ = true;
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     for (Field &f : fields_) {
         if (f.check)
             continue;
         const Width w = widthOf(f);
-        const QFontMetrics fm(f.widget->font());
-        // Text, the edit's inner margins (2 each side), its frame and a little air.
-        int need = fm.horizontalAdvance(sampleText(w)) + 4 + 2 * frame + 8;
-        if (f.combo)
-            need += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 20;
-        f.widget->setMinimumWidth(std::max(f.widget->minimumWidth(), need));
+        f.widget->setMinimumWidth(std::max(f.widget->minimumWidth(), widthForText(f.widget, w)));
         const bool grows = w == Width::Name || w == Width::FreeText;
         QLayout *owner = f.widget->parentWidget() ? f.widget->parentWidget()->layout() : nullptr;
         if (QLayoutItem *it = itemOf(owner, f.widget); it && !grows)

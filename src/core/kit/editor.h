@@ -141,7 +141,10 @@ public:
     const std::vector<Field> &fields() const { return fields_; }
     // The kind a field is sized for, and a typical value of that kind.
     Width widthOf(const Field &f) const;
+    static Width widthFor(const QString &label, bool numeric, bool date, const QString &column);
     static QString sampleText(Width w);
+    // Width a field needs to show a typical value of the kind whole.
+    static int widthForText(const QWidget *field, Width kind);
 
 public Q_SLOTS:
     // The saving code; true when the record was written.
@@ -214,6 +217,10 @@ private:
     };
     std::vector<Reload> reloads_;
 };
+
+// Sizes the edits and combo boxes of a dialog that the kit does not build, each
+// for what the label left of it in its grid row says it holds.
+void FitFieldsToContent(QWidget *dialog);
 
 // Reopens a query: with `sql` when given, else with its current statement and parameters.
 void Reopen(db::Query *q, const QString &sql = {}, bool lastRow = false);
