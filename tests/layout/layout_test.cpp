@@ -307,12 +307,12 @@ private Q_SLOTS:
         TestEnv env;
         db::Query q;
         q.SQL.Add(u"select 430.1 as je, 2458 as ye, 6667.125 as dj, 35.5 as jyl, 8.123 as bglyh, 12345.6 as lc, "
-                  "'十二' as bz, 7.25 as fixed "_s);
+                  "'十二' as bz, 7.25 as fixed, 50 as glbt, 12 as rs "_s);
         q.Open();
         DBGrid grid;
         grid.bind(&q, {col("je", "金额"), col("ye", "当前余额"), col("dj", "单价"), col("jyl", "加油量"),
                        col("bglyh", "百公里油耗(升)"), col("lc", "车辆里程"), col("bz", "备注"),
-                       col("fixed", "费用", "0.0")});
+                       col("fixed", "费用", "0.0"), col("glbt", "公里补贴"), col("rs", "核定人数合计")});
         QueryModel* m = grid.queryModel();
         const struct {
             int col;
@@ -321,7 +321,7 @@ private Q_SLOTS:
             bool right;
         } cases[] = {{0, "430.10", "430.1", true}, {1, "2458.00", "2458", true}, {2, "6667.13", "6667.125", true},
                      {3, "35.50", "35.5", true},   {4, "8.12", "8.123", true},   {5, "12345.6", "12345.6", true},
-                     {6, "十二", "十二", false},   {7, "7.3", "7.3", true}};
+                     {6, "十二", "十二", false},   {7, "7.3", "7.3", true}, {8, "50.00", "50", true}, {9, "12", "12", true}};
         for (const auto& c : cases) {
             const QModelIndex i = m->index(0, c.col);
             QCOMPARE(m->data(i, Qt::DisplayRole).toString(), QString::fromUtf8(c.shown));

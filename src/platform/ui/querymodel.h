@@ -86,6 +86,7 @@ public:
     void enterMovesLikeTab();
     // Ctrl+F opens the find dialog.
     void enableFind();
+    using QTableView::edit; // the public edit(index) stays beside the override below
     void showFindDialog();
     // Next row (after the current one, wrapping) whose shown text in `col`
     // (-1: any shown column) contains `text`, without regard to case; -1 none.
