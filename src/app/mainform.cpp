@@ -19,6 +19,11 @@
 #include "platform/ui/widgets.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -70,6 +75,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     lay->addWidget(spSkinPanel1);
     mdi = make<QMdiArea>(central, "sbimg");
     lay->addWidget(mdi, 1);
+    // The background picture, stretched over the work area as it resizes.
+    background_ = QImage(ProgramDir::path() + QStringLiteral("backpic/背景.png"));
+    mdi->viewport()->installEventFilter(this);
+    setWindowIcon(ProgramIcon());
     setCentralWidget(central);
     MdiHost::setArea(mdi);
     buildShortcutBar();
@@ -103,6 +112,52 @@ void TFormmain::applyLock() {
             b->setEnabled(open_);
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
         b->setEnabled(open_);
+}
+
+bool TFormmain::eventFilter(QObject* o, QEvent* e) {
+    if (mdi && o == mdi->viewport() && e->type() == QEvent::Resize && !background_.isNull()) {
+        const QSize size = mdi->viewport()->size();
+        if (!size.isEmpty())
+            mdi->setBackground(QBrush(QPixmap::fromImage(
+                background_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+QIcon ProgramIcon() {
+    // A small car on a blue tile, drawn at the sizes window managers ask for.
+    QIcon icon;
+    for (int s : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pm(s, s);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(s / 64.0, s / 64.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(28, 84, 150));
+        p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+        p.setBrush(QColor(255, 255, 255));
+        QPainterPath body;
+        body.moveTo(10, 40);
+        body.lineTo(14, 30);
+        body.lineTo(22, 28);
+        body.lineTo(28, 20);
+        body.lineTo(44, 20);
+        body.lineTo(50, 28);
+        body.lineTo(55, 30);
+        body.lineTo(55, 40);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.setBrush(QColor(28, 84, 150));
+        p.drawRect(QRectF(30, 23, 6, 5));
+        p.drawRect(QRectF(38, 23, 7, 5));
+        p.setBrush(QColor(255, 196, 40));
+        p.drawEllipse(QPointF(20, 42), 6, 6);
+        p.drawEllipse(QPointF(45, 42), 6, 6);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 TFormmain::~TFormmain() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -66,6 +68,8 @@ public:
     TMSNPopUp* MSNPopUp5 = nullptr;
     TMSNPopUp* MSNPopUp6 = nullptr;
     TMSNPopUp* msn7 = nullptr;
+    // The background picture of the work area (null when the file is missing).
+    const QImage& backgroundPicture() const { return background_; }
 
 public Q_SLOTS:
     void FormShow();
@@ -77,8 +81,10 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QImage background_;
     void buildMenu();
     void buildShortcutBar();
     void buildStatusBar();
@@ -99,6 +105,9 @@ extern TFormmain* Formmain;
 
 // Creates the seven alert components of the due-date pass with their design.
 void CreateAlertComponents(TFormmain* main);
+
+// The program's own window icon.
+QIcon ProgramIcon();
 
 // Opens the help document beside the program with the desktop's program.
 void OpenHelpDocument();

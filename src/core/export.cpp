@@ -1,5 +1,7 @@
 #include "export.h"
 
+#include "core/formwait.h"
+
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/spreadsheet/atomicfile.h"
@@ -116,6 +118,15 @@ private:
     bool active_ = true;
 };
 
+// The please-wait window for the time of a grid export (hidden again on any way out).
+class WaitWindow {
+public:
+    WaitWindow() { ShowWaitMessage(QStringLiteral("请稍候")); }
+    ~WaitWindow() { ShowWaitMessage(QString()); }
+    WaitWindow(const WaitWindow &) = delete;
+    WaitWindow &operator=(const WaitWindow &) = delete;
+};
+
 void showWriteFailed(const QString &path, const QString &reason) {
     Prompt::Box(ExportText::WriteFailed(path, reason), QStringLiteral("错误"), Prompt::Buttons::Ok,
                 Prompt::Icon::Error);
@@ -210,7 +221,7 @@ bool writeGridFile(DBGrid *grid, const EhChoice &choice, const QString &path, bo
         t.titles << m->columnTitle(c);
     }
     t.rowCount = grid->query()->RecordCount();
-    t.cell = [m, &cols](int r, int c) { return m->displayText(r, cols[c]); };
+    t.cell = [m, &cols](int r, int c) { return m->fieldText(r, cols[c]); };
     QByteArray bytes;
     switch (choice.format) {
     case EhFormat::Html:
@@ -342,7 +353,12 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     if (!confirmOverwrite(path))
         return;
 
-    if (!writeReported(path, [&](QString *error) { return writeGridFile(grid, *choice, path, openInExcel, error); }))
+    bool written;
+    {
+        WaitWindow wait;
+        written = writeReported(path, [&](QString *error) { return writeGridFile(grid, *choice, path, openInExcel, error); });
+    }
+    if (!written)
         return;
     if (openInExcel && choice->format == EhFormat::Xls)
         Desktop::open(path);

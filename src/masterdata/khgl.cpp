@@ -174,41 +174,10 @@ void layOut(QWidget *owner, QHBoxLayout *bar, QTreeWidget *tree, QWidget *grid) 
 }
 
 void enableTitleSort(DBGrid *grid) {
-    QHeaderView *header = grid->horizontalHeader();
-    header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sectionClicked, grid, [grid, header](int col) {
-        db::Query *q = grid->query();
-        if (!q || !q->Active() || !grid->queryModel())
-            return;
-        const QString field = grid->queryModel()->fieldOfColumn(col);
-        if (field.isEmpty())
-            return;
-        // Same column again reverses the order.
-        const bool desc = header->isSortIndicatorShown() && header->sortIndicatorSection() == col &&
-                          header->sortIndicatorOrder() == Qt::AscendingOrder;
-        QString sql = q->SQL.Text();
-        const int at = sql.lastIndexOf(
-            QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
-        if (at >= 0)
-            sql.truncate(at);
-        // The statement keeps its parameters: read them before the text changes.
-        QVariantMap params;
-        for (const QString &p : Search::paramNames(sql))
-            params.insert(p, q->ParamByName(p).value());
-        const QVariant iid = q->hasField(QStringLiteral("iid")) && !q->IsEmpty()
-                                 ? q->FieldByName(QStringLiteral("iid")).Value()
-                                 : QVariant();
-        q->Close();
-        q->SQL.setText(sql.trimmed() + QStringLiteral(" order by ") + field +
-                       (desc ? QStringLiteral(" desc") : QString()) + QStringLiteral(", iid"));
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q->ParamByName(it.key()).setValue(it.value());
-        q->Open();
-        if (iid.isValid())
-            q->Locate(QStringLiteral("iid"), iid);
-        header->setSortIndicatorShown(true);
-        header->setSortIndicator(col, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
-    });
+    // Row numbers beside the rows; a title click sorts the listed rows in memory,
+    // so the list's statement and its filter stay as the query left them.
+    grid->verticalHeader()->setVisible(true);
+    grid->enableTitleSort();
 }
 
 } // namespace RegionTree

@@ -84,6 +84,7 @@ EtcMovementWindow::EtcMovementWindow(QWidget* owner, const EtcMovementKind& kind
     connect(ini, &QPushButton::clicked, this, &EtcMovementWindow::iniClick);
     connect(spSkinButton2, &QPushButton::clicked, BitBtn1, &QPushButton::click);
     connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 TFormxzectcz::TFormxzectcz(QWidget* owner) : EtcMovementWindow(owner, EtcTopUp) {

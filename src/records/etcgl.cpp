@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -216,6 +217,12 @@ TFormetcgl::TFormetcgl() {
         GridWheelToKeys(grid);
         grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
+        grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid->verticalHeader()->setVisible(true); // the serial numbers
+        grid->enableTitleSort();
+        grid->enterMovesLikeTab();
+        grid->enableFind();
+        grid->queryModel()->setEditableFields({u"sscd"_s});
         grid->queryModel()->setCellWriter([this, grid, table](int row, const QString& field, const QVariant& value) {
             return writeUnit(grid, table, row, field, value);
         });

@@ -71,6 +71,7 @@ Tformxzetc::Tformxzetc(QWidget* owner) : QDialog(owner) {
     connect(BitBtn4, &QPushButton::clicked, this, &Tformxzetc::BitBtn4Click);
     connect(BitBtn6, &QPushButton::clicked, this, &Tformxzetc::BitBtn6Click);
     connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 void Tformxzetc::showEvent(QShowEvent* e) {

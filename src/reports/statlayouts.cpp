@@ -1,5 +1,7 @@
 #include "statlayouts.h"
 
+#include "platform/ui/displayformat.h"
+
 using namespace Qt::StringLiterals;
 using namespace report;
 
@@ -23,10 +25,13 @@ void Head(Layout& l, const QString& title, const QString& pageText) {
 void Row(Band& b, double y, const QList<Column>& cols, bool captions) {
     double x = 0;
     for (const Column& c : cols) {
+        // Amounts print as money (two decimals, right-aligned) unless the column has its own format.
+        const ValueKind kind = ValueKindOf(c.caption);
+        const QString format = c.format.isEmpty() ? DefaultNumberFormat(kind) : c.format;
         Item& it = b.add(captions ? textItem(x, y, c.width, RowH, c.caption, u"Caption_"_s + c.field)
-                                  : fieldItem(x, y, c.width, RowH, c.field, c.format));
+                                  : fieldItem(x, y, c.width, RowH, c.field, format));
         it.style.frame = u"LTRB"_s;
-        it.style.align = captions ? HAlign::Center : HAlign::Left;
+        it.style.align = captions ? HAlign::Center : (kind == ValueKind::Plain ? HAlign::Left : HAlign::Right);
         if (captions)
             it.style.bold = true;
         x += c.width;

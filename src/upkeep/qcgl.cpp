@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include <QUuid>
 
+#include "core/kit/editor.h"
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
@@ -192,6 +193,7 @@ TFormqcgl::TFormqcgl(QWidget* owner)
     InstallLineArithmetic(this);
     for (int i = 1; i <= 18; ++i)
         Edit[i]->installEventFilter(this);
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 QString TFormqcgl::text(int i) const {

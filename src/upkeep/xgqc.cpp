@@ -1,5 +1,6 @@
 #include "xgqc.h"
 
+#include "core/kit/editor.h"
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
@@ -99,6 +100,7 @@ TFormxgqc::TFormxgqc(QWidget* owner) : QDialog(owner) {
     for (int i = 14; i <= 18; ++i)
         InstallNumericKeyFilter(Edit[i]);
     InstallLineArithmetic(this);
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 void TFormxgqc::showEvent(QShowEvent* e) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,6 +203,12 @@ TFormftgl::TFormftgl() {
         if (row >= 0)
             ImageEnMView1ImageSelect(row);
     });
+    // A click on the thumbnail that is already selected (its pop-up timed out,
+    // or 刷新 selected it again quietly) shows the pop-up again.
+    connect(ImageEnMView1, &QListWidget::clicked, this, [this](const QModelIndex& i) {
+        if (i.isValid() && i.row() == pressedRow_)
+            ImageEnMView1ImageSelect(i.row());
+    });
     ImageEnMView1->viewport()->installEventFilter(this);
 }
 
@@ -226,6 +233,8 @@ void TFormftgl::closeEvent(QCloseEvent* e) {
 }
 
 bool TFormftgl::eventFilter(QObject* o, QEvent* e) {
+    if (o == ImageEnMView1->viewport() && e->type() == QEvent::MouseButtonPress)
+        pressedRow_ = ImageEnMView1->currentRow(); // before the press changes the selection
     if (o == ImageEnMView1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         ImageEnMView1DblClick();
         return true;
@@ -369,8 +378,16 @@ void TFormftgl::ImageEnMView1ImageSelect(int index) {
     }
     q->Close();
     rq->Close();
-    MSNPopUp->Width = 140;
-    MSNPopUp->Height = 220;
+    // 140 by 220 at least, larger where the lines need it: a departure time or
+    // "预计回车时间：" with its date-time neither wraps nor is cut.
+    const QFontMetrics fm(MSNPopUp->Font);
+    const QFontMetrics tfm(MSNPopUp->TitleFont);
+    const QStringList shown = text.split(u"\r\n"_s);
+    int widest = tfm.horizontalAdvance(u"车辆状态："_s + state) + 24; // beside the close button
+    for (const QString& line : shown)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    MSNPopUp->Width = std::max(140, widest + 12 + 16);
+    MSNPopUp->Height = std::max(220, int(shown.size()) * fm.lineSpacing() + tfm.height() + 12 + 40);
     MSNPopUp->TextAlignment = Qt::AlignLeft;
     MSNPopUp->TimeOut = 7;
     MSNPopUp->Title = u"车辆状态："_s + state;
@@ -428,7 +445,10 @@ void TFormftgl::N2Click() {
         return;
     // The return of the vehicle's last dispatch (by iid); a vehicle out
     // without any dispatch row has nothing to return.
-    RegisterReturn(this, plate);
+    if (!RegisterReturn(this, plate)) {
+        Prompt::ShowMessage(u"此车没有未回车的出车登记记录，不能进行回车登记！请核对此车状态。"_s);
+        return;
+    }
     redraw();
 }
 

@@ -80,6 +80,7 @@ private:
     void redraw();
     bool shown_ = false;
     int selected_ = -1;
+    int pressedRow_ = -1; // the selected thumbnail when the mouse was last pressed
     QStringList plates_;
 };
 

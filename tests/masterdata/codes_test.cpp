@@ -30,7 +30,7 @@ class CodeNameWindowsTest : public QObject {
     }
 
 private Q_SLOTS:
-    // Single instance in the MDI area at ChildFormLeft/Top; the menu command makes a fresh one.
+    // Single instance in the MDI area, maximised, placed at ChildFormLeft/Top; the menu command makes a fresh one.
     void opensOnceInTheMdiAreaAndFreshFromTheMenu() {
         TestEnv env;
         QMdiArea area;
@@ -44,6 +44,9 @@ private Q_SLOTS:
         QVERIFY(Formbmmc);
         TFormbmmc *first = Formbmmc;
         QCOMPARE(area.subWindowList().size(), 1);
+        // Maximised in the frame; restored, it stands at ChildFormLeft/Top.
+        QVERIFY(area.subWindowList().first()->isMaximized());
+        area.subWindowList().first()->showNormal();
         QCOMPARE(area.subWindowList().first()->pos(), QPoint(7, 9));
         QCOMPARE(first->panelText(1), u"1"_s);
         child<QLineEdit>(first, "Edit1")->setText(u"x"_s);

@@ -10,6 +10,7 @@
 #include "vehicleuse/kjytj.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -135,8 +136,11 @@ private Q_SLOTS:
                  u"车牌号：京A1\r\n车型号：A6\r\n颜色：白\r\n类型：轿车\r\n载重吨：1.5\r\n座位数：5\r\n"
                  "油耗：8.5\r\n"_s);
         QVERIFY(p->hasTimeOut());
-        QCOMPARE(b->MSNPopUp->Width, 140);
+        // 140 by 220 at least, wider where the title beside the close button needs it.
+        QVERIFY(b->MSNPopUp->Width >= 140);
         QCOMPARE(b->MSNPopUp->Height, 220);
+        auto* title = p->findChild<QLabel*>(u"lbTitle"_s);
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->contentsRect().width());
         QCOMPARE(b->MSNPopUp->TimeOut, 7);
 
         Select(b, u"京B2"_s);

@@ -7,6 +7,7 @@
 #include "core/temp.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <stdexcept>
 
 void Reopen(db::Query *q, const QString &sql, bool lastRow) {
@@ -57,6 +60,7 @@ Editor::FieldRef &Editor::FieldRef::dateButton(const char *next, const char *but
     Field &f = field();
     auto *b = new QPushButton(QStringLiteral(">>>"), e_);
     e_->placeButton(f, b, buttonName);
+    f.hasDateButton = true;
     const QString nextName = next ? QLatin1String(next) : QString();
     Editor *e = e_;
     QLineEdit *edit = f.edit;
@@ -136,6 +140,10 @@ Editor::FieldRef &Editor::FieldRef::hint(const QString &text) {
     e_->grid_->addWidget(l, i_, 3);
     return *this;
 }
+Editor::FieldRef &Editor::FieldRef::holds(Width w) {
+    field().width = w;
+    return *this;
+}
 Editor::FieldRef &Editor::FieldRef::flagTexts(const QString &yes, const QString &no) {
     field().yes = yes;
     field().no = no;
@@ -146,6 +154,7 @@ Editor::Editor(QWidget *owner, Mode mode, const QString &caption) : QDialog(owne
     setWindowTitle(caption);
     auto *v = new QVBoxLayout(this);
     grid_ = new QGridLayout();
+    grid_->setColumnStretch(1, 1); // the fields take what the dialog grows by
     v->addLayout(grid_);
     buttonRow_ = new QHBoxLayout();
     buttonRow_->addStretch();
@@ -175,6 +184,7 @@ void Editor::buttonNames(const char *saveHolder, const char *close, const QStrin
 int Editor::add(Field f) {
     const int row = int(fields_.size());
     f.caption = new QLabel(f.label, this);
+    f.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // labels in a column, flush with their fields
     grid_->addWidget(f.caption, row, 0);
     grid_->addWidget(f.widget, row, 1);
     f.widget->installEventFilter(this);
@@ -347,6 +357,160 @@ void Editor::focusFirst() {
             f.widget->setFocus();
             return;
         }
+}
+
+// ---- layout ----
+
+namespace {
+bool labelHas(const QString &label, std::initializer_list<const char16_t *> words) {
+    for (const char16_t *w : words)
+        if (label.contains(QString::fromUtf16(w)))
+            return true;
+    return false;
+}
+
+// The layout item that holds `w`, searched through nested layouts.
+QLayoutItem *itemOf(QLayout *l, QWidget *w) {
+    if (!l)
+        return nullptr;
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem *it = l->itemAt(i);
+        if (it->widget() == w)
+            return it;
+        if (QLayoutItem *inner = itemOf(it->layout(), w))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
+Editor::Width Editor::widthOf(const Field &f) const {
+    if (f.width != Width::Auto)
+        return f.width;
+    return widthFor(f.label, f.numeric, f.mustBeDate || f.hasDateButton, f.column);
+}
+
+Editor::Width Editor::widthFor(const QString &l, bool numeric, bool date, const QString &column) {
+    if (labelHas(l, {u"时间"}) && (date || !numeric))
+        return Width::DateTime;
+    if (date || labelHas(l, {u"日期", u"到期", u"期限"}))
+        return Width::Date;
+    if (numeric)
+        return ValueKindOf(l) == ValueKind::Money ? Width::Money : Width::Number;
+    if (labelHas(l, {u"车牌"}) || column.compare(QLatin1String("cphm"), Qt::CaseInsensitive) == 0)
+        return Width::Plate;
+    if (labelHas(l, {u"备注", u"地址", u"住址", u"原因", u"目的地", u"目地", u"说明", u"事由", u"内容", u"经过",
+                     u"用途", u"情况", u"意见", u"摘要", u"去向"}))
+        return Width::FreeText;
+    if (labelHas(l, {u"车架号", u"发动机号", u"识别号", u"证号", u"身份证", u"卡号", u"编号", u"单号", u"编码",
+                     u"电话", u"手机", u"ETC", u"账号", u"号码"}))
+        return Width::Code;
+    if (ValueKindOf(l) == ValueKind::Money)
+        return Width::Money;
+    return Width::Name;
+}
+
+int Editor::widthForText(const QWidget *w, Width kind) {
+    const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+    // Text, the edit's inner margins (2 each side), its frame and a little air.
+    int need = w->fontMetrics().horizontalAdvance(sampleText(kind)) + 4 + 2 * frame + 8;
+    if (qobject_cast<const QComboBox *>(w))
+        need += w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) + 20;
+    return need;
+}
+
+void FitFieldsToContent(QWidget *dialog) {
+    for (QGridLayout *g : dialog->findChildren<QGridLayout *>()) {
+        for (int i = 0; i < g->count(); ++i) {
+            QWidget *w = g->itemAt(i)->widget();
+            if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w))
+                continue;
+            int row = 0, col = 0, rs = 0, cs = 0;
+            g->getItemPosition(i, &row, &col, &rs, &cs);
+            QLayoutItem *left = col > 0 ? g->itemAtPosition(row, col - 1) : nullptr;
+            auto *label = left ? qobject_cast<QLabel *>(left->widget()) : nullptr;
+            if (!label)
+                continue;
+            Editor::Width kind = Editor::widthFor(label->text(), false, false, QString());
+            // Beside other fields in a row, free text keeps to the width of a name.
+            if (kind == Editor::Width::FreeText)
+                kind = Editor::Width::Name;
+            w->setMinimumWidth(std::max(w->minimumWidth(), Editor::widthForText(w, kind)));
+        }
+    }
+}
+
+QString Editor::sampleText(Width w) {
+    switch (w) {
+    case Width::Plate:
+        return QStringLiteral("京AD12345挂");
+    case Width::Date:
+        return QStringLiteral("2026-12-17");
+    case Width::DateTime:
+        return QStringLiteral("2026-12-17 18:30:00");
+    case Width::Code:
+        return QStringLiteral("LSVAM4187C21847361X"); // frame numbers (17), ID numbers (18), card numbers
+    case Width::Money:
+        return QStringLiteral("12345678.90");
+    case Width::Number:
+        return QStringLiteral("1234567.8");
+    case Width::FreeText:
+        return QStringLiteral("北京市朝阳区建国门外大街一号国际大厦会议中心");
+    default:
+        return QStringLiteral("北京市朝阳区交通运输局");
+    }
+}
+
+void Editor::sizeFields() {
+    sized_ = true;
+    for (Field &f : fields_) {
+        if (f.check)
+            continue;
+        const Width w = widthOf(f);
+        f.widget->setMinimumWidth(std::max(f.widget->minimumWidth(), widthForText(f.widget, w)));
+        const bool grows = w == Width::Name || w == Width::FreeText;
+        QLayout *owner = f.widget->parentWidget() ? f.widget->parentWidget()->layout() : nullptr;
+        if (QLayoutItem *it = itemOf(owner, f.widget); it && !grows)
+            it->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // compact: its own width, left in the column
+        if (w == Width::FreeText) {
+            // Free text spans the columns right of the label when nothing stands beside it.
+            int row = -1, col = 0, rs = 0, cs = 0;
+            const int at = grid_->indexOf(f.widget);
+            if (at < 0)
+                continue;
+            grid_->getItemPosition(at, &row, &col, &rs, &cs);
+            bool free = true;
+            for (int c = col + 1; c < std::max(grid_->columnCount(), 4); ++c)
+                if (grid_->itemAtPosition(row, c))
+                    free = false;
+            const int last = std::max(grid_->columnCount(), 4) - 1;
+            if (free && col == 1)
+                grid_->addWidget(f.widget, row, 1, 1, last);
+            // With a ">>>" beside it: the field over the middle columns, its button at the end.
+            if (col == 1 && f.button && grid_->indexOf(f.button) >= 0 && last > 2 &&
+                !grid_->itemAtPosition(row, last)) {
+                grid_->addWidget(f.widget, row, 1, 1, last - 1);
+                grid_->addWidget(f.button, row, last);
+            }
+        }
+    }
+}
+
+void Editor::setVisible(bool visible) {
+    const bool first = visible && !sized_;
+    if (first) {
+        sizeFields();
+        adjustSize();
+    }
+    QDialog::setVisible(visible);
+    if (first) {
+        // Editors open centred on the desktop, whichever window opened them.
+        if (QScreen *s = screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
 }
 
 void Editor::showEvent(QShowEvent *e) {

@@ -47,6 +47,10 @@ class Editor : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Add, Change };
+    // What a field holds, for its width: compact kinds keep their width, names
+    // and free text grow with the dialog (free text spans it). Auto judges by the
+    // field's label, its checks and buttons.
+    enum class Width { Auto, Plate, Date, DateTime, Code, Money, Number, Name, FreeText };
 
     struct Field {
         QString name, label, column;
@@ -73,6 +77,8 @@ public:
         QString mnemonicTarget;
         bool emptyNameClearsMnemonic = true;
         QString yes = QStringLiteral("是"), no = QStringLiteral("否");
+        Width width = Width::Auto;
+        bool hasDateButton = false;
     };
 
     // Chained declaration of one field.
@@ -107,6 +113,8 @@ public:
         // A hint beside the field (after its button), e.g. the expected format.
         FieldRef &hint(const QString &text);
         FieldRef &flagTexts(const QString &yes, const QString &no);
+        // What the field holds when its label does not tell (see Width).
+        FieldRef &holds(Width w);
         Field &field();
 
     private:
@@ -131,6 +139,12 @@ public:
     // The value a field is saved with.
     QVariant value(const QString &name) const;
     const std::vector<Field> &fields() const { return fields_; }
+    // The kind a field is sized for, and a typical value of that kind.
+    Width widthOf(const Field &f) const;
+    static Width widthFor(const QString &label, bool numeric, bool date, const QString &column);
+    static QString sampleText(Width w);
+    // Width a field needs to show a typical value of the kind whole.
+    static int widthForText(const QWidget *field, Width kind);
 
 public Q_SLOTS:
     // The saving code; true when the record was written.
@@ -172,6 +186,7 @@ protected:
     void bindParams(db::Query *q, const QString &sql) const;
 
     void showEvent(QShowEvent *e) override;
+    void setVisible(bool visible) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -182,6 +197,9 @@ private:
     void focusNext(const Field &f);
     bool checksPass();
     void placeButton(Field &f, QPushButton *b, const char *name);
+    // Sizes every field for what it holds, once, before the dialog is first shown.
+    void sizeFields();
+    bool sized_ = false;
 
     Mode mode_;
     std::vector<Field> fields_;
@@ -204,6 +222,10 @@ private:
     };
     std::vector<Reload> reloads_;
 };
+
+// Sizes the edits and combo boxes of a dialog that the kit does not build, each
+// for what the label left of it in its grid row says it holds.
+void FitFieldsToContent(QWidget *dialog);
 
 // Reopens a query: with `sql` when given, else with its current statement and parameters.
 void Reopen(db::Query *q, const QString &sql = {}, bool lastRow = false);

@@ -27,7 +27,9 @@
 void ShowListWindow(ListWindow *w) {
     if (!MdiHost::area())
         w->setAttribute(Qt::WA_DeleteOnClose);
-    MdiHost::show(w);
+    // A list window is a maximised child of the main window.
+    if (QMdiSubWindow *sub = MdiHost::show(w))
+        sub->showMaximized();
 }
 
 ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {

@@ -248,6 +248,54 @@ void Query::Close() {
     Q_EMIT reset();
 }
 
+void Query::sortRows(const QList<SortKey>& keys) {
+    const size_t cols = names_.size();
+    if (!active_ || rows_ < 2 || cols == 0 || keys.isEmpty())
+        return;
+    auto compare = [this](int a, int b, int col) {
+        const CellType ta = cellType(a, col), tb = cellType(b, col);
+        if (ta == CellType::Null || tb == CellType::Null)
+            return int(ta != CellType::Null) - int(tb != CellType::Null);
+        const bool na = ta == CellType::Integer || ta == CellType::Float;
+        const bool nb = tb == CellType::Integer || tb == CellType::Float;
+        if (na && nb) {
+            const double x = ta == CellType::Float ? rawFloat(a, col) : double(rawInt(a, col));
+            const double y = tb == CellType::Float ? rawFloat(b, col) : double(rawInt(b, col));
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        if (na != nb)
+            return na ? -1 : 1;
+        const Cell& ca = cell(a, col);
+        const Cell& cb = cell(b, col);
+        return QString::fromUtf8(arena_.data + ca.off, int(ca.len()))
+            .compare(QString::fromUtf8(arena_.data + cb.off, int(cb.len())), Qt::CaseInsensitive);
+    };
+    std::vector<int> order(static_cast<size_t>(rows_));
+    for (int r = 0; r < rows_; ++r)
+        order[size_t(r)] = r;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const SortKey& k : keys) {
+            if (k.col < 0 || size_t(k.col) >= cols)
+                continue;
+            const int c = compare(a, b, k.col);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    Q_EMIT aboutToReset();
+    std::vector<Cell> sorted(size_t(rows_) * cols);
+    const Cell* all = reinterpret_cast<const Cell*>(cellStore_.data);
+    for (size_t r = 0; r < order.size(); ++r)
+        std::copy_n(all + size_t(order[r]) * cols, cols, sorted.begin() + std::ptrdiff_t(r * cols));
+    std::copy(sorted.begin(), sorted.end(), reinterpret_cast<Cell*>(cellStore_.data));
+    cur_ = 0;
+    bof_ = true;
+    eof_ = false;
+    Q_EMIT reset();
+    Q_EMIT cursorMoved(currentRow());
+}
+
 void Query::setCursor(int row) {
     cur_ = row;
     Q_EMIT cursorMoved(currentRow());

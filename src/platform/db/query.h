@@ -110,6 +110,15 @@ public:
     void setRecNo(int recNo);
     int currentRow() const { return rows_ ? cur_ : -1; }
     bool Locate(const QString& field, const QVariant& value);
+    // Reorders the materialised rows in memory (a grid sorted by its titles):
+    // by each key in turn, numbers by value, texts without regard to case,
+    // empty cells first; rows that compare equal keep their order. The cursor
+    // goes to the first row.
+    struct SortKey {
+        int col;
+        bool descending = false;
+    };
+    void sortRows(const QList<SortKey>& keys);
 
     int FieldCount() const { return int(names_.size()); }
     QString FieldName(int col) const { return names_.value(col); }

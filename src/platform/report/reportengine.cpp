@@ -165,7 +165,15 @@ private:
         return D.value(row, c);
     }
 
-    QString groupKey(int g, int r) const { return formatValue(value(r, L.groups[g].field), {}); }
+    // Groups break as the database groups and orders text: without regard to the
+    // case of the letters A to Z (so "京a1" and "京A1" are one vehicle).
+    QString groupKey(int g, int r) const {
+        QString k = formatValue(value(r, L.groups[g].field), {});
+        for (QChar& c : k)
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = QChar(c.unicode() + 32);
+        return k;
+    }
 
     // Last row of the group at level g that starts at row r (outer groups bound it too).
     int groupEnd(int g, int r) const {

@@ -1,8 +1,23 @@
 #include "querymodel.h"
 
 #include "platform/db/textfmt.h"
+#include "platform/ui/displayformat.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QTimer>
 
 QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(parent), q_(q) {
     connect(q_, &db::Query::aboutToReset, this, [this] { beginResetModel(); });
@@ -42,14 +57,21 @@ QString QueryModel::columnTitle(int col) const {
     return cols_.isEmpty() ? q_->FieldName(col) : cols_.value(col).title;
 }
 
-QString QueryModel::displayText(int row, int col) const {
+QString QueryModel::displayFormat(int col) const {
+    if (cols_.isEmpty() || col < 0 || col >= cols_.size())
+        return {};
+    if (!cols_[col].format.isEmpty())
+        return cols_[col].format;
+    return DefaultNumberFormat(ValueKindOf(cols_[col].title));
+}
+
+QString QueryModel::formatted(int row, int col, const QString &fmt) const {
     const int qc = queryColumn(col);
     if (qc < 0)
         return {};
     const QVariant v = q_->cellValue(row, qc);
     if (v.isNull())
         return {};
-    const QString fmt = cols_.isEmpty() ? QString() : cols_[col].format;
     switch (v.typeId()) {
     case QMetaType::QDateTime:
         return DateTimeToStr(v.toDateTime());
@@ -68,6 +90,14 @@ QString QueryModel::displayText(int row, int col) const {
     }
 }
 
+QString QueryModel::displayText(int row, int col) const {
+    return formatted(row, col, displayFormat(col));
+}
+
+QString QueryModel::fieldText(int row, int col) const {
+    return formatted(row, col, cols_.isEmpty() ? QString() : cols_.value(col).format);
+}
+
 QVariant QueryModel::data(const QModelIndex &idx, int role) const {
     if (!idx.isValid())
         return {};
@@ -75,18 +105,34 @@ QVariant QueryModel::data(const QModelIndex &idx, int role) const {
         return displayText(idx.row(), idx.column());
     if (role == Qt::EditRole)
         return q_->cellValue(idx.row(), queryColumn(idx.column()));
+    if (role == Qt::TextAlignmentRole) {
+        const int qc = queryColumn(idx.column());
+        if (qc < 0)
+            return {};
+        const db::CellType t = q_->cellType(idx.row(), qc);
+        if (t == db::CellType::Integer || t == db::CellType::Float)
+            return int(NumberAlignment);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     return {};
+}
+
+void QueryModel::setSortMarks(const QList<db::Query::SortKey> &keys) {
+    sortMarks_ = keys;
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 Qt::ItemFlags QueryModel::flags(const QModelIndex &idx) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(idx);
-    if (writer_ && idx.isValid() && queryColumn(idx.column()) >= 0)
+    if (writer_ && idx.isValid() && queryColumn(idx.column()) >= 0 &&
+        (editable_.isEmpty() || editable_.contains(fieldOfColumn(idx.column()), Qt::CaseInsensitive)))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool QueryModel::setData(const QModelIndex &idx, const QVariant &value, int role) {
-    if (!writer_ || !idx.isValid() || role != Qt::EditRole)
+    if (!writer_ || !idx.isValid() || role != Qt::EditRole || !(flags(idx) & Qt::ItemIsEditable))
         return false;
     return writer_(idx.row(), fieldOfColumn(idx.column()), value);
 }
@@ -96,7 +142,14 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const 
         return {};
     if (o == Qt::Vertical)
         return section + 1;
-    return columnTitle(section);
+    QString title = columnTitle(section);
+    for (int i = 0; i < sortMarks_.size(); ++i)
+        if (sortMarks_[i].col == section) {
+            title += sortMarks_[i].descending ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
+            if (sortMarks_.size() > 1)
+                title += QString::number(i + 1);
+        }
+    return title;
 }
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent) {
@@ -118,6 +171,8 @@ void DBGrid::bind(db::Query *q, const QVector<GridColumn> &cols) {
     model_->setColumns(cols);
     setModel(model_);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
+    // A reopened query keeps the sort the operator chose by the titles.
+    connect(q, &db::Query::reset, this, [this] { resort(); });
     connect(q, &db::Query::cursorMoved, this, [this](int row) {
         if (syncing_ || row < 0 || !model_)
             return;
@@ -149,6 +204,175 @@ void DBGrid::applyColumns() {
         selectRow(query()->currentRow());
         syncing_ = false;
     }
+}
+
+void DBGrid::enableTitleSort() {
+    if (titleSort_)
+        return;
+    titleSort_ = true;
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        sortByColumn(col, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+    });
+}
+
+void DBGrid::sortByColumn(int col, bool addKey) {
+    if (!model_)
+        return;
+    int at = -1;
+    for (int i = 0; i < sortKeys_.size(); ++i)
+        if (sortKeys_[i].col == col)
+            at = i;
+    if (addKey) {
+        if (at >= 0)
+            sortKeys_[at].descending = !sortKeys_[at].descending;
+        else
+            sortKeys_.append({col, false});
+    } else {
+        const bool desc = at >= 0 && sortKeys_.size() == 1 && !sortKeys_[at].descending;
+        sortKeys_ = {{col, desc}};
+    }
+    model_->setSortMarks(sortKeys_);
+    resort();
+}
+
+// Sorts the query's rows by the grid's keys (again after each reopening).
+void DBGrid::resort() {
+    db::Query *q = query();
+    if (sorting_ || !q || sortKeys_.isEmpty() || !q->Active())
+        return;
+    QList<db::Query::SortKey> keys;
+    for (const auto &k : sortKeys_) {
+        const int qc = q->fieldIndex(model_->fieldOfColumn(k.col));
+        if (qc >= 0)
+            keys.append({qc, k.descending});
+    }
+    sorting_ = true;
+    q->sortRows(keys);
+    sorting_ = false;
+}
+
+void DBGrid::enterMovesLikeTab() {
+    enterLikeTab_ = true;
+}
+
+void DBGrid::enableFind() {
+    find_ = true;
+}
+
+// The next shown cell after (row, col); past the last column, the first of the next row.
+void DBGrid::moveToNextCell(int row, int col) {
+    if (!model_ || row < 0)
+        return;
+    do {
+        if (++col >= model_->columnCount()) {
+            col = 0;
+            if (row + 1 >= model_->rowCount())
+                return;
+            ++row;
+        }
+    } while (isColumnHidden(col));
+    setCurrentIndex(model_->index(row, col));
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *e) {
+    if (enterLikeTab_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid())
+            moveToNextCell(cur.row(), cur.column());
+        return;
+    }
+    if (find_ && e->matches(QKeySequence::Find)) {
+        showFindDialog();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started)
+        editColumn_ = index.column();
+    return started;
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Enter in an edited cell stores it and moves on, as it does outside an
+    // edit: once the store has reopened the list on the edited row.
+    if (enterLikeTab_ && hint == QAbstractItemDelegate::SubmitModelCache) {
+        const int col = editColumn_;
+        QTimer::singleShot(0, this, [this, col] {
+            if (query())
+                moveToNextCell(query()->currentRow(), col);
+        });
+    }
+}
+
+void DBGrid::showFindDialog() {
+    TGridFindDialog d(this);
+    Modal::exec(&d);
+}
+
+int DBGrid::findNext(const QString &text, int col) const {
+    const db::Query *q = query();
+    if (!q || !model_ || text.isEmpty() || q->RecordCount() == 0)
+        return -1;
+    const int n = q->RecordCount();
+    const int start = std::max(0, q->currentRow());
+    for (int i = 1; i <= n; ++i) {
+        const int r = (start + i) % n;
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            if ((col >= 0 && c != col) || isColumnHidden(c))
+                continue;
+            if (model_->displayText(r, c).contains(text, Qt::CaseInsensitive))
+                return r;
+        }
+    }
+    return -1;
+}
+
+TGridFindDialog::TGridFindDialog(DBGrid *grid) : QDialog(grid), grid_(grid) {
+    setObjectName(QStringLiteral("GridFind"));
+    setWindowTitle(QStringLiteral("查找"));
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("查找内容："), this), 0, 0);
+    Edit1 = make<QLineEdit>(this, "Edit1");
+    Edit1->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("北京市朝阳区运输公司")) + 16);
+    g->addWidget(Edit1, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("查找范围："), this), 1, 0);
+    ComboBox1 = make<QComboBox>(this, "ComboBox1");
+    ComboBox1->addItem(QStringLiteral("所有列"));
+    cols_ << -1;
+    if (QueryModel *m = grid->queryModel())
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) {
+                ComboBox1->addItem(m->columnTitle(c));
+                cols_ << c;
+            }
+    g->addWidget(ComboBox1, 1, 1);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("查找下一个"));
+    BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("关闭"));
+    BitBtn1->setDefault(true);
+    row->addWidget(BitBtn1);
+    row->addWidget(BitBtn2);
+    g->addLayout(row, 2, 0, 1, 2);
+    connect(BitBtn1, &QPushButton::clicked, this, &TGridFindDialog::findNext);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TGridFindDialog::findNext() {
+    const QString text = Edit1->text();
+    if (text.isEmpty())
+        return;
+    const int row = grid_->findNext(text, cols_.value(ComboBox1->currentIndex(), -1));
+    if (row < 0) {
+        Prompt::ShowMessage(QStringLiteral("没有找到“") + text + QStringLiteral("”。"));
+        return;
+    }
+    grid_->clickRow(row);
 }
 
 void DBGrid::clickRow(int row) {
