@@ -12,7 +12,12 @@
 #include "platform/db/textfmt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
+#include "records/dcetc.h"
+#include "records/etccz.h"
+#include "records/etcgl.h"
+#include "records/etcxh.h"
 #include "records/srcx.h"
+#include "records/xzetc.h"
 #include "records/xzsr.h"
 #include "upkeep/qcgl.h"
 #include "upkeep/wbcx.h"
@@ -27,6 +32,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -119,6 +125,25 @@ void AddPickUpLine(TFormqcgl& d, const QString& part, const QString& amount) {
     d.Edit[15]->setText(u"1"_s);
     d.Edit[17]->setText(u"0"_s);
     d.spSkinButton9Click();
+}
+
+// The ETC movement window of the management window's tab `tab`, on the first card.
+void EtcMovement(TFormetcgl* g, int tab, const QString& amount) {
+    g->pg1->setCurrentIndex(tab);
+    const QString cls = tab == 1 ? u"TFormxzectcz"_s : u"TFormetcxh"_s;
+    Modal::intercept(cls, [amount](QDialog* d) {
+        auto* w = static_cast<EtcMovementWindow*>(d);
+        Modal::intercept(u"TFormdcetc"_s, [](QDialog* p) { static_cast<TFormdcetc*>(p)->BitBtn1->click(); });
+        w->BitBtn2->click();
+        w->Edit4->setText(amount);
+        w->spSkinButton2->click();
+        w->spSkinButton1->click();
+    });
+    (tab == 1 ? g->spSkinButton9 : g->spSkinButton14)->click();
+}
+
+double EtcBalance(TestEnv& env) {
+    return env.scalar(u"select ye from x_etcb"_s).toDouble();
 }
 
 } // namespace
@@ -419,6 +444,56 @@ private Q_SLOTS:
         w->DeleteButton->click();
         QCOMPARE(env.count(u"cl_jyjlb"_s), 0);
         QCOMPARE(CardBalance(env, u"YK1"_s), 1000.0);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // An ETC card: added with 100, topped up 50, charged 30, its balance typed
+    // over by hand (the correction its window allows), topped up again and a
+    // top-up deleted: the balance always equals the set balance plus the
+    // movements since, which the shared check proves at the end.
+    void etcCardWithHandCorrection() {
+        TestEnv env;
+        env.loginAs(u"op1"_s, u"007"_s);
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        AddVehicle(env, u"粤A1"_s, u"可用"_s);
+        WindowRegistry::open(u"TFormetcgl"_s);
+        TFormetcgl* g = Formetcgl;
+        QVERIFY(g);
+        g->show();
+        Modal::intercept(u"Tformxzetc"_s, [&](QDialog* d) {
+            auto* w = static_cast<Tformxzetc*>(d);
+            w->Edit20->setText(u"一车队"_s);
+            w->Edit2->setText(u"粤A1"_s);
+            w->Edit1->setText(u"E1"_s);
+            w->Edit5->setText(u"100"_s);
+            w->BitBtn4->click();
+            QCOMPARE(env.prompts.last(), u"新增成功！"_s);
+            w->BitBtn5->click();
+        });
+        g->spSkinButton3->click();
+        EtcMovement(g, 1, u"50"_s);
+        EtcMovement(g, 2, u"30"_s);
+        QCOMPARE(EtcBalance(env), 120.0);
+        QVERIFY2(Invariants::run().isEmpty(), qPrintable(Invariants::run().join(u"\n"_s)));
+
+        g->pg1->setCurrentIndex(0);
+        g->spSkinButton1->click();
+        Modal::intercept(u"Tformxzetc"_s, [&](QDialog* d) {
+            auto* w = static_cast<Tformxzetc*>(d);
+            QCOMPARE(w->Edit5->text(), u"120"_s);
+            w->Edit5->setText(u"500"_s);
+            w->BitBtn4->click();
+            QCOMPARE(env.prompts.last(), u"修改成功！"_s);
+        });
+        g->spSkinButton4->click();
+        QCOMPARE(EtcBalance(env), 500.0);
+        EtcMovement(g, 1, u"10"_s);
+        QCOMPARE(EtcBalance(env), 510.0);
+        g->pg1->setCurrentIndex(1);
+        g->spSkinButton7->click();
+        g->dbgrid2->clickRow(0);
+        g->spSkinButton11->click(); // 充值删除 of the first top-up
+        QCOMPARE(EtcBalance(env), 460.0);
         QCOMPARE(env.unexpected(), QString());
     }
 
