@@ -205,7 +205,8 @@ void InsuranceEditor::afterWrite() {
     // This connection's own new row, not max(iid), which another user's save could be.
     const int iid = adding ? Ledger::InsertedRowIid() : rowIid();
 
-    WriteCostLine(Ledger::Source::Insurance, adding, iid, Edit1->text(), tbrq_.date(), InsuranceCategory, tbje_, Edit7->text(), Edit20->text());
+    WriteCostLine(Ledger::Source::Insurance, adding, iid, Edit1->text(), tbrq_.date(), InsuranceCategory, tbje_,
+                  Edit7->text(), Edit20->text());
 
     DueRows::InsuranceDue due;
     due.riid = iid;

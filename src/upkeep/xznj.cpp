@@ -173,7 +173,8 @@ void InspectionEditor::afterWrite() {
     // This connection's own new row, not max(iid), which another user's save could be.
     const int iid = adding ? Ledger::InsertedRowIid() : rowIid();
 
-    WriteCostLine(Ledger::Source::Inspection, adding, iid, Edit1->text(), njrq_.date(), InspectionCategory, njfy_, Edit6->text(), Edit20->text());
+    WriteCostLine(Ledger::Source::Inspection, adding, iid, Edit1->text(), njrq_.date(), InspectionCategory, njfy_,
+                  Edit6->text(), Edit20->text());
 
     DueRows::InspectionDue due;
     due.riid = iid;

@@ -455,6 +455,20 @@ bool TFormxzjyjl::extraChecks() {
 }
 
 void TFormxzjyjl::afterWrite() {
+    if (v_.debit) {
+        // The debit goes first, relative to the stored balance: it takes the
+        // write lock, so the balance before and after kept on the row are the
+        // card's own, whatever another workstation did since the check.
+        db::Query* up = dbhouse->qup;
+        up->Close();
+        up->SQL.Clear();
+        up->SQL.Add(u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s);
+        up->ParamByName(u"je"_s).setValue(v_.je);
+        up->ParamByName(u"ykbh"_s).setValue(Edit4->text());
+        up->ExecSQL();
+        v_.after = ReadFuelCard(Edit4->text()).balance;
+        v_.before = v_.after + v_.je;
+    }
     db::Query* q = dbhouse->qins;
     q->Close();
     q->SQL.Clear();
@@ -486,17 +500,6 @@ void TFormxzjyjl::afterWrite() {
 
     WriteRefuelLine({iid, Edit1->text(), v_.date.date(), v_.je, Edit13->text(), Edit20->text()}, false);
 
-    db::Query* up = dbhouse->qup;
-    if (v_.debit) {
-        up->Close();
-        up->SQL.Clear();
-        // Relative to the stored balance, in the save's transaction: another
-        // movement of the card since the check is never overwritten.
-        up->SQL.Add(u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s);
-        up->ParamByName(u"je"_s).setValue(v_.je);
-        up->ParamByName(u"ykbh"_s).setValue(Edit4->text());
-        up->ExecSQL();
-    }
     SetRefuelOdometer(Edit1->text(), v_.bclc);
 }
 

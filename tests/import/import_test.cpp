@@ -151,6 +151,21 @@ private Q_SLOTS:
         QTest::newRow("xls") << false;
         QTest::newRow("xlsx") << true;
     }
+    // Number cells that are no finite number ("nan", "inf", an overflowing
+    // exponent) become 0 like any other text that does not convert.
+    void nonFiniteCellsBecomeZero() {
+        TestEnv env;
+        Arrange(env);
+        const QString path = env.dir() + u"cars.xls"_s;
+        Rows rows = kVehicleHeading;
+        const QStringList cells = {u"nan"_s, u"inf"_s, u"-inf"_s, u"1e309"_s, u"1,200"_s};
+        for (int i = 0; i < cells.size(); ++i)
+            rows << VehicleRow(u"京N%1"_s.arg(i), cells[i], E, u"宝马"_s);
+        QVERIFY(WriteXls(path, rows));
+        QCOMPARE(Import(env, "BitBtn1", path), QStringList{u"导入成功"_s});
+        QCOMPARE(env.count(u"cl_cldab"_s, u"Cphm like '京N%' and typeof(Zzd)='real' and Zzd=0"_s), int(cells.size()));
+    }
+
     void vehiclesAreImportedAndReplacedByPlate() {
         QFETCH(bool, xlsx);
         TestEnv env;
