@@ -344,7 +344,8 @@ private Q_SLOTS:
                      {"E3", "1003", "京a2", "一队", 20},
                      {"E4", "1004", "京C9", "二队", 60}};
         for (const auto& c : cards)
-            env.exec(u"insert into x_etcb(djh,etcbh,cphm,sscd,ye,drq,jsr) values(:d,:n,:p,:s,:y,"
+            // An added card: its set balance (jcye) is its balance, no movements yet.
+            env.exec(u"insert into x_etcb(djh,etcbh,cphm,sscd,ye,jcye,drq,jsr) values(:d,:n,:p,:s,:y,:y,"
                      "'2024-01-02 00:00:00','张三')"_s,
                      {{u"d"_s, QString::fromUtf8(c.djh)},
                       {u"n"_s, QString::fromUtf8(c.no)},

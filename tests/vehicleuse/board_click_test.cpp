@@ -80,6 +80,7 @@ private Q_SLOTS:
     // "回车登记" on a vehicle marked out that has no dispatch to return.
     void returnWithoutADispatchSaysWhy() {
         TestEnv env;
+        Invariants::skip(u"vehicle-state"_s); // "出车" typed by hand, no dispatch behind it
         AddVehicle(env, u"京B2"_s, u"第一车队"_s, 0, u"出车"_s, u"本田"_s);
         WindowRegistry::open(u"TFormftgl"_s);
         TFormftgl* b = Formftgl;
