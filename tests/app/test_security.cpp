@@ -232,6 +232,7 @@ private Q_SLOTS:
     void olderDatabaseIsUpgradedInPlaceAfterASafetyCopy() {
         StepsForTest steps(kTwoSteps);
         TestEnv env;
+        db::Schema::setVersion(db::Connection::main(), 0); // a database before both steps
         env.exec("insert into cl_xhmxb (cphm) values ('京A1')");
         const QStringList before = {env.scalar("select count(*) from cl_xhmxb").toString()};
         db::Connection::main().close();

@@ -412,7 +412,8 @@ private Q_SLOTS:
         struct Reset {
             ~Reset() { db::Schema::useBuiltinSteps(); }
         } reset;
-        TestEnv env; // the built database, at version 0 here: older than these steps
+        TestEnv env;
+        db::Schema::setVersion(db::Connection::main(), 0); // older than these steps
         env.loginAs(QStringLiteral("admin"));
         const QString backup = env.dir() + QStringLiteral("older.ivi");
         db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
