@@ -44,8 +44,10 @@ public:
 
 private:
     int queryColumn(int col) const;
+    void resolveColumns();
     db::Query *q_;
     QVector<GridColumn> cols_;
+    QVector<int> queryCols_; // per declared column: its query column, or -1
     CellWriter writer_;
 };
 
