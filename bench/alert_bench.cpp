@@ -14,24 +14,23 @@ namespace {
 struct Due {
     const char *table, *column;
 };
-const Due kDue[] = {{"cl_bxdqb", "dqrq"}, {"cl_bydqb", "xcbyrq"}, {"cl_gfdqb", "Xcjfrq"}, {"cl_jzdqb", "Nsrq"},
+const Due kDue[] = {{"cl_bxdqb", "dqrq"},   {"cl_bydqb", "xcbyrq"}, {"cl_gfdqb", "Xcjfrq"}, {"cl_jzdqb", "Nsrq"},
                     {"cl_njdqb", "Xcnjrq"}, {"cl_ebb", "dqrq"},     {"x_qtdqb", "dqrq"}};
 constexpr int kDueRows = 10000;
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     bench::openProgramCopy(tmp);
     bench::exec("begin");
     // Per table: a seventh of the due rows, as many handled ones and as many not due yet.
-    for (const Due &d : kDue) {
-        const QString sql =
-            u"with recursive s(i) as (select 1 union all select i+1 from s where i<%1)"
-            " insert into %2(sfcl,%3) select case when i%3=1 then '是' else '否' end,"
-            " case when i%3=2 then '2030-01-01 00:00:00' else '2024-01-01 00:00:00' end from s"_s.arg(
-                QString::number(3 * kDueRows / 7), QLatin1String(d.table), QLatin1String(d.column));
+    for (const Due& d : kDue) {
+        const QString sql = u"with recursive s(i) as (select 1 union all select i+1 from s where i<%1)"
+                            " insert into %2(sfcl,%3) select case when i%3=1 then '是' else '否' end,"
+                            " case when i%3=2 then '2030-01-01 00:00:00' else '2024-01-01 00:00:00' end from s"_s.arg(
+                                QString::number(3 * kDueRows / 7), QLatin1String(d.table), QLatin1String(d.column));
         bench::exec(sql.toUtf8().constData());
     }
     bench::exec("commit");
@@ -41,7 +40,7 @@ int main(int argc, char **argv) {
     auto pass = [&](bool readRows) {
         counted = 0;
         db::Query q;
-        for (const Due &d : kDue) {
+        for (const Due& d : kDue) {
             q.Close();
             q.SQL.Clear();
             q.SQL.Add((readRows ? u"select * from %1 where sfcl= :sfcl and %2<= :dqrq  "_s
@@ -54,14 +53,14 @@ int main(int argc, char **argv) {
             q.Close();
         }
     };
-    QList<bench::Raw *> raw;
-    for (const Due &d : kDue)
+    QList<bench::Raw*> raw;
+    for (const Due& d : kDue)
         raw << new bench::Raw(u"select count(*) as n from %1 where sfcl= :sfcl and %2<= :dqrq  "_s.arg(
             QLatin1String(d.table), QLatin1String(d.column)));
     int rawCount = 0;
     auto rawPass = [&] {
         rawCount = 0;
-        for (bench::Raw *r : raw) {
+        for (bench::Raw* r : raw) {
             r->bind(":sfcl", QByteArray("否"));
             r->bind(":dqrq", QByteArray("2025-01-01 00:00:00"));
             if (sqlite3_step(r->stmt()) == SQLITE_ROW)
@@ -69,7 +68,8 @@ int main(int argc, char **argv) {
             sqlite3_reset(r->stmt());
         }
     };
-    const bench::Pair p = bench::bestOfPairs(9, [&] { pass(false); }, rawPass);
+    const bench::Pair p = bench::bestOfPairs(
+        9, [&] { pass(false); }, rawPass);
     char what[80];
     std::snprintf(what, sizeof what, "alert pass, %d due rows", counted);
     bench::report(what, p, 1.5);

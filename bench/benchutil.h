@@ -23,7 +23,7 @@
 namespace bench {
 
 // Copies build/program/dat/derozir.ivi into `tmp`, opens it as the main connection and creates the data module.
-inline void openProgramCopy(QTemporaryDir &tmp) {
+inline void openProgramCopy(QTemporaryDir& tmp) {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/");
     QDir(tmp.path()).mkpath(QStringLiteral("dat"));
     const QString dbFile = tmp.path() + QStringLiteral("/dat/derozir.ivi");
@@ -37,10 +37,12 @@ inline void openProgramCopy(QTemporaryDir &tmp) {
     dbhouse = new Tdbhouse();
 }
 
-inline sqlite3 *handle() { return db::Connection::main().handle(); }
+inline sqlite3* handle() {
+    return db::Connection::main().handle();
+}
 
-inline void exec(const char *sql) {
-    char *err = nullptr;
+inline void exec(const char* sql) {
+    char* err = nullptr;
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
         std::fprintf(stderr, "%s: %s\n", sql, err ? err : "?");
         std::exit(1);
@@ -50,7 +52,7 @@ inline void exec(const char *sql) {
 // A raw statement prepared once: bind by name, step to the end, reset.
 class Raw {
 public:
-    explicit Raw(const QString &sql) {
+    explicit Raw(const QString& sql) {
         const QByteArray t = sql.toUtf8();
         if (sqlite3_prepare_v2(handle(), t.constData(), int(t.size()), &st_, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "prepare: %s\n%s\n", sqlite3_errmsg(handle()), t.constData());
@@ -58,13 +60,13 @@ public:
         }
     }
     ~Raw() { sqlite3_finalize(st_); }
-    Raw(const Raw &) = delete;
-    Raw &operator=(const Raw &) = delete;
-    sqlite3_stmt *stmt() const { return st_; }
-    int index(const char *name) const { return sqlite3_bind_parameter_index(st_, name); }
-    void bind(const char *name, qint64 v) { sqlite3_bind_int64(st_, index(name), v); }
-    void bind(const char *name, double v) { sqlite3_bind_double(st_, index(name), v); }
-    void bind(const char *name, const QByteArray &v) {
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+    sqlite3_stmt* stmt() const { return st_; }
+    int index(const char* name) const { return sqlite3_bind_parameter_index(st_, name); }
+    void bind(const char* name, qint64 v) { sqlite3_bind_int64(st_, index(name), v); }
+    void bind(const char* name, double v) { sqlite3_bind_double(st_, index(name), v); }
+    void bind(const char* name, const QByteArray& v) {
         sqlite3_bind_text(st_, index(name), v.constData(), int(v.size()), SQLITE_TRANSIENT);
     }
     // Steps to the end, reading every column of every row; returns the rows.
@@ -101,11 +103,11 @@ public:
     }
 
 private:
-    sqlite3_stmt *st_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
 };
 
 // Milliseconds of one call.
-inline double timed(const std::function<void()> &f) {
+inline double timed(const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
     f();
@@ -116,7 +118,7 @@ inline double timed(const std::function<void()> &f) {
 struct Pair {
     double program = 1e300, raw = 1e300;
 };
-inline Pair bestOfPairs(int runs, const std::function<void()> &program, const std::function<void()> &raw) {
+inline Pair bestOfPairs(int runs, const std::function<void()>& program, const std::function<void()>& raw) {
     Pair p;
     for (int i = 0; i < runs; ++i) {
         if (i % 2) {
@@ -130,7 +132,7 @@ inline Pair bestOfPairs(int runs, const std::function<void()> &program, const st
     return p;
 }
 
-inline void report(const char *what, const Pair &p, double goal) {
+inline void report(const char* what, const Pair& p, double goal) {
     std::printf("%-44s program %9.1f ms  raw %9.1f ms  ratio %5.2f  (goal <= %.1f)\n", what, p.program, p.raw,
                 p.program / p.raw, goal);
     std::fflush(stdout);

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Shanghai");
     QApplication app(argc, argv);
@@ -27,8 +27,10 @@ int main(int argc, char **argv) {
     QVector<GridColumn> cols;
     for (int c = 0; c < 8; ++c) {
         create += QStringLiteral(", d%1 datetime").arg(c);
-        select += c % 2 ? QStringLiteral(", strftime('%Y-%m-%d %H:%M:%S', 1500000000 + i * 7919 * %1, 'unixepoch')").arg(c + 1)
-                        : QStringLiteral(", date('2020-01-01', '+' || (i + %1) || ' days') || ' 00:00:00'").arg(c);
+        select +=
+            c % 2
+                ? QStringLiteral(", strftime('%Y-%m-%d %H:%M:%S', 1500000000 + i * 7919 * %1, 'unixepoch')").arg(c + 1)
+                : QStringLiteral(", date('2020-01-01', '+' || (i + %1) || ' days') || ' 00:00:00'").arg(c);
         GridColumn g;
         g.field = QStringLiteral("d%1").arg(c);
         g.title = QStringLiteral("日期%1").arg(c);

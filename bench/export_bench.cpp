@@ -75,7 +75,7 @@ bool writeCsv(const db::Query &q, const QString &path) {
 }
 
 // A 20-column table of kRows rows: 8 text (or 4 text and 4 date-time), 6 integer, 6 real.
-void makeTable(const QString &name, bool dates, QVector<GridColumn> *cols) {
+void makeTable(const QString& name, bool dates, QVector<GridColumn>* cols) {
     QString create = QStringLiteral("create table %1 (").arg(name);
     QString select = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
                                     " insert into %2 select ")
@@ -95,8 +95,9 @@ void makeTable(const QString &name, bool dates, QVector<GridColumn> *cols) {
         if (dates && c < 4) {
             create += col + QStringLiteral(" datetime");
             // Whole days and times of day, as the program stores them.
-            select += c % 2 ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 1500000000 + i * %1, 'unixepoch')").arg(97 + c)
-                            : QStringLiteral("date('2020-01-01', '+' || (i % 3000 + %1) || ' days') || ' 00:00:00'").arg(c);
+            select +=
+                c % 2 ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 1500000000 + i * %1, 'unixepoch')").arg(97 + c)
+                      : QStringLiteral("date('2020-01-01', '+' || (i % 3000 + %1) || ' days') || ' 00:00:00'").arg(c);
         } else if (c < 8) {
             create += col + QStringLiteral(" text");
             select += c % 2 ? QStringLiteral("'京A' || (i * %1 % 99991)").arg(c + 3)
@@ -114,7 +115,7 @@ void makeTable(const QString &name, bool dates, QVector<GridColumn> *cols) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

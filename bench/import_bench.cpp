@@ -15,14 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kRows = 10000;
-const char *const kFields[] = {"Cphm", "Clpp", "Clxh",  "Clys", "Cllx", "Zzd",  "Zws",    "Clyh",
-                               "Cslc", "Fdjh", "Cjh",   "Gysmc", "Gmjg", "Gmrq", "Jsyxm", "Ssbm",
-                               "Dqzt", "Sscz", "Czsjhm", "Sscd", "Ykbh", "Bz",   "Sfty",  "sclc"};
+const char* const kFields[] = {"Cphm", "Clpp", "Clxh",   "Clys",  "Cllx", "Zzd",  "Zws",   "Clyh",
+                               "Cslc", "Fdjh", "Cjh",    "Gysmc", "Gmjg", "Gmrq", "Jsyxm", "Ssbm",
+                               "Dqzt", "Sscz", "Czsjhm", "Sscd",  "Ykbh", "Bz",   "Sfty",  "sclc"};
 
 // The values of one workbook row as the import converts them.
 QVariantMap rowValues(int i) {
     QVariantMap v;
-    for (const char *f : kFields) {
+    for (const char* f : kFields) {
         const QString name = QLatin1String(f);
         if (name == u"Zzd"_s || name == u"Zws"_s || name == u"Clyh"_s || name == u"Cslc"_s || name == u"Gmjg"_s ||
             name == u"sclc"_s)
@@ -39,7 +39,7 @@ QVariantMap rowValues(int i) {
 
 QString insertSql() {
     QStringList names, params;
-    for (const char *f : kFields) {
+    for (const char* f : kFields) {
         names << QLatin1String(f);
         params << u":"_s + QLatin1String(f);
     }
@@ -47,7 +47,7 @@ QString insertSql() {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
     auto program = [&] {
         db::Transaction t;
         db::Query look, del, ins;
-        for (const QVariantMap &v : rows) {
+        for (const QVariantMap& v : rows) {
             look.Close();
             look.SQL.Clear();
             look.SQL.Add(lookSql);
@@ -88,14 +88,14 @@ int main(int argc, char **argv) {
     auto raw = [&] {
         bench::exec("begin");
         bench::Raw look(lookSql), del(delSql), ins(insSql);
-        for (const QVariantMap &v : rows) {
+        for (const QVariantMap& v : rows) {
             const QByteArray plate = v.value(u"Cphm"_s).toString().toUtf8();
             look.bind(":cphm", plate);
             look.run();
             del.bind(":cphm", plate);
             del.run();
             for (int i = 0; i < 24; ++i) {
-                const QVariant &x = v.value(QLatin1String(kFields[i]));
+                const QVariant& x = v.value(QLatin1String(kFields[i]));
                 if (x.typeId() == QMetaType::Double)
                     sqlite3_bind_double(ins.stmt(), i + 1, x.toDouble());
                 else {

@@ -19,10 +19,12 @@ void seed() {
     bench::exec("begin");
     // 15 categories: the cross table's 14 and one of its own; one row in ten is income.
     bench::exec("create temp table cats(n integer primary key, c text)");
-    const char *cats[] = {"公里补贴", "差旅补贴", "加班补贴", "过路费",   "洗车费",   "停车费",   "加水费", "其它费用",
+    const char* cats[] = {"公里补贴", "差旅补贴", "加班补贴", "过路费",   "洗车费",   "停车费", "加水费", "其它费用",
                           "加油费",   "规费费用", "违章罚款", "年检费用", "投保费用", "维保费", "自定义"};
     for (int i = 0; i < 15; ++i)
-        bench::exec(QStringLiteral("insert into temp.cats values(%1,'%2')").arg(i).arg(QString::fromUtf8(cats[i]))
+        bench::exec(QStringLiteral("insert into temp.cats values(%1,'%2')")
+                        .arg(i)
+                        .arg(QString::fromUtf8(cats[i]))
                         .toUtf8()
                         .constData());
     bench::exec(QStringLiteral("with recursive s(i) as (select 0 union all select i+1 from s where i<%1)"
@@ -39,7 +41,7 @@ void seed() {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
@@ -51,26 +53,25 @@ int main(int argc, char **argv) {
     cross.Edit4->setText(QStringLiteral("2024-01-01"));
     cross.Edit5->setText(QStringLiteral("2024-12-31"));
     cross.ComboBox1->setEditText(QString());
-    const QString crossSql =
-        Search::escapeLikes(QStringLiteral(
-            "insert into x_clfyhb(runid,cphm,glbt,ccbt,jbbt,glfy,xcfy,tcfy,jsfy,qtfy,jyfy,gffy,wzfk,njfy,tbfy,wbfy)"
-            " select :runid,cphm,"
-            "ifnull(max(case when fylb='公里补贴' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='差旅补贴' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='加班补贴' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='过路费' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='洗车费' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='停车费' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='加水费' then ifnull(je,0) end),0),"
-            "ifnull(max(case when fylb='其它费用' then ifnull(je,0) end),0),"
-            "max(case when fylb='加油费' then ifnull(je,0) end),"
-            "max(case when fylb='规费费用' then ifnull(je,0) end),"
-            "max(case when fylb='违章罚款' then ifnull(je,0) end),"
-            "max(case when fylb='年检费用' then ifnull(je,0) end),"
-            "max(case when fylb='投保费用' then ifnull(je,0) end),"
-            "max(case when fylb='维保费' then ifnull(je,0) end)"
-            " from (select cphm,fylb,sum(je) as je  from cl_xhmxb where cphm like :cphm  and fsrq>= :rq0  and fsrq<= :rq1 "
-            " and srbz= :srbz group by cphm,fylb ) group by cphm order by cphm"));
+    const QString crossSql = Search::escapeLikes(QStringLiteral(
+        "insert into x_clfyhb(runid,cphm,glbt,ccbt,jbbt,glfy,xcfy,tcfy,jsfy,qtfy,jyfy,gffy,wzfk,njfy,tbfy,wbfy)"
+        " select :runid,cphm,"
+        "ifnull(max(case when fylb='公里补贴' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='差旅补贴' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='加班补贴' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='过路费' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='洗车费' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='停车费' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='加水费' then ifnull(je,0) end),0),"
+        "ifnull(max(case when fylb='其它费用' then ifnull(je,0) end),0),"
+        "max(case when fylb='加油费' then ifnull(je,0) end),"
+        "max(case when fylb='规费费用' then ifnull(je,0) end),"
+        "max(case when fylb='违章罚款' then ifnull(je,0) end),"
+        "max(case when fylb='年检费用' then ifnull(je,0) end),"
+        "max(case when fylb='投保费用' then ifnull(je,0) end),"
+        "max(case when fylb='维保费' then ifnull(je,0) end)"
+        " from (select cphm,fylb,sum(je) as je  from cl_xhmxb where cphm like :cphm  and fsrq>= :rq0  and fsrq<= :rq1 "
+        " and srbz= :srbz group by cphm,fylb ) group by cphm order by cphm"));
     bench::Raw crossDel(QStringLiteral("delete from x_clfyhb where runid= :prev or runid< :stale "));
     bench::Raw crossIns(crossSql);
     bench::Raw crossList(QStringLiteral("select * from x_clfyhb where runid= :runid order by cphm "));
@@ -91,7 +92,9 @@ int main(int argc, char **argv) {
         crossList.bind(":runid", key);
         crossList.run();
     };
-    bench::report("cross table, 1M ledger rows", bench::bestOfPairs(3, [&] { cross.spSkinButton6Click(); }, rawCross),
+    bench::report("cross table, 1M ledger rows",
+                  bench::bestOfPairs(
+                      3, [&] { cross.spSkinButton6Click(); }, rawCross),
                   1.5);
 
     // Profit: the window's query (delete, two INSERT...SELECTs, the sum and the list) against the same raw.
@@ -101,7 +104,8 @@ int main(int argc, char **argv) {
     profit.ComboBox1->setEditText(QString());
     auto profitSql = [](bool income) {
         return Search::escapeLikes(
-            QStringLiteral("insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),") +
+            QStringLiteral(
+                "insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),") +
             (income ? QStringLiteral("ifnull(sum(je),0)") : QStringLiteral("-ifnull(sum(je),0)")) +
             QStringLiteral(" from cl_xhmxb where cphm like :cphm  and fsrq>= :rq0  and fsrq<= :rq1 ") +
             (income ? QStringLiteral(" and  srbz= :srbz ") : QStringLiteral(" and srbz= :srbz ")) +
@@ -117,7 +121,7 @@ int main(int argc, char **argv) {
         pDel.bind(":stale", qint64(0));
         pDel.run();
         ++key;
-        for (bench::Raw *r : {&pCost, &pIncome}) {
+        for (bench::Raw* r : {&pCost, &pIncome}) {
             r->bind(":runid", key);
             r->bind(":cphm", QByteArray("%"));
             r->bind(":rq0", QByteArray("2024-01-01 00:00:00"));
@@ -132,11 +136,13 @@ int main(int argc, char **argv) {
         pList.run();
     };
     bench::report("profit statistics, 1M ledger rows",
-                  bench::bestOfPairs(3, [&] { profit.spSkinButton2Click(); }, rawProfit), 1.5);
+                  bench::bestOfPairs(
+                      3, [&] { profit.spSkinButton2Click(); }, rawProfit),
+                  1.5);
 
     // The page cache: the profit statistics (raw) on a freshly opened connection, first and second run, per size.
     const QString file = db::Connection::main().path();
-    for (const char *size : {"-2000", "-65536", "-262144"}) {
+    for (const char* size : {"-2000", "-65536", "-262144"}) {
         db::Connection::main().close();
         db::Connection::main().open(file, Secrets::databasePassword());
         bench::exec(QByteArray("pragma cache_size=").append(size).constData());
@@ -147,7 +153,7 @@ int main(int argc, char **argv) {
             const double ms = bench::timed([&] {
                 bench::exec("begin");
                 del.run();
-                for (bench::Raw *r : {&cost, &income}) {
+                for (bench::Raw* r : {&cost, &income}) {
                     r->bind(":runid", qint64(1));
                     r->bind(":cphm", QByteArray("%"));
                     r->bind(":rq0", QByteArray("2024-01-01 00:00:00"));

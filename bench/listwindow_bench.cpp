@@ -70,8 +70,8 @@ int main(int argc, char **argv) {
             // The raw step loop: prepare, read every cell of every row, finalize.
             QElapsedTimer t;
             t.start();
-            sqlite3 *h = db::Connection::main().handle();
-            sqlite3_stmt *st = nullptr;
+            sqlite3* h = db::Connection::main().handle();
+            sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(h, "select * from cl_wldwb  order by iid ", -1, &st, nullptr);
             int rows = 0;
             while (sqlite3_step(st) == SQLITE_ROW) {

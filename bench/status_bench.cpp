@@ -16,17 +16,17 @@ void seed(int vehicles) {
     bench::exec("delete from cl_cldab; delete from jf_dwmcb; delete from cl_bxjlb; delete from cl_yjjlb;");
     bench::exec("begin");
     const QString n = QString::number(vehicles);
-    auto run = [](const QString &sql) { bench::exec(sql.toUtf8().constData()); };
+    auto run = [](const QString& sql) { bench::exec(sql.toUtf8().constData()); };
     run(u"with recursive s(i) as (select 1 union all select i+1 from s where i<"_s + QString::number(vehicles / 10) +
         u") insert into jf_dwmcb(dwmc,pyzjh,rs,cls,lxdh,lb,zgbm,cjrs,kjrs,gzrs,sycls,dwdjh,id,fid)"
         u" select '单位'||i,'DW'||i,10+i%7,3,'0571-'||i,'行政','局'||(i%9),1,2,7,2,'D'||i,i,i%5 from s"_s);
     run(u"with recursive s(i) as (select 1 union all select i+1 from s where i<"_s + n +
         u") insert into cl_cldab(Cphm,Clpp,Clys,Cllx,Gmjg,Gmrq,dwdjh,dwmc,zgbm,Dqzt,Clyh,Cslc,sclc,ftjrs,Bz)"
         u" select '京A'||substr('00000'||i,-6),'大众','白',"
-        u" case i%5 when 0 then '轿车' when 1 then '越野车' when 2 then '商务车' when 3 then '救护车' else '面包车' end,"
+        u" case i%5 when 0 then '轿车' when 1 then '越野车' when 2 then '商务车' when 3 then '救护车' else '面包车' "
+        u"end,"
         u" 100000+i,'2020-01-01 00:00:00','D'||(1+i%"_s +
-        QString::number(vehicles / 10) +
-        u"),'单位'||(1+i%"_s + QString::number(vehicles / 10) +
+        QString::number(vehicles / 10) + u"),'单位'||(1+i%"_s + QString::number(vehicles / 10) +
         u"),'局'||(i%9),'可用',8.5,1000+i,2000,5,'备注'||i from s"_s);
     // Two policies a vehicle (one in the window, one before it) and two inspections.
     run(u"insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Dqrq,qzje,cxje)"
@@ -40,7 +40,7 @@ void seed(int vehicles) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
@@ -56,7 +56,10 @@ int main(int argc, char **argv) {
         qint64 rawKey = 1;
         long long rows = 0;
         const bench::Pair p = bench::bestOfPairs(
-            5, [&] { w.rebuild(filter, {{u"cphm"_s, u"%"_s}}, d0, d1, true); },
+            5,
+            [&] {
+                w.rebuild(filter, {{u"cphm"_s, u"%"_s}}, d0, d1, true);
+            },
             [&] {
                 bench::exec("begin");
                 del.bind(":prev", rawKey);

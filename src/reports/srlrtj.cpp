@@ -44,8 +44,8 @@ void TFormsrlrtj::spSkinButton2Click() {
         ins->SQL.Clear();
         ins->SQL.Add(Search::escapeLikes(
             u"insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),"_s +
-            (income ? u"ifnull(sum(je),0)"_s : u"-ifnull(sum(je),0)"_s) +
-            u" from cl_xhmxb where cphm like :cphm "_s + f.sql + (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
+            (income ? u"ifnull(sum(je),0)"_s : u"-ifnull(sum(je),0)"_s) + u" from cl_xhmxb where cphm like :cphm "_s +
+            f.sql + (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
             u"   group by cphm,fylb order by cphm "_s));
         for (auto it = f.values.cbegin(); it != f.values.cend(); ++it)
             ins->ParamByName(it.key()).setValue(it.value());
@@ -55,7 +55,8 @@ void TFormsrlrtj::spSkinButton2Click() {
     t.commit();
     runKey_ = key;
 
-    const double total = sum(u"select sum(je) as expr1001 from cl_tmpxhmxb where runid= :runid "_s, {{u"runid"_s, key}});
+    const double total =
+        sum(u"select sum(je) as expr1001 from cl_tmpxhmxb where runid= :runid "_s, {{u"runid"_s, key}});
     db::Query* q = dbhouse->qlrtj;
     run(q, u"select * from cl_tmpxhmxb where runid= :runid order by Cphm "_s, {{u"runid"_s, key}});
     if (q->IsEmpty())

@@ -21,8 +21,7 @@ void clear(db::Query* q, const QString& table, qint64 previous) {
     q->SQL.Clear();
     q->SQL.Add(QStringLiteral("delete from %1 where runid= :prev or runid< :stale ").arg(table));
     q->ParamByName(QStringLiteral("prev")).setValue(previous);
-    q->ParamByName(QStringLiteral("stale"))
-        .setValue((QDateTime::currentMSecsSinceEpoch() - kDayMs) << kRandomBits);
+    q->ParamByName(QStringLiteral("stale")).setValue((QDateTime::currentMSecsSinceEpoch() - kDayMs) << kRandomBits);
     q->ExecSQL();
 }
 } // namespace WorkRun

@@ -54,7 +54,9 @@ QString StatusRowsSql(const QString& vehicleFilter, bool latestPolicy) {
     auto text = [](const QString& e) { return u"ifnull("_s + e + u",'')"_s; };
     auto num = [](const QString& e) { return u"ifnull(cast("_s + e + u" as real),0)"_s; };
     auto date = [](const QString& e) { return u"storeddatetime("_s + e + u")"_s; };
-    auto amount = [&num](const QString& e) { return u"case when p.iid is null then null else "_s + num(e) + u" end"_s; };
+    auto amount = [&num](const QString& e) {
+        return u"case when p.iid is null then null else "_s + num(e) + u" end"_s;
+    };
     auto tick = [](const QString& type) {
         return u"case when ifnull(x.Cllx,'')='"_s + type + u"' then '√' else '' end"_s;
     };

@@ -18,6 +18,8 @@ QDateTime now() {
     return WallClock(n.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 QDate today() { return now().date(); }
-void pin(const QDateTime& at) { pinned() = at.isValid() ? WallClock(at.date(), at.time()) : QDateTime(); }
+void pin(const QDateTime& at) {
+    pinned() = at.isValid() ? WallClock(at.date(), at.time()) : QDateTime();
+}
 void unpin() { pinned() = QDateTime(); }
 } // namespace Clock

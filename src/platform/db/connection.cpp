@@ -36,8 +36,7 @@ void storedDateTime(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QByteArray msg =
-        QStringLiteral("'%1' is not a valid date and time").arg(QString::fromUtf8(p, n)).toUtf8();
+    const QByteArray msg = QStringLiteral("'%1' is not a valid date and time").arg(QString::fromUtf8(p, n)).toUtf8();
     sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
 }
 } // namespace
@@ -52,7 +51,8 @@ struct Connection::StatementCache {
 namespace {
 QString paramKey(const char* name) {
     QString k = QString::fromUtf8(name);
-    if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$'))) k.remove(0, 1);
+    if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
+        k.remove(0, 1);
     return k.trimmed().toLower();
 }
 } // namespace
@@ -62,7 +62,8 @@ Connection::Connection() : statements_(std::make_unique<StatementCache>()) {}
 Connection::~Connection() { close(); }
 
 Statement* Connection::acquire(const QByteArray& sql) {
-    if (!db_) throw DbError(QStringLiteral("not connected"), QString::fromUtf8(sql));
+    if (!db_)
+        throw DbError(QStringLiteral("not connected"), QString::fromUtf8(sql));
     StatementCache& c = *statements_;
     Statement* s = c.byText.value(sql, nullptr);
     if (s && !s->inUse) {
@@ -107,7 +108,8 @@ Statement* Connection::acquire(const QByteArray& sql) {
 }
 
 void Connection::release(Statement* s) {
-    if (!s) return;
+    if (!s)
+        return;
     if (s->stmt) {
         sqlite3_reset(s->stmt);
         sqlite3_clear_bindings(s->stmt);

@@ -16,11 +16,11 @@ namespace db {
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     QByteArray sql;
-    QStringList paramKeys;                 // per parameter: lower-case name without ':' (empty: positional)
-    std::vector<const char*> columnTags;   // column name and declared type pointers of the last read
-    QStringList names;                     // result columns
-    QHash<QString, int> index;             // lower-case name -> first column of that name
-    std::vector<bool> isDate;              // column declared as a date or time
+    QStringList paramKeys;               // per parameter: lower-case name without ':' (empty: positional)
+    std::vector<const char*> columnTags; // column name and declared type pointers of the last read
+    QStringList names;                   // result columns
+    QHash<QString, int> index;           // lower-case name -> first column of that name
+    std::vector<bool> isDate;            // column declared as a date or time
     quint64 lastUse = 0;
     bool inUse = false;
     bool cached = true;

@@ -150,7 +150,8 @@ Statement* Query::prepareAndBind(const QString& sql) {
     }
     for (int i = 0; i < st->paramKeys.size(); ++i) {
         const QString& k = st->paramKeys[i];
-        if (k.isEmpty()) continue;
+        if (k.isEmpty())
+            continue;
         auto it = params_.constFind(k);
         bindValue(st->stmt, i + 1, it == params_.constEnd() ? QVariant() : it->value());
     }
@@ -166,7 +167,8 @@ static void describeColumns(Statement* st) {
     for (int c = 0; same && c < ncol; ++c)
         same = st->columnTags[size_t(2 * c)] == sqlite3_column_name(stmt, c) &&
                st->columnTags[size_t(2 * c + 1)] == sqlite3_column_decltype(stmt, c);
-    if (same) return;
+    if (same)
+        return;
     st->columnTags.assign(size_t(2 * ncol), nullptr);
     st->names.clear();
     st->index.clear();
@@ -179,7 +181,8 @@ static void describeColumns(Statement* st) {
         st->names << QString::fromUtf8(name);
         st->isDate[size_t(c)] = declIsDate(decl);
     }
-    for (int c = ncol - 1; c >= 0; --c) st->index.insert(st->names[c].toLower(), c);
+    for (int c = ncol - 1; c >= 0; --c)
+        st->index.insert(st->names[c].toLower(), c);
 }
 
 void Query::Open() {
@@ -266,7 +269,8 @@ int Query::ExecSQL() {
     int rc;
     while ((rc = sqlite3_step(lease.s->stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), sql, rc);
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), sql, rc);
     return sqlite3_changes(conn.handle());
 }
 
@@ -363,7 +367,8 @@ QString Query::textAt(int row, int col) const {
     case CellType::Float:
         return FloatToStr(rawFloat(row, col));
     case CellType::Text:
-        if (columnIsDateTime(col)) return StoredDateTimeToStr(arena_.data + c.off, int(c.len()));
+        if (columnIsDateTime(col))
+            return StoredDateTimeToStr(arena_.data + c.off, int(c.len()));
         return QString::fromUtf8(arena_.data + c.off, int(c.len()));
     case CellType::Blob:
         return QString::fromUtf8(arena_.data + c.off, int(c.len()));
@@ -477,7 +482,8 @@ QDateTime Field::AsDateTime() const {
     if (IsNull() || q_->cellType(q_->currentRow(), col_) != CellType::Text) return {};
     const QByteArray b = q_->rawBytes(q_->currentRow(), col_);
     const QDateTime dt = StoredDateTime(b.constData(), int(b.size()));
-    if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(QString::fromUtf8(b)));
+    if (!dt.isValid())
+        throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(QString::fromUtf8(b)));
     return dt;
 }
 

@@ -6,53 +6,59 @@
 // Date-times are wall-clock values: the program stores and shows local text and
 // never converts zones, so every QDateTime it makes is labelled UTC. That keeps
 // the system time zone (and its mktime and file look-ups) out of every cell.
-QDateTime WallClock(const QDate& d, const QTime& t) { return QDateTime(d, t, Qt::UTC); }
+QDateTime WallClock(const QDate& d, const QTime& t) {
+    return QDateTime(d, t, Qt::UTC);
+}
 
 namespace {
-template <typename Ch>
-inline int digit(Ch c) {
+template <typename Ch> inline int digit(Ch c) {
     return c >= Ch('0') && c <= Ch('9') ? int(c - Ch('0')) : -1;
 }
 
 // Reads 1..max digits at p[i]; false when none.
-template <typename Ch>
-bool number(const Ch* p, int n, int& i, int max, int* out) {
+template <typename Ch> bool number(const Ch* p, int n, int& i, int max, int* out) {
     int v = 0, k = 0;
     while (i < n && k < max && digit(p[i]) >= 0) {
         v = v * 10 + digit(p[i]);
         ++i;
         ++k;
     }
-    if (k == 0 || (i < n && digit(p[i]) >= 0)) return false;
+    if (k == 0 || (i < n && digit(p[i]) >= 0))
+        return false;
     *out = v;
     return true;
 }
 
-template <typename Ch>
-inline bool isSpace(Ch c) {
+template <typename Ch> inline bool isSpace(Ch c) {
     return c == Ch(' ') || c == Ch('\t') || c == Ch('\n') || c == Ch('\r') || c == Ch('\v') || c == Ch('\f');
 }
 
 // "yyyy-MM-dd" with "-", "/" or "." and one- or two-digit month and day, then
 // optionally "H:mm" or "H:mm:ss" (fractions ignored) after spaces or a "T";
 // surrounding white space is allowed.
-template <typename Ch>
-bool parse(const Ch* p, int n, int* y, int* mo, int* d, int* h, int* mi, int* s) {
+template <typename Ch> bool parse(const Ch* p, int n, int* y, int* mo, int* d, int* h, int* mi, int* s) {
     int i = 0;
-    while (i < n && isSpace(p[i])) ++i;
+    while (i < n && isSpace(p[i]))
+        ++i;
     // The year has exactly four digits.
-    if (i + 4 > n) return false;
+    if (i + 4 > n)
+        return false;
     for (int k = 0; k < 4; ++k)
-        if (digit(p[i + k]) < 0) return false;
+        if (digit(p[i + k]) < 0)
+            return false;
     *y = digit(p[i]) * 1000 + digit(p[i + 1]) * 100 + digit(p[i + 2]) * 10 + digit(p[i + 3]);
     i += 4;
     auto sep = [&](Ch c) { return c == Ch('-') || c == Ch('/') || c == Ch('.'); };
-    if (i >= n || !sep(p[i])) return false;
+    if (i >= n || !sep(p[i]))
+        return false;
     ++i;
-    if (!number(p, n, i, 2, mo)) return false;
-    if (i >= n || !sep(p[i])) return false;
+    if (!number(p, n, i, 2, mo))
+        return false;
+    if (i >= n || !sep(p[i]))
+        return false;
     ++i;
-    if (!number(p, n, i, 2, d)) return false;
+    if (!number(p, n, i, 2, d))
+        return false;
     *h = *mi = *s = 0;
     int j = i;
     bool gap = false;
@@ -62,30 +68,38 @@ bool parse(const Ch* p, int n, int* y, int* mo, int* d, int* h, int* mi, int* s)
     }
     if (gap && j < n && digit(p[j]) >= 0) {
         i = j;
-        if (!number(p, n, i, 2, h)) return false;
-        if (i >= n || p[i] != Ch(':')) return false;
+        if (!number(p, n, i, 2, h))
+            return false;
+        if (i >= n || p[i] != Ch(':'))
+            return false;
         ++i;
-        if (!number(p, n, i, 2, mi)) return false;
+        if (!number(p, n, i, 2, mi))
+            return false;
         if (i < n && p[i] == Ch(':')) {
             ++i;
-            if (!number(p, n, i, 2, s)) return false;
+            if (!number(p, n, i, 2, s))
+                return false;
             if (i < n && p[i] == Ch('.')) {
                 ++i;
                 const int from = i;
-                while (i < n && digit(p[i]) >= 0) ++i;
-                if (i == from) return false;
+                while (i < n && digit(p[i]) >= 0)
+                    ++i;
+                if (i == from)
+                    return false;
             }
         }
     }
-    while (i < n && isSpace(p[i])) ++i;
+    while (i < n && isSpace(p[i]))
+        ++i;
     return i == n;
 }
 
-template <typename Ch>
-QDateTime fromText(const Ch* p, int n) {
+template <typename Ch> QDateTime fromText(const Ch* p, int n) {
     int y, mo, d, h, mi, s;
-    if (!parse(p, n, &y, &mo, &d, &h, &mi, &s)) return {};
-    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s)) return {};
+    if (!parse(p, n, &y, &mo, &d, &h, &mi, &s))
+        return {};
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s))
+        return {};
     return WallClock(QDate(y, mo, d), QTime(h, mi, s));
 }
 
@@ -106,7 +120,8 @@ QString format(int y, int mo, int d, int h, int mi, int s, bool withTime) {
     put2(o, d);
     if (withTime) {
         *o++ = u' ';
-        if (h >= 10) *o++ = char16_t(u'0' + h / 10);
+        if (h >= 10)
+            *o++ = char16_t(u'0' + h / 10);
         *o++ = char16_t(u'0' + h % 10);
         *o++ = u':';
         put2(o, mi);
@@ -116,7 +131,9 @@ QString format(int y, int mo, int d, int h, int mi, int s, bool withTime) {
     return QString(reinterpret_cast<const QChar*>(buf), int(o - buf));
 }
 
-inline bool plainYear(int y) { return y >= 1 && y <= 9999; }
+inline bool plainYear(int y) {
+    return y >= 1 && y <= 9999;
+}
 } // namespace
 
 QString DateTimeToStr(const QDateTime& dt) {
@@ -130,8 +147,10 @@ QString DateTimeToStr(const QDateTime& dt) {
 }
 
 QString DateToStr(const QDate& d) {
-    if (!d.isValid()) return {};
-    if (!plainYear(d.year())) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return {};
+    if (!plainYear(d.year()))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
     return format(d.year(), d.month(), d.day(), 0, 0, 0, false);
 }
 
@@ -162,11 +181,13 @@ QDateTime StoredDateTime(const char* p, int n) {
         int v[14];
         static constexpr int pos[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
         bool ok = true;
-        for (int k = 0; k < 14 && ok; ++k) ok = (v[k] = digit(p[pos[k]])) >= 0;
+        for (int k = 0; k < 14 && ok; ++k)
+            ok = (v[k] = digit(p[pos[k]])) >= 0;
         if (ok) {
             const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], mo = v[4] * 10 + v[5], d = v[6] * 10 + v[7];
             const int h = v[8] * 10 + v[9], mi = v[10] * 10 + v[11], s = v[12] * 10 + v[13];
-            if (QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s)) return WallClock(QDate(y, mo, d), QTime(h, mi, s));
+            if (QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s))
+                return WallClock(QDate(y, mo, d), QTime(h, mi, s));
             return {};
         }
     }
@@ -178,7 +199,8 @@ QString StoredDateTimeToStr(const char* p, int n) {
         int v[14];
         static constexpr int pos[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
         bool ok = true;
-        for (int k = 0; k < 14 && ok; ++k) ok = (v[k] = digit(p[pos[k]])) >= 0;
+        for (int k = 0; k < 14 && ok; ++k)
+            ok = (v[k] = digit(p[pos[k]])) >= 0;
         if (ok) {
             const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], mo = v[4] * 10 + v[5], d = v[6] * 10 + v[7];
             const int h = v[8] * 10 + v[9], mi = v[10] * 10 + v[11], s = v[12] * 10 + v[13];
