@@ -9,6 +9,7 @@
 #include "platform/db/secrets.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <sqlite3.h>
 
 namespace bench {
@@ -36,6 +38,11 @@ inline void openProgramCopy(QTemporaryDir& tmp) {
     db::Connection::main().open(dbFile, Secrets::databasePassword());
     dbhouse = new Tdbhouse();
 }
+
+// The two sides alternate on one table, so each build clears the other side's last
+// rows: the program's build takes the raw side's (small) keys for stale ones, and
+// the raw side, with this bound as its stale limit, clears every row there is.
+inline qint64 staleKey() { return std::numeric_limits<qint64>::max(); }
 
 inline sqlite3* handle() {
     return db::Connection::main().handle();
@@ -114,11 +121,15 @@ inline double timed(const std::function<void()>& f) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// Best of `runs` alternating rounds of the two sides (so neither always runs on a warmer cache).
+// Best of `runs` alternating rounds of the two sides (so neither always runs on a
+// warmer cache), after one untimed round of each: every timed round then finds the
+// table holding a previous build, as the windows do.
 struct Pair {
     double program = 1e300, raw = 1e300;
 };
 inline Pair bestOfPairs(int runs, const std::function<void()>& program, const std::function<void()>& raw) {
+    program();
+    raw();
     Pair p;
     for (int i = 0; i < runs; ++i) {
         if (i % 2) {

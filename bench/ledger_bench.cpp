@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     auto rawCross = [&] {
         bench::exec("begin");
         crossDel.bind(":prev", key);
-        crossDel.bind(":stale", qint64(0));
+        crossDel.bind(":stale", bench::staleKey());
         crossDel.run();
         ++key;
         crossIns.bind(":runid", key);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     auto rawProfit = [&] {
         bench::exec("begin");
         pDel.bind(":prev", key);
-        pDel.bind(":stale", qint64(0));
+        pDel.bind(":stale", bench::staleKey());
         pDel.run();
         ++key;
         for (bench::Raw* r : {&pCost, &pIncome}) {

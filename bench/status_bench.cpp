@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
             [&] {
                 bench::exec("begin");
                 del.bind(":prev", rawKey);
-                del.bind(":stale", qint64(0));
+                del.bind(":stale", bench::staleKey());
                 del.run();
                 ++rawKey;
                 ins.bind(":runid", rawKey);

@@ -27,7 +27,7 @@ int CountWhere(TestEnv& env, const QString& table, const QString& where, const Q
 
 // Rows of another window's build in progress, and rows nobody owns any more.
 qint64 SeedForeign(TestEnv& env, const QString& table, const QString& plateColumn) {
-    const qint64 live = WorkRun::newKey() + 1;
+    const qint64 live = WorkRun::newKey() + 1; // another build running now
     env.exec(u"insert into "_s + table + u"(runid,"_s + plateColumn + u") values(:k,'别人的')"_s, {{u"k"_s, live}});
     env.exec(u"insert into "_s + table + u"(runid,"_s + plateColumn + u") values(0,'旧的')"_s);
     env.exec(u"insert into "_s + table + u"(runid,"_s + plateColumn + u") values(:k,'过期的')"_s,
