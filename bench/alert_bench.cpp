@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     // Per table: a seventh of the due rows, as many handled ones and as many not due yet.
     for (const Due& d : kDue) {
         const QString sql = u"with recursive s(i) as (select 1 union all select i+1 from s where i<%1)"
-                            " insert into %2(sfcl,%3) select case when i%3=1 then '是' else '否' end,"
-                            " case when i%3=2 then '2030-01-01 00:00:00' else '2024-01-01 00:00:00' end from s"_s.arg(
+                            " insert into %2(sfcl,%3) select case when i % 3=1 then '是' else '否' end,"
+                            " case when i % 3=2 then '2030-01-01 00:00:00' else '2024-01-01 00:00:00' end from s"_s.arg(
                                 QString::number(3 * kDueRows / 7), QLatin1String(d.table), QLatin1String(d.column));
         bench::exec(sql.toUtf8().constData());
     }

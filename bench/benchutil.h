@@ -42,7 +42,9 @@ inline void openProgramCopy(QTemporaryDir& tmp) {
 // The two sides alternate on one table, so each build clears the other side's last
 // rows: the program's build takes the raw side's (small) keys for stale ones, and
 // the raw side, with this bound as its stale limit, clears every row there is.
-inline qint64 staleKey() { return std::numeric_limits<qint64>::max(); }
+inline qint64 staleKey() {
+    return std::numeric_limits<qint64>::max();
+}
 
 inline sqlite3* handle() {
     return db::Connection::main().handle();

@@ -1,7 +1,8 @@
 // The cost cross table and the profit statistics over 1,000,000 ledger rows
 // (500 vehicles x 15 categories, costs and income), each window's whole build
 // against the raw engine running the same statements; then the page cache:
-// the same statistics with the engine's default cache and with the program's.
+// the same statistics with the engine's default cache (2 MiB), 64 MiB and the
+// program's 256 MiB.
 //   build/bench/ledger_bench   (uses a copy of build/program/dat/derozir.ivi)
 #include "benchutil.h"
 #include "core/kit/search.h"

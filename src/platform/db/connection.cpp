@@ -167,6 +167,10 @@ void Connection::open(const QString& path, const QString& key, bool create) {
                                nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db_, 5000);
     exec(QStringLiteral("pragma foreign_keys=off; pragma journal_mode=delete;"));
+    // Up to 256 MiB of pages (taken only as pages are read): a statistics pass
+    // over a million ledger rows then decrypts each page once instead of again
+    // and again through the engine's default 2 MiB.
+    exec(QStringLiteral("pragma cache_size=-262144;"));
 }
 
 void Connection::close() {
