@@ -144,6 +144,18 @@ int main(int argc, char** argv) {
                     t8 / tCsv);
         std::printf("  own writer (BIFF2)  %8.1f ms  %9lld bytes  ratio %.2f (goal <= 2.5)\n", t2, QFile(biff2).size(),
                     t2 / tCsv);
+        if (dates) {
+            // The share of the date cells: each read as the exporters read it.
+            qsizetype chars = 0;
+            const double tDates = bestOf(3, [&] {
+                for (int r = 0; r < q.RecordCount(); ++r)
+                    for (int c = 0; c < 4; ++c)
+                        chars += q.textAt(r, c).size();
+                return true;
+            });
+            std::printf("  the %d date cells' texts alone %8.1f ms (%lld characters)\n", 4 * q.RecordCount(), tDates,
+                        (long long)chars);
+        }
         q.Close();
     }
     db::Connection::main().close();

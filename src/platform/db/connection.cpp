@@ -50,9 +50,9 @@ struct Connection::StatementCache {
 
 namespace {
 QString paramKey(const char* name) {
+    // As Query::ParamByName keys its values: without the ':', trimmed, lower case.
     QString k = QString::fromUtf8(name);
-    if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
-        k.remove(0, 1);
+    if (k.startsWith(QLatin1Char(':'))) k.remove(0, 1);
     return k.trimmed().toLower();
 }
 } // namespace

@@ -15,6 +15,13 @@ namespace db {
 
 namespace {
 QString key(QString name) {
+    // Most names are already plain lower case: keep them as they are, without a copy.
+    bool plain = !name.isEmpty() && !name.front().isSpace() && !name.back().isSpace();
+    for (qsizetype i = 0; plain && i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        plain = c != u':' && !(c >= u'A' && c <= u'Z') && c < 0x80;
+    }
+    if (plain) return name;
     if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
     return name.trimmed().toLower();
 }
@@ -143,7 +150,12 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& value) {
 Statement* Query::prepareAndBind(const QString& sql) {
     Connection& c = connection();
     if (!c.isOpen()) throw DbError(QStringLiteral("not connected"), sql);
-    Statement* st = c.acquire(sql.toUtf8());
+    // A query that runs its text again skips the conversion of the text.
+    if (sql != preparedText_) {
+        preparedText_ = sql;
+        preparedUtf8_ = sql.toUtf8();
+    }
+    Statement* st = c.acquire(preparedUtf8_);
     if (!st->stmt) {
         c.release(st);
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)), sql, SQLITE_MISUSE);

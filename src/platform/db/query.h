@@ -192,6 +192,8 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     QString lastSql_;
+    QString preparedText_;   // the text last run, and
+    QByteArray preparedUtf8_; // its UTF-8 form (the key of the connection's statement)
 };
 
 // Binds a value as the layer stores it: date-times as "yyyy-MM-dd HH:mm:ss".
