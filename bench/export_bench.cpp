@@ -1,6 +1,8 @@
 // Export speed: 65,535 rows x 20 columns written by the workbook writer behind
-// ExportGridToExcel and by the own BIFF2 writer, each against writing the same
-// cells as CSV with a plain buffered writer. Prints the two ratios (target <= 2).
+// ExportGridToExcel (BIFF8) and by the own BIFF2 writer, each against a CSV
+// writer that copies the stored bytes of every cell (numbers printed). Two
+// tables: without date columns, and with 4 of the 20 columns date-times.
+// Goal: both writers within 2.5x of the CSV writer with the date columns.
 // Run by hand: build/bench/export_bench
 #include "core/export.h"
 #include "platform/db/connection.h"
@@ -32,7 +34,8 @@ double bestOf(int runs, const std::function<bool()> &f) {
     return best;
 }
 
-// The plain way: every cell's text, quoted where needed, through a buffered stdio file.
+// The baseline: every cell's stored bytes copied (quoted where needed), numbers
+// printed, through a buffered stdio file; dates go out as stored.
 bool writeCsv(const db::Query &q, const QString &path) {
     std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!f)
@@ -40,6 +43,7 @@ bool writeCsv(const db::Query &q, const QString &path) {
     static char buf[1 << 16];
     std::setvbuf(f, buf, _IOFBF, sizeof buf);
     QByteArray line;
+    char num[32];
     for (int r = 0; r < q.RecordCount(); ++r) {
         line.clear();
         for (int c = 0; c < q.FieldCount(); ++c) {
@@ -47,15 +51,15 @@ bool writeCsv(const db::Query &q, const QString &path) {
                 line += ',';
             switch (q.cellType(r, c)) {
             case db::CellType::Integer:
-                line += QByteArray::number(q.rawInt(r, c));
+                line.append(num, std::snprintf(num, sizeof num, "%lld", q.rawInt(r, c)));
                 break;
             case db::CellType::Float:
-                line += QByteArray::number(q.rawFloat(r, c), 'g', 15);
+                line.append(num, std::snprintf(num, sizeof num, "%.15g", q.rawFloat(r, c)));
                 break;
             case db::CellType::Text: {
-                const QByteArray t = q.cellValue(r, c).toString().toUtf8();
+                const QByteArrayView t = q.rawView(r, c);
                 if (t.contains(',') || t.contains('"') || t.contains('\n'))
-                    line += '"' + QByteArray(t).replace("\"", "\"\"") + '"';
+                    line += '"' + t.toByteArray().replace("\"", "\"\"") + '"';
                 else
                     line += t;
                 break;
@@ -69,63 +73,91 @@ bool writeCsv(const db::Query &q, const QString &path) {
     }
     return std::fclose(f) == 0;
 }
+
+// A 20-column table of kRows rows: 8 text (or 4 text and 4 date-time), 6 integer, 6 real.
+void makeTable(const QString& name, bool dates, QVector<GridColumn>* cols) {
+    QString create = QStringLiteral("create table %1 (").arg(name);
+    QString select = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                                    " insert into %2 select ")
+                         .arg(kRows)
+                         .arg(name);
+    cols->clear();
+    for (int c = 0; c < 20; ++c) {
+        const QString col = QStringLiteral("c%1").arg(c);
+        GridColumn gc;
+        gc.field = col;
+        gc.title = QStringLiteral("列%1").arg(c);
+        *cols << gc;
+        if (c) {
+            create += QLatin1Char(',');
+            select += QLatin1Char(',');
+        }
+        if (dates && c < 4) {
+            create += col + QStringLiteral(" datetime");
+            // Whole days and times of day, as the program stores them.
+            select +=
+                c % 2 ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 1500000000 + i * %1, 'unixepoch')").arg(97 + c)
+                      : QStringLiteral("date('2020-01-01', '+' || (i % 3000 + %1) || ' days') || ' 00:00:00'").arg(c);
+        } else if (c < 8) {
+            create += col + QStringLiteral(" text");
+            select += c % 2 ? QStringLiteral("'京A' || (i * %1 % 99991)").arg(c + 3)
+                            : QStringLiteral("'车辆维修记录，驾驶员' || (i % 500) || '号'");
+        } else if (c < 14) {
+            create += col + QStringLiteral(" integer");
+            select += QStringLiteral("i * %1 % 100003").arg(c);
+        } else {
+            create += col + QStringLiteral(" real");
+            select += QStringLiteral("(i * %1 % 100003) / 8.0").arg(c);
+        }
+    }
+    db::Connection::main().exec(create + QLatin1Char(')'));
+    db::Connection::main().exec(select + QStringLiteral(" from n"));
+}
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     db::Connection::main().open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench"), true);
 
-    // 8 text columns (Chinese and mixed), 6 integer and 6 real columns.
-    QString create = QStringLiteral("create table t (");
-    QString select = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-                                    " insert into t select ")
-                         .arg(kRows);
-    QVector<GridColumn> cols;
-    for (int c = 0; c < 20; ++c) {
-        const QString name = QStringLiteral("c%1").arg(c);
-        GridColumn gc;
-        gc.field = name;
-        gc.title = QStringLiteral("列%1").arg(c);
-        cols << gc;
-        if (c) {
-            create += QLatin1Char(',');
-            select += QLatin1Char(',');
+    for (const bool dates : {false, true}) {
+        const QString table = dates ? QStringLiteral("td") : QStringLiteral("t");
+        QVector<GridColumn> cols;
+        makeTable(table, dates, &cols);
+        db::Query q;
+        q.SQL.Add(QStringLiteral("select * from ") + table);
+        q.Open();
+        DBGrid grid;
+        grid.bind(&q, cols);
+        std::printf("%s: rows %d, columns %d\n", dates ? "with 4 date columns" : "without date columns",
+                    q.RecordCount(), q.FieldCount());
+        const QString csv = dir.filePath(QStringLiteral("plain.csv"));
+        const QString biff8 = dir.filePath(QStringLiteral("grid.xls"));
+        const QString biff2 = dir.filePath(QStringLiteral("own.xls"));
+        const double tCsv = bestOf(3, [&] { return writeCsv(q, csv); });
+        const double t8 = bestOf(3, [&] { return WriteGridWorkbook(&grid, biff8); });
+        const double t2 = bestOf(3, [&] { return WriteDataSetXls(&q, &grid, 0, biff2); });
+        std::printf("  CSV of stored bytes %8.1f ms  %9lld bytes\n", tCsv, QFile(csv).size());
+        std::printf("  workbook (BIFF8)    %8.1f ms  %9lld bytes  ratio %.2f (goal <= 2.5)\n", t8, QFile(biff8).size(),
+                    t8 / tCsv);
+        std::printf("  own writer (BIFF2)  %8.1f ms  %9lld bytes  ratio %.2f (goal <= 2.5)\n", t2, QFile(biff2).size(),
+                    t2 / tCsv);
+        if (dates) {
+            // The share of the date cells: each read as the exporters read it.
+            qsizetype chars = 0;
+            const double tDates = bestOf(3, [&] {
+                for (int r = 0; r < q.RecordCount(); ++r)
+                    for (int c = 0; c < 4; ++c)
+                        chars += q.textAt(r, c).size();
+                return true;
+            });
+            std::printf("  the %d date cells' texts alone %8.1f ms (%lld characters)\n", 4 * q.RecordCount(), tDates,
+                        (long long)chars);
         }
-        if (c < 8) {
-            create += name + QStringLiteral(" text");
-            select += c % 2 ? QStringLiteral("'京A' || (i * %1 % 99991)").arg(c + 3)
-                            : QStringLiteral("'车辆维修记录，驾驶员' || (i % 500) || '号'");
-        } else if (c < 14) {
-            create += name + QStringLiteral(" integer");
-            select += QStringLiteral("i * %1 % 100003").arg(c);
-        } else {
-            create += name + QStringLiteral(" real");
-            select += QStringLiteral("(i * %1 % 100003) / 8.0").arg(c);
-        }
+        q.Close();
     }
-    db::Connection::main().exec(create + QLatin1Char(')'));
-    db::Connection::main().exec(select + QStringLiteral(" from n"));
-
-    db::Query q;
-    q.SQL.Add(QStringLiteral("select * from t"));
-    q.Open();
-    DBGrid grid;
-    grid.bind(&q, cols);
-    std::printf("rows %d, columns %d\n", q.RecordCount(), q.FieldCount());
-
-    const QString csv = dir.filePath(QStringLiteral("plain.csv"));
-    const QString biff8 = dir.filePath(QStringLiteral("grid.xls"));
-    const QString biff2 = dir.filePath(QStringLiteral("own.xls"));
-    const double tCsv = bestOf(3, [&] { return writeCsv(q, csv); });
-    const double t8 = bestOf(3, [&] { return WriteGridWorkbook(&grid, biff8); });
-    const double t2 = bestOf(3, [&] { return WriteDataSetXls(&q, &grid, 0, biff2); });
-    std::printf("plain CSV          %8.1f ms  %9lld bytes\n", tCsv, QFile(csv).size());
-    std::printf("workbook (BIFF8)   %8.1f ms  %9lld bytes  ratio %.2f\n", t8, QFile(biff8).size(), t8 / tCsv);
-    std::printf("own writer (BIFF2) %8.1f ms  %9lld bytes  ratio %.2f\n", t2, QFile(biff2).size(), t2 / tCsv);
-    q.Close();
     db::Connection::main().close();
     return 0;
 }

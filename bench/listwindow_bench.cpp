@@ -1,6 +1,6 @@
 // Opening the partner list over 100,000 partners: query, model and first paint
-// (offscreen) against a bare Query::Open of the same rows; then scrolling the
-// whole grid, which must not query again.
+// (offscreen) against the raw engine's step loop reading the same rows; then
+// scrolling the whole grid, which must not query again.
 //   build/bench/listwindow_bench   (uses build/program/dat/derozir.ivi, copied)
 #include "core/dbware.h"
 #include "core/paths.h"
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 constexpr int Rows = 100000;
@@ -66,13 +67,36 @@ int main(int argc, char **argv) {
     QList<double> bare, window;
     for (int run = 0; run < Runs; ++run) {
         {
-            db::Query q;
+            // The raw step loop: prepare, read every cell of every row, finalize.
             QElapsedTimer t;
             t.start();
-            q.SQL.Add(QStringLiteral("select * from cl_wldwb  order by iid "));
-            q.Open();
+            sqlite3* h = db::Connection::main().handle();
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, "select * from cl_wldwb  order by iid ", -1, &st, nullptr);
+            int rows = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++rows;
+                for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_TEXT:
+                    case SQLITE_BLOB:
+                        (void)sqlite3_column_blob(st, c);
+                        (void)sqlite3_column_bytes(st, c);
+                        break;
+                    case SQLITE_INTEGER:
+                        (void)sqlite3_column_int64(st, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        (void)sqlite3_column_double(st, c);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+            sqlite3_finalize(st);
             bare << t.nsecsElapsed() / 1e6;
-            if (q.RecordCount() != Rows)
+            if (rows != Rows)
                 return 2;
         }
         QElapsedTimer t;
@@ -105,8 +129,8 @@ int main(int argc, char **argv) {
         delete w;
     }
     const double b = median(bare), o = median(window);
-    std::printf("rows %d; bare Query::Open median %.1f ms; list window open+first paint median %.1f ms; ratio %.2f "
-                "(target <= 1.5)\n",
+    std::printf("rows %d; raw step loop median %.1f ms; list window open+first paint median %.1f ms; ratio %.2f "
+                "(goal <= 1.5)\n",
                 Rows, b, o, o / b);
     delete dbhouse;
     db::Connection::main().close();

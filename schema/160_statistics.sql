@@ -24,6 +24,7 @@ insert into cl_fylbb (fylb) values ('维保费');
 -- until the vehicle has such a cost.
 create table x_clfyhb (
   iid integer primary key autoincrement,
+  runid integer default 0, -- the build that wrote the row (rows of other builds are not touched)
   cphm text collate nocase,
   qtfy real,
   tcfy real,
@@ -40,17 +41,18 @@ create table x_clfyhb (
   tbfy real,
   wbfy real
 );
-create index x_clfyhb_cphm on x_clfyhb(cphm);
+create index x_clfyhb_cphm on x_clfyhb(runid, cphm);
 
 -- Income and costs per vehicle and category (costs negative) of the last
 -- profit query.
 create table cl_tmpxhmxb (
   iid integer primary key autoincrement,
+  runid integer default 0, -- the query that wrote the row (rows of other queries are not touched)
   Cphm text collate nocase,
   Fylb text collate nocase,
   Je real default 0
 );
-create index cl_tmpxhmxb_cphm on cl_tmpxhmxb(Cphm);
+create index cl_tmpxhmxb_cphm on cl_tmpxhmxb(runid, Cphm);
 
 -- The cost and profit statistics group the ledger's costs or income by plate
 -- and category.

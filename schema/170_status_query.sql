@@ -1,7 +1,9 @@
 -- Working table of the comprehensive status query: one row per vehicle of the
--- last rebuild, emptied at the start of every rebuild.
+-- last rebuild, emptied at the start of every rebuild. runid keeps the rows of
+-- one rebuild apart from those of other windows and programs sharing the file.
 create table cl_zhqkb (
   iid integer primary key autoincrement,
+  runid integer default 0,
   Cphm text collate nocase,
   Clpp text collate nocase,
   Clxh text collate nocase,
@@ -73,4 +75,4 @@ create table cl_zhqkb (
   njje real default 0,
   njdqrq datetime
 );
-create index cl_zhqkb_order on cl_zhqkb(zgbm, dwmc, Cphm);
+create index cl_zhqkb_order on cl_zhqkb(runid, zgbm, dwmc, Cphm);

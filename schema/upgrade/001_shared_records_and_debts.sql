@@ -65,3 +65,14 @@ create table if not exists x_khqkb (
   yqkje real default 0
 );
 create index if not exists x_khqkb_runid on x_khqkb(runid, iid);
+
+-- Rows of the statistics working tables belong to the build that wrote them.
+alter table x_clfyhb add column runid integer default 0;
+drop index if exists x_clfyhb_cphm;
+create index x_clfyhb_cphm on x_clfyhb(runid, cphm);
+alter table cl_tmpxhmxb add column runid integer default 0;
+drop index if exists cl_tmpxhmxb_cphm;
+create index cl_tmpxhmxb_cphm on cl_tmpxhmxb(runid, Cphm);
+alter table cl_zhqkb add column runid integer default 0;
+drop index if exists cl_zhqkb_order;
+create index cl_zhqkb_order on cl_zhqkb(runid, zgbm, dwmc, Cphm);

@@ -15,7 +15,7 @@
 
 namespace {
 
-// One alert per due table, in the order of the pass.
+// One alert per due table, in the order of the pass; the engine counts the due rows.
 struct AlertKind {
     TMSNPopUp *TFormmain::*component;
     const char *name;
@@ -29,22 +29,25 @@ struct AlertKind {
 
 const AlertKind kAlerts[] = {
     {&TFormmain::MSNPopUp, "MSNPopUp", DueKind::Insurance,
-     "select * from cl_bxdqb where sfcl= :sfcl and dqrq<= :dqrq  ", "dqrq", "到期提示(有保险到期)",
+     "select count(*) as n from cl_bxdqb where sfcl= :sfcl and dqrq<= :dqrq  ", "dqrq", "到期提示(有保险到期)",
      "到期提示:有保险到期", "条记录未处理请点击进入"},
     {&TFormmain::MSNPopUp2, "MSNPopUp2", DueKind::Maintenance,
-     "select * from cl_bydqb where sfcl= :sfcl and xcbyrq<= :dqrq  ", "dqrq", "到期提示(有保养到期)",
+     "select count(*) as n from cl_bydqb where sfcl= :sfcl and xcbyrq<= :dqrq  ", "dqrq", "到期提示(有保养到期)",
      "到期提示:有保养到期", "条"},
-    {&TFormmain::MSNPopUp3, "MSNPopUp3", DueKind::Fee, "select * from cl_gfdqb where sfcl= :sfcl and Xcjfrq<= :dqrq  ",
-     "dqrq", "到期提示(有规费到期)", "有规费到期", "条"},
+    {&TFormmain::MSNPopUp3, "MSNPopUp3", DueKind::Fee,
+     "select count(*) as n from cl_gfdqb where sfcl= :sfcl and Xcjfrq<= :dqrq  ", "dqrq", "到期提示(有规费到期)",
+     "有规费到期", "条"},
     {&TFormmain::MSNPopUp4, "MSNPopUp4", DueKind::Licence,
-     "select * from cl_jzdqb where sfcl= :sfcl and Nsrq<= :dqrq  ", "dqrq", "到期提示(有驾照到期)", "有驾照到期", "条"},
+     "select count(*) as n from cl_jzdqb where sfcl= :sfcl and Nsrq<= :dqrq  ", "dqrq", "到期提示(有驾照到期)",
+     "有驾照到期", "条"},
     {&TFormmain::MSNPopUp5, "MSNPopUp5", DueKind::Inspection,
-     "select * from cl_njdqb where sfcl= :sfcl and Xcnjrq<= :dqrq  ", "dqrq", "到期提示(有年检到期)", "有年检到期",
-     "条"},
+     "select count(*) as n from cl_njdqb where sfcl= :sfcl and Xcnjrq<= :dqrq  ", "dqrq", "到期提示(有年检到期)",
+     "有年检到期", "条"},
     {&TFormmain::MSNPopUp6, "MSNPopUp6", DueKind::SecondMaint,
-     "select * from cl_ebb where sfcl= :sfcl and dqrq<= :rq0  ", "rq0", "二保提示(有二保到期)", "有二保到期", "条"},
-    {&TFormmain::msn7, "msn7", DueKind::Other, "select * from x_qtdqb where sfcl= :sfcl and dqrq<= :dqrq  ", "dqrq",
-     "到期提示(二级维护、评定、运输证、行驶证等)", "到期提示:有到期", "条记录未处理请点击进入"},
+     "select count(*) as n from cl_ebb where sfcl= :sfcl and dqrq<= :rq0  ", "rq0", "二保提示(有二保到期)",
+     "有二保到期", "条"},
+    {&TFormmain::msn7, "msn7", DueKind::Other, "select count(*) as n from x_qtdqb where sfcl= :sfcl and dqrq<= :dqrq  ",
+     "dqrq", "到期提示(二级维护、评定、运输证、行驶证等)", "到期提示:有到期", "条记录未处理请点击进入"},
 };
 
 // MSNPopUpClick .. MSNPopUp6Click, msn7Click: the reminder centre on the alert's tab.
@@ -96,7 +99,7 @@ void RunAlertPass(TFormmain *main) {
             q->ParamByName(QStringLiteral("sfcl")).setValue(QStringLiteral("否"));
             q->ParamByName(QLatin1String(a.dateParam)).setValue(limit);
             q->Open();
-            n = q->RecordCount();
+            n = q->FieldByName(QStringLiteral("n")).AsInteger();
             q->Close();
         } catch (const db::DbError &e) {
             // One damaged table must not silence the reminders of the others.

@@ -86,6 +86,8 @@ double numberOf(const db::Query *q, int r, int qc) {
 QString textOf(const db::Query *q, int r, int qc) {
     if (isNull(q, r, qc))
         return {};
+    if (q->columnIsDateTime(qc) && q->cellType(r, qc) == db::CellType::Text)
+        return q->textAt(r, qc); // read by position from the stored form
     const QVariant v = q->cellValue(r, qc);
     switch (v.typeId()) {
     case QMetaType::QDateTime:

@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "statlayouts.h"
+#include "workrun.h"
 
 #include <QLineEdit>
 #include <stdexcept>
@@ -29,40 +30,35 @@ void TFormsrlrtj::spSkinButton2Click() {
         return;
     }
     f.values.insert(u"cphm"_s, Search::likePrefix(Edit1->text()));
-    const QString head = u"select cphm,fylb,sum(je) as expr1001 from cl_xhmxb where cphm like :cphm "_s + f.sql;
-    db::Query* g = dbhouse->qcx;
     db::Query* ins = dbhouse->qin;
+    const qint64 key = WorkRun::newKey();
+    f.values.insert(u"runid"_s, key);
 
     // Emptied and refilled in one go: a failure leaves the last complete table.
+    // Costs then income, each group one row (costs negative), in one statement each.
     db::Transaction t;
-    ins->Close();
-    ins->SQL.Clear();
-    ins->SQL.Add(u"delete from cl_tmpxhmxb "_s);
-    ins->ExecSQL();
+    WorkRun::clear(ins, u"cl_tmpxhmxb"_s, runKey_);
     for (const bool income : {false, true}) {
         f.values.insert(u"srbz"_s, income ? u"是"_s : u"否"_s);
-        run(g,
-            head + (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
-                u"   group by cphm,fylb order by cphm "_s,
-            f.values);
         ins->Close();
         ins->SQL.Clear();
-        ins->SQL.Add(u"insert into cl_tmpxhmxb(Cphm,Fylb,Je )"_s
-                     u" values(:Cphm,:Fylb,:Je )"_s);
-        for (g->First(); !g->Eof(); g->Next()) {
-            const double je = g->FieldByName(u"expr1001"_s).AsFloat();
-            ins->ParamByName(u"Cphm"_s).setValue(g->FieldByName(u"cphm"_s).AsString());
-            ins->ParamByName(u"Fylb"_s).setValue(g->FieldByName(u"fylb"_s).AsString());
-            ins->ParamByName(u"Je"_s).setValue(income ? je : -je);
-            ins->ExecSQL();
-        }
-        g->Close();
+        ins->SQL.Add(Search::escapeLikes(
+            u"insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),"_s +
+            (income ? u"ifnull(sum(je),0)"_s : u"-ifnull(sum(je),0)"_s) + u" from cl_xhmxb where cphm like :cphm "_s +
+            f.sql + (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
+            u"   group by cphm,fylb order by cphm "_s));
+        for (auto it = f.values.cbegin(); it != f.values.cend(); ++it)
+            ins->ParamByName(it.key()).setValue(it.value());
+        ins->ExecSQL();
     }
+    ins->Close();
     t.commit();
+    runKey_ = key;
 
-    const double total = sum(u"select sum(je) as expr1001 from cl_tmpxhmxb  "_s, {});
+    const double total =
+        sum(u"select sum(je) as expr1001 from cl_tmpxhmxb where runid= :runid "_s, {{u"runid"_s, key}});
     db::Query* q = dbhouse->qlrtj;
-    run(q, u"select * from cl_tmpxhmxb order by Cphm "_s, {});
+    run(q, u"select * from cl_tmpxhmxb where runid= :runid order by Cphm "_s, {{u"runid"_s, key}});
     if (q->IsEmpty())
         Prompt::ShowMessage(u"没有您需要查询的数据！"_s);
     showTotals(total);

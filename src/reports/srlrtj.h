@@ -12,6 +12,9 @@ public:
 protected:
     void listDefault() override {}
     report::Layout layout() const override;
+
+private:
+    qint64 runKey_ = 0; // key of this window's rows in cl_tmpxhmxb
 };
 
 extern TFormsrlrtj* Formsrlrtj;

@@ -11,6 +11,7 @@
 #include "platform/ui/querymodel.h"
 #include "platform/ui/widgets.h"
 #include "statlayouts.h"
+#include "workrun.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -155,60 +156,30 @@ void TFormxhmxcx::spSkinButton6Click() {
     }
     f.values.insert(u"srbz"_s, u"否"_s);
     f.values.insert(u"cphm"_s, Search::likePrefix(Edit1->text()));
-    db::Query* g = dbhouse->qcx;
-    run(g,
-        u"select cphm,fylb,sum(je) as je  from cl_xhmxb where cphm like :cphm "_s + f.sql + u" and srbz= :srbz "_s +
-            u"group by cphm,fylb "_s + u" order by cphm "_s,
-        f.values);
+    // One row per vehicle from the category groups in one statement: a column
+    // takes its category's group sum; the first eight start at 0, the others stay
+    // empty without such a cost. The rows carry this build's key, so the table
+    // is shared with other windows and programs without mixing.
+    QString columns = u"runid,cphm"_s, values = u":runid,cphm"_s;
+    for (const CrossColumn& cc : kCross) {
+        const QString col = QLatin1String(cc.column);
+        const QString pick = u"max(case when fylb='"_s + QString::fromUtf8(cc.category) + u"' then ifnull(je,0) end)"_s;
+        columns += u","_s + col;
+        values += u","_s + (cc.zeroed ? u"ifnull("_s + pick + u",0)"_s : pick);
+    }
+    f.values.insert(u"runid"_s, WorkRun::newKey());
+    const QString build = u"insert into x_clfyhb("_s + columns + u") select "_s + values + u" from ("_s +
+                          u"select cphm,fylb,sum(je) as je  from cl_xhmxb where cphm like :cphm "_s + f.sql +
+                          u" and srbz= :srbz "_s + u"group by cphm,fylb "_s + u") group by cphm order by cphm"_s;
 
     // The table is rebuilt whole or not at all: another user never sees half of it.
     db::Transaction t;
-    Exec(dbhouse->qin, u"delete from x_clfyhb "_s, {});
-    for (g->First(); !g->Eof(); g->Next()) {
-        const QString plate = g->FieldByName(u"cphm"_s).AsString();
-        db::Query* c = dbhouse->qy;
-        c->Close();
-        c->SQL.Clear();
-        c->SQL.Add(u"select count(*) as expr1001 from x_clfyhb where cphm= :cphm "_s);
-        c->ParamByName(u"cphm"_s).setValue(plate);
-        c->Open();
-        const bool there = c->FieldByName(u"expr1001"_s).AsInteger() > 0;
-        c->Close();
-        if (!there)
-            Exec(dbhouse->qin,
-                 u"insert into x_clfyhb(cphm,qtfy,tcfy,xcfy,glfy,ccbt,jbbt,glbt,jsfy)"_s
-                 u" values(:cphm,:qtfy,:tcfy,:xcfy,:glfy,:ccbt,:jbbt,:glbt,:jsfy)"_s,
-                 {{u"cphm"_s, plate},
-                  {u"qtfy"_s, 0.0},
-                  {u"tcfy"_s, 0.0},
-                  {u"xcfy"_s, 0.0},
-                  {u"glfy"_s, 0.0},
-                  {u"ccbt"_s, 0.0},
-                  {u"jbbt"_s, 0.0},
-                  {u"glbt"_s, 0.0},
-                  {u"jsfy"_s, 0.0}});
-        const QString category = g->FieldByName(u"fylb"_s).AsString();
-        for (const CrossColumn& cc : kCross) {
-            if (category != QString::fromUtf8(cc.category))
-                continue;
-            const QString col = QLatin1String(cc.column);
-            const QVariantMap v{{col, g->FieldByName(u"je"_s).AsFloat()}, {u"cphm"_s, plate}};
-            const QString sql = u"update x_clfyhb set "_s + col + u"= :"_s + col + u"  where cphm= :cphm "_s;
-            if (cc.zeroed) {
-                Exec(dbhouse->qin, sql, v);
-            } else {
-                try {
-                    Exec(dbhouse->qin, sql, v);
-                } catch (const db::DbError&) {
-                    // these columns may be missing from an older table: the cell stays empty
-                }
-            }
-            break;
-        }
-    }
+    WorkRun::clear(dbhouse->qin, u"x_clfyhb"_s, runKey_);
+    Exec(dbhouse->qin, Search::escapeLikes(build), f.values);
+    dbhouse->qin->Close();
     t.commit();
-    g->Close();
-    run(dbhouse->qhcx, u"select * from x_clfyhb order by cphm "_s, {});
+    runKey_ = f.values.value(u"runid"_s).toLongLong();
+    run(dbhouse->qhcx, u"select * from x_clfyhb where runid= :runid order by cphm "_s, {{u"runid"_s, runKey_}});
 }
 
 void TFormxhmxcx::spSkinButton3Click() {

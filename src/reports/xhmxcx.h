@@ -32,6 +32,7 @@ protected:
 
 private:
     void showDetailGrid(bool detail);
+    qint64 runKey_ = 0; // key of this window's rows in x_clfyhb
 };
 
 extern TFormxhmxcx* Formxhmxcx;

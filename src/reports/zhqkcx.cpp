@@ -16,6 +16,7 @@
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "statwindow.h"
+#include "workrun.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -31,24 +32,7 @@ using namespace Qt::StringLiterals;
 TFormzhqkcx* Formzhqkcx = nullptr;
 
 namespace {
-const QString ListSql = u"select * from cl_zhqkb order by zgbm,dwmc,cphm,iid "_s;
-const QString VehicleOrder = u" order by zgbm,dwmc ,cphm "_s;
-
-// One row of a source, read while it is current; a missing source reads as
-// the empty text, 0 or no date as the working table wants.
-struct Source {
-    db::Query* q = nullptr; // null: no such row
-    QVariant text(const QString& f) const { return q ? q->FieldByName(f).AsString() : QString(); }
-    QVariant number(const QString& f) const { return q ? q->FieldByName(f).AsFloat() : 0.0; }
-    QVariant date(const QString& f) const {
-        if (!q || q->FieldByName(f).IsNull())
-            return QVariant(QMetaType(QMetaType::QDateTime));
-        const QDateTime d = q->FieldByName(f).AsDateTime();
-        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
-    }
-    // A policy amount: null without a policy.
-    QVariant amount(const QString& f) const { return q ? number(f) : QVariant(QMetaType(QMetaType::Double)); }
-};
+const QString ListSql = u"select * from cl_zhqkb where runid= :runid order by zgbm,dwmc,cphm,iid "_s;
 
 void openOn(db::Query* q, const QString& sql, const QVariantMap& values) {
     q->Close();
@@ -58,20 +42,114 @@ void openOn(db::Query* q, const QString& sql, const QVariantMap& values) {
         q->ParamByName(it.key()).setValue(it.value());
     q->Open();
 }
-
-// The tick columns of the vehicle types; any other type goes to cllx5.
-void typeTicks(QVariantMap& row, const QString& type) {
-    static const QList<QPair<QString, QString>> kinds = {
-        {u"轿车"_s, u"Cllx"_s}, {u"越野车"_s, u"cllx2"_s}, {u"商务车"_s, u"cllx3"_s}, {u"救护车"_s, u"cllx4"_s}};
-    QString ticked = u"cllx5"_s;
-    for (const auto& [name, column] : kinds)
-        if (type == name)
-            ticked = column;
-    for (const QString& c : {u"Cllx"_s, u"cllx2"_s, u"cllx3"_s, u"cllx4"_s, u"cllx5"_s})
-        row.insert(c, c == ticked ? u"√"_s : QString());
-    row.insert(u"cllxc"_s, type);
-}
 } // namespace
+
+// One row per vehicle in one statement. Per vehicle: the first institution of
+// its dwdjh, the latest (or earliest) policy dated in the window and the
+// inspection entered last. A missing source reads as the empty text, 0, no date,
+// or (policy amounts) no value; a found empty number reads 0 and an empty date
+// no date. The vehicle type becomes a tick in one of five columns.
+QString StatusRowsSql(const QString& vehicleFilter, bool latestPolicy) {
+    const QString policyOrder = latestPolicy ? u"Tbrq desc, iid desc"_s : u"Tbrq, iid"_s;
+    auto text = [](const QString& e) { return u"ifnull("_s + e + u",'')"_s; };
+    auto num = [](const QString& e) { return u"ifnull(cast("_s + e + u" as real),0)"_s; };
+    auto date = [](const QString& e) { return u"storeddatetime("_s + e + u")"_s; };
+    auto amount = [&num](const QString& e) {
+        return u"case when p.iid is null then null else "_s + num(e) + u" end"_s;
+    };
+    auto tick = [](const QString& type) {
+        return u"case when ifnull(x.Cllx,'')='"_s + type + u"' then '√' else '' end"_s;
+    };
+    const QList<QPair<QString, QString>> cols = {
+        {u"runid"_s, u":runid"_s},
+        {u"Cphm"_s, text(u"x.Cphm"_s)},
+        {u"Clpp"_s, text(u"x.Clpp"_s)},
+        {u"Clxh"_s, text(u"x.Clxh"_s)},
+        {u"Clys"_s, text(u"x.Clys"_s)},
+        {u"Cllx"_s, tick(u"轿车"_s)},
+        {u"cllx2"_s, tick(u"越野车"_s)},
+        {u"cllx3"_s, tick(u"商务车"_s)},
+        {u"cllx4"_s, tick(u"救护车"_s)},
+        {u"cllx5"_s, u"case when ifnull(x.Cllx,'') in ('轿车','越野车','商务车','救护车') then '' else '√' end"_s},
+        {u"cllxc"_s, text(u"x.Cllx"_s)},
+        {u"Zzd"_s, u"0.0"_s},
+        {u"Zws"_s, u"0.0"_s},
+        {u"Clyh"_s, num(u"x.Clyh"_s)},
+        {u"Cslc"_s, num(u"x.Cslc"_s)},
+        {u"Gmjg"_s, num(u"x.Gmjg"_s)},
+        {u"sclc"_s, num(u"x.sclc"_s)},
+        {u"Fdjh"_s, text(u"x.Fdjh"_s)},
+        {u"Cjh"_s, text(u"x.Cjh"_s)},
+        {u"Gysmc"_s, text(u"x.Gysmc"_s)},
+        {u"Jsyxm"_s, text(u"x.Jsyxm"_s)},
+        {u"Ssbm"_s, text(u"x.Ssbm"_s)},
+        {u"Dqzt"_s, text(u"x.Dqzt"_s)},
+        {u"Sscz"_s, text(u"x.Sscz"_s)},
+        {u"Czsjhm"_s, text(u"x.Czsjhm"_s)},
+        {u"Ykbh"_s, text(u"x.Ykbh"_s)},
+        {u"Bz"_s, text(u"x.Bz"_s)},
+        {u"Gmrq"_s, date(u"x.Gmrq"_s)},
+        {u"Sfty"_s, u"'否'"_s},
+        {u"ftjrs"_s, num(u"x.ftjrs"_s)},
+        {u"lb"_s, text(u"i.lb"_s)},
+        {u"caption2"_s, text(u"i.lb"_s)},
+        {u"id"_s, num(u"i.id"_s)},
+        {u"jiid"_s, num(u"i.jiid"_s)},
+        {u"fid"_s, num(u"i.fid"_s)},
+        {u"fid2"_s, num(u"i.fid2"_s)},
+        {u"fid3"_s, num(u"i.fid3"_s)},
+        {u"fid4"_s, num(u"i.fid4"_s)},
+        {u"fid5"_s, num(u"i.fid5"_s)},
+        {u"fid6"_s, num(u"i.fid6"_s)},
+        {u"fid7"_s, num(u"i.fid7"_s)},
+        {u"fid8"_s, num(u"i.fid8"_s)},
+        {u"pid"_s, u"null"_s},
+        {u"dwmc"_s, text(u"i.dwmc"_s)},
+        {u"zgbm"_s, text(u"i.zgbm"_s)},
+        {u"dwdjh"_s, text(u"i.dwdjh"_s)},
+        {u"Sscd"_s, text(u"i.zgbm"_s)},
+        {u"zrs"_s, num(u"i.rs"_s)},
+        {u"cjrs"_s, num(u"i.cjrs"_s)},
+        {u"kjrs"_s, num(u"i.kjrs"_s)},
+        {u"gzrs"_s, num(u"i.gzrs"_s)},
+        {u"cls"_s, num(u"i.cls"_s)},
+        {u"sycls"_s, num(u"i.sycls"_s)},
+        {u"dwlxdh"_s, text(u"i.lxdh"_s)},
+        {u"bdhm"_s, text(u"p.Bsdh"_s)},
+        {u"tbrq"_s, date(u"p.Tbrq"_s)},
+        {u"bxzl"_s, text(u"p.Bszl"_s)},
+        {u"bsgs"_s, text(u"p.Bsgsmc"_s)},
+        {u"tbje"_s, amount(u"p.Tbje"_s)},
+        {u"bxdqrq"_s, date(u"p.Dqrq"_s)},
+        {u"qzje"_s, amount(u"p.qzje"_s)},
+        {u"cxje"_s, amount(u"p.cxje"_s)},
+        {u"jsyje"_s, amount(u"p.jsyje"_s)},
+        {u"ckje"_s, amount(u"p.ckje"_s)},
+        {u"dsje"_s, amount(u"p.dsje"_s)},
+        {u"zrje"_s, amount(u"p.zrje"_s)},
+        {u"qtje"_s, amount(u"p.qtje"_s)},
+        {u"ccje"_s, amount(u"p.ccje"_s)},
+        {u"njrq"_s, date(u"n.Njrq"_s)},
+        {u"njje"_s, num(u"n.Njfy"_s)},
+        {u"njdqrq"_s, date(u"n.Dqrq"_s)},
+    };
+    QStringList names, values;
+    for (const auto& [name, value] : cols) {
+        names << name;
+        values << value;
+    }
+    return u"insert into cl_zhqkb("_s + names.join(u","_s) + u") select "_s + values.join(u","_s) +
+           u" from (select v.*,"
+           u" (select min(iid) from jf_dwmcb where dwdjh=ifnull(v.dwdjh,'')) as zq_inst,"
+           u" (select iid from cl_bxjlb where Cphm=ifnull(v.Cphm,'') and Tbrq>= :rq0 and Tbrq<= :rq1 order by "_s +
+           policyOrder +
+           u" limit 1) as zq_pol,"
+           u" (select max(iid) from cl_yjjlb where Cphm=ifnull(v.Cphm,'')) as zq_insp"
+           u" from cl_cldab v "_s +
+           vehicleFilter +
+           u") x left join jf_dwmcb i on i.iid=x.zq_inst left join cl_bxjlb p on p.iid=x.zq_pol"
+           u" left join cl_yjjlb n on n.iid=x.zq_insp order by x.zgbm,x.dwmc,x.cphm"_s;
+}
 
 void LookUpInstitution(QWidget* owner, QLineEdit* into, QWidget* onNone, QWidget* button) {
     db::Query* q = dbhouse->qkhcx;
@@ -194,86 +272,31 @@ void TFormzhqkcx::closeEvent(QCloseEvent* e) {
     }
 }
 
-void TFormzhqkcx::rebuild(const QString& vehiclesSql, const QVariantMap& values, const QDateTime& d0,
+void TFormzhqkcx::rebuild(const QString& vehicleFilter, const QVariantMap& values, const QDateTime& d0,
                           const QDateTime& d1, bool latestPolicy) {
+    pg1->setMaximum(2);
+    pg1->setValue(0);
+    const qint64 key = WorkRun::newKey();
     db::Transaction t;
     db::Query* qin = dbhouse->qin;
+    WorkRun::clear(qin, u"cl_zhqkb"_s, runKey_);
+    pg1->setValue(1);
+    pg1->repaint();
+    QVariantMap v = values;
+    v.insert(u"runid"_s, key);
+    v.insert(u"rq0"_s, d0);
+    v.insert(u"rq1"_s, d1);
     qin->Close();
     qin->SQL.Clear();
-    qin->SQL.Add(u"delete from cl_zhqkb  "_s);
+    qin->SQL.Add(Search::escapeLikes(StatusRowsSql(vehicleFilter, latestPolicy)));
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        qin->ParamByName(it.key()).setValue(it.value());
     qin->ExecSQL();
-    db::Query* qcx = dbhouse->qcx;
-    openOn(qcx, Search::escapeLikes(vehiclesSql + VehicleOrder), values);
-    pg1->setMaximum(std::max(1, qcx->RecordCount()));
-    pg1->setValue(0);
-    db::Query* qy = dbhouse->qy;
-    db::Query* qinst = dbhouse->qfzcx; // a second look-up query, so all three rows stay readable
-    db::Query* qpol = dbhouse->qty;
-    for (qcx->First(); !qcx->Eof(); qcx->Next()) {
-        pg1->setValue(pg1->value() + 1);
-        pg1->repaint();
-        const Source v{qcx};
-        openOn(qinst, u"select * from jf_dwmcb where dwdjh= :dwdjh "_s, {{u"dwdjh"_s, v.text(u"dwdjh"_s)}});
-        const Source inst{qinst->IsEmpty() ? nullptr : qinst};
-        openOn(qpol, u"select * from cl_bxjlb where cphm= :cphm and tbrq>= :rq0 and tbrq<= :rq1 order by tbrq,iid "_s,
-               {{u"cphm"_s, v.text(u"cphm"_s)}, {u"rq0"_s, d0}, {u"rq1"_s, d1}});
-        latestPolicy ? qpol->Last() : qpol->First();
-        const Source pol{qpol->IsEmpty() ? nullptr : qpol};
-        openOn(qy, u"select * from cl_yjjlb where cphm= :cphm  order by iid "_s, {{u"cphm"_s, v.text(u"cphm"_s)}});
-        qy->Last();
-        const Source insp{qy->IsEmpty() ? nullptr : qy};
-
-        QVariantMap row;
-        for (const QString& f : {u"Cphm"_s, u"Clpp"_s, u"Clxh"_s, u"Clys"_s, u"Fdjh"_s, u"Cjh"_s, u"Gysmc"_s,
-                                 u"Jsyxm"_s, u"Ssbm"_s, u"Dqzt"_s, u"Sscz"_s, u"Czsjhm"_s, u"Ykbh"_s, u"Bz"_s})
-            row.insert(f, v.text(f));
-        for (const QString& f : {u"Clyh"_s, u"Cslc"_s, u"Gmjg"_s, u"sclc"_s, u"ftjrs"_s})
-            row.insert(f, v.number(f));
-        row.insert(u"Gmrq"_s, v.date(u"Gmrq"_s));
-        row.insert(u"Zzd"_s, 0.0);
-        row.insert(u"Zws"_s, 0.0);
-        row.insert(u"Sfty"_s, u"否"_s);
-        typeTicks(row, v.text(u"Cllx"_s).toString());
-
-        for (const QString& f : {u"lb"_s, u"dwmc"_s, u"zgbm"_s, u"dwdjh"_s})
-            row.insert(f, inst.text(f));
-        row.insert(u"caption2"_s, inst.text(u"lb"_s));
-        row.insert(u"Sscd"_s, inst.text(u"zgbm"_s));
-        row.insert(u"dwlxdh"_s, inst.text(u"lxdh"_s));
-        for (const QString& f : {u"id"_s, u"jiid"_s, u"fid"_s, u"fid2"_s, u"fid3"_s, u"fid4"_s, u"fid5"_s, u"fid6"_s,
-                                 u"fid7"_s, u"fid8"_s, u"cjrs"_s, u"kjrs"_s, u"gzrs"_s, u"cls"_s, u"sycls"_s})
-            row.insert(f, inst.number(f));
-        row.insert(u"zrs"_s, inst.number(u"rs"_s));
-        row.insert(u"pid"_s, QVariant(QMetaType(QMetaType::Double)));
-
-        row.insert(u"bdhm"_s, pol.text(u"Bsdh"_s));
-        row.insert(u"bxzl"_s, pol.text(u"Bszl"_s));
-        row.insert(u"bsgs"_s, pol.text(u"Bsgsmc"_s));
-        row.insert(u"tbrq"_s, pol.date(u"Tbrq"_s));
-        row.insert(u"bxdqrq"_s, pol.date(u"Dqrq"_s));
-        row.insert(u"tbje"_s, pol.amount(u"Tbje"_s));
-        for (const QString& f :
-             {u"qzje"_s, u"cxje"_s, u"jsyje"_s, u"ckje"_s, u"dsje"_s, u"zrje"_s, u"qtje"_s, u"ccje"_s})
-            row.insert(f, pol.amount(f));
-
-        row.insert(u"njrq"_s, insp.date(u"Njrq"_s));
-        row.insert(u"njdqrq"_s, insp.date(u"Dqrq"_s));
-        row.insert(u"njje"_s, insp.number(u"Njfy"_s));
-
-        const QStringList cols = row.keys();
-        qin->Close();
-        qin->SQL.Clear();
-        qin->SQL.Add(u"insert into cl_zhqkb("_s + cols.join(u","_s) + u") values(:"_s + cols.join(u",:"_s) + u")"_s);
-        for (const QString& c : cols)
-            qin->ParamByName(c).setValue(row.value(c));
-        qin->ExecSQL();
-    }
     qin->Close();
-    qcx->Close();
-    qy->Close();
-    qinst->Close();
-    qpol->Close();
     t.commit();
+    runKey_ = key;
+    pg1->setValue(2);
+    pg1->repaint();
     pg1->setValue(0);
 }
 
@@ -296,14 +319,14 @@ void TFormzhqkcx::BitBtn1Click() {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
         return;
     }
-    QString sql = u"select * from cl_cldab where cphm like :cphm "_s;
+    QString sql = u" where cphm like :cphm "_s;
     QVariantMap values{{u"cphm"_s, u"%"_s + Search::likePrefix(Edit1->text())}};
     if (!Edit2->text().isEmpty()) {
         sql += u" and dwmc like :dwmc "_s;
         values.insert(u"dwmc"_s, u"%"_s + Search::likePrefix(Edit2->text()));
     }
     rebuild(sql, values, d0, d1, true);
-    openOn(dbhouse->qzhcx, ListSql, {});
+    openOn(dbhouse->qzhcx, ListSql, {{u"runid"_s, runKey_}});
 }
 
 void TFormzhqkcx::spSkinButton3Click() {
@@ -327,15 +350,16 @@ void TFormzhqkcx::spSkinButton3Click() {
         return;
     }
     BitBtn3->click();
+    QVariantMap values = c.values;
+    values.insert(u"runid"_s, runKey_);
     openOn(dbhouse->qzhcx,
-           Search::escapeLikes(u"select * from cl_zhqkb where clpp like :clpp  "_s + c.sql +
+           Search::escapeLikes(u"select * from cl_zhqkb where runid= :runid and clpp like :clpp  "_s + c.sql +
                                u" order by zgbm,dwmc,cphm,iid "_s),
-           c.values);
+           values);
 }
 
 void TFormzhqkcx::BitBtn3Click() {
-    rebuild(u"select * from cl_cldab  "_s, {}, QDateTime(Clock::today().addDays(-410), QTime(0, 0)),
-            QDateTime(Clock::today(), QTime(0, 0)), false);
+    rebuild(u"  "_s, {}, WallClock(Clock::today().addDays(-410)), WallClock(Clock::today()), false);
 }
 
 void TFormzhqkcx::spSkinButton6Click() {

@@ -38,18 +38,25 @@ public:
     void BitBtn3Click();
     void spSkinButton6Click();
 
-    // Empties cl_zhqkb and adds one row per vehicle of `vehiclesSql` (bound to
-    // `values`), with the latest (or earliest) policy dated from d0 to d1, all in
-    // one transaction.
-    void rebuild(const QString& vehiclesSql, const QVariantMap& values, const QDateTime& d0, const QDateTime& d1,
+    // Replaces this window's rows of cl_zhqkb with one row per vehicle of
+    // cl_cldab matching `vehicleFilter` (a where clause bound to `values`), with
+    // the latest (or earliest) policy dated from d0 to d1, in one transaction.
+    void rebuild(const QString& vehicleFilter, const QVariantMap& values, const QDateTime& d0, const QDateTime& d1,
                  bool latestPolicy);
+    // The key of this window's rows in cl_zhqkb (0 before the first rebuild).
+    qint64 runKey() const { return runKey_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     std::function<void()> clearInstance_;
+    qint64 runKey_ = 0;
 };
+
+// The statement that fills cl_zhqkb for the vehicles of cl_cldab matching
+// `vehicleFilter` (":runid", ":rq0", ":rq1" and the filter's values bound).
+QString StatusRowsSql(const QString& vehicleFilter, bool latestPolicy);
 
 extern TFormzhqkcx* Formzhqkcx;
 

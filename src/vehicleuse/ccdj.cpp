@@ -46,7 +46,7 @@ QTimeEdit* TimePickerBeside(Editor* e, const char* field, const char* name) {
 
 QDateTime JoinDateTime(const QString& dateText, const QTimeEdit* picker) {
     const QTime t = picker->time();
-    return QDateTime(StrToDate(dateText), QTime(t.hour(), t.minute(), t.second()));
+    return WallClock(StrToDate(dateText), QTime(t.hour(), t.minute(), t.second()));
 }
 
 void SplitDateTime(const QDateTime& at, QString* dateText, QTimeEdit* picker) {

@@ -117,7 +117,7 @@ int RequestEditor::requestNumber() const {
 QDateTime RequestEditor::useTime() const {
     const QDate day = StrToDateTime(edit(u"Edit2"_s)->text()).date();
     const QTime t = dtp1->time();
-    return QDateTime(day, QTime(t.hour(), t.minute(), t.second()));
+    return WallClock(day, QTime(t.hour(), t.minute(), t.second()));
 }
 
 int RequestEditor::persons() const {

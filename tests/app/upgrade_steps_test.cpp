@@ -20,7 +20,7 @@ namespace {
 // Columns (name → type, not null, default, key) of every table, and the index names.
 struct Shape {
     QMap<QString, QMap<QString, QString>> columns;
-    QSet<QString> indexes;
+    QMap<QString, QString> indexes; // name → table and columns
 };
 
 Shape shapeOf(db::Connection& c) {
@@ -31,7 +31,12 @@ Shape shapeOf(db::Connection& c) {
     for (tables.First(); !tables.Eof(); tables.Next()) {
         const QString name = tables.FieldByName(QStringLiteral("name")).AsString();
         if (tables.FieldByName(QStringLiteral("type")).AsString() == QLatin1String("index")) {
-            s.indexes << name;
+            db::Query cols(&c);
+            cols.SQL.Add(QStringLiteral("pragma index_info(") + name + QStringLiteral(")"));
+            cols.Open();
+            QStringList l;
+            for (cols.First(); !cols.Eof(); cols.Next()) l << cols.FieldByName(QStringLiteral("name")).AsString().toLower();
+            s.indexes[name] = l.join(QLatin1Char(','));
             continue;
         }
         if (tables.FieldByName(QStringLiteral("type")).AsString() != QLatin1String("table")) continue;

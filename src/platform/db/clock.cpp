@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "textfmt.h"
+
 namespace {
 QDateTime& pinned() {
     static QDateTime p;
@@ -8,13 +10,16 @@ QDateTime& pinned() {
 } // namespace
 
 namespace Clock {
+// The wall clock in the program's one time spec (see WallClock), to the second as stored.
 QDateTime now() {
     if (pinned().isValid()) return pinned();
-    QDateTime n = QDateTime::currentDateTime();
-    n.setTime(QTime(n.time().hour(), n.time().minute(), n.time().second())); // whole seconds, as stored
-    return n;
+    const QDateTime n = QDateTime::currentDateTime();
+    const QTime t = n.time();
+    return WallClock(n.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 QDate today() { return now().date(); }
-void pin(const QDateTime& at) { pinned() = at; }
+void pin(const QDateTime& at) {
+    pinned() = at.isValid() ? WallClock(at.date(), at.time()) : QDateTime();
+}
 void unpin() { pinned() = QDateTime(); }
 } // namespace Clock

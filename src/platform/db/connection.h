@@ -1,15 +1,36 @@
 #pragma once
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
+
+// A prepared statement kept by its connection for the next run of the same
+// text, with what the query layer derives from it once.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray sql;
+    QStringList paramKeys;               // per parameter: lower-case name without ':' (empty: positional)
+    std::vector<const char*> columnTags; // column name and declared type pointers of the last read
+    QStringList names;                   // result columns
+    QHash<QString, int> index;           // lower-case name -> first column of that name
+    std::vector<bool> isDate;            // column declared as a date or time
+    quint64 lastUse = 0;
+    bool inUse = false;
+    bool cached = true;
+};
 
 // One keyed SQLCipher database file. The UI thread uses the default
 // connection; a worker thread opens its own.
 class Connection {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -30,9 +51,19 @@ public:
     // The connection the windows use (the data module's adoacccon).
     static Connection& main();
 
+    // The prepared statement of a text, from a small cache: the same text runs
+    // again with new values without being prepared again. The caller binds and
+    // steps, then gives it back with release(), which resets it and clears its
+    // values so it holds no lock. Throws DbError when the text does not prepare.
+    Statement* acquire(const QByteArray& sql);
+    void release(Statement* s);
+    void clearStatements();
+
 private:
+    struct StatementCache;
     sqlite3* db_ = nullptr;
     QString path_;
+    std::unique_ptr<StatementCache> statements_;
 };
 
 } // namespace db

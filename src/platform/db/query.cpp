@@ -15,6 +15,13 @@ namespace db {
 
 namespace {
 QString key(QString name) {
+    // Most names are already plain lower case: keep them as they are, without a copy.
+    bool plain = !name.isEmpty() && !name.front().isSpace() && !name.back().isSpace();
+    for (qsizetype i = 0; plain && i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        plain = c != u':' && !(c >= u'A' && c <= u'Z') && c < 0x80;
+    }
+    if (plain) return name;
     if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
     return name.trimmed().toLower();
 }
@@ -28,10 +35,14 @@ bool declIsDate(const char* decl) {
 
 QVariant storageValue(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(StorageDateTime(dt.date(), dt.time())) : QVariant(QString());
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(StorageDateTime(d, QTime(0, 0))) : QVariant(QString());
+    }
     default:
         return v;
     }
@@ -95,70 +106,115 @@ Connection& Query::connection() const { return conn_ ? *conn_ : Connection::main
 
 Param& Query::ParamByName(const QString& name) { return params_[key(name)]; }
 
-void Query::prepareAndBind(sqlite3_stmt** stmt, const QString& sql) {
+namespace {
+// Gives a statement back to its connection (reset, values cleared) on every way out.
+struct Lease {
+    Connection& c;
+    Statement* s;
+    ~Lease() { c.release(s); }
+};
+
+void bindValue(sqlite3_stmt* stmt, int i, const QVariant& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, i);
+        return;
+    }
+    const QVariant v = storageValue(value);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(stmt, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+} // namespace
+
+Statement* Query::prepareAndBind(const QString& sql) {
     Connection& c = connection();
     if (!c.isOpen()) throw DbError(QStringLiteral("not connected"), sql);
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(c.handle(), text.constData(), text.size(), stmt, nullptr);
-    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), sql, rc);
-    const int n = sqlite3_bind_parameter_count(*stmt);
-    for (int i = 1; i <= n; ++i) {
-        const char* pn = sqlite3_bind_parameter_name(*stmt, i);
-        if (!pn) continue;
-        auto it = params_.constFind(key(QString::fromUtf8(pn)));
-        if (it == params_.constEnd() || it->value().isNull()) {
-            sqlite3_bind_null(*stmt, i);
-            continue;
-        }
-        const QVariant v = storageValue(it->value());
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(*stmt, i, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(*stmt, i, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(*stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray s = v.toString().toUtf8();
-            sqlite3_bind_text(*stmt, i, s.constData(), s.size(), SQLITE_TRANSIENT);
-        }
-        }
+    // A query that runs its text again skips the conversion of the text.
+    if (sql != preparedText_) {
+        preparedText_ = sql;
+        preparedUtf8_ = sql.toUtf8();
     }
+    Statement* st = c.acquire(preparedUtf8_);
+    if (!st->stmt) {
+        c.release(st);
+        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)), sql, SQLITE_MISUSE);
+    }
+    for (int i = 0; i < st->paramKeys.size(); ++i) {
+        const QString& k = st->paramKeys[i];
+        if (k.isEmpty())
+            continue;
+        auto it = params_.constFind(k);
+        bindValue(st->stmt, i + 1, it == params_.constEnd() ? QVariant() : it->value());
+    }
+    return st;
+}
+
+// Column names and types are derived once per prepared statement; a statement
+// the engine prepared again after a schema change is noticed by its new names.
+static void describeColumns(Statement* st) {
+    sqlite3_stmt* stmt = st->stmt;
+    const int ncol = sqlite3_column_count(stmt);
+    bool same = int(st->columnTags.size()) == 2 * ncol;
+    for (int c = 0; same && c < ncol; ++c)
+        same = st->columnTags[size_t(2 * c)] == sqlite3_column_name(stmt, c) &&
+               st->columnTags[size_t(2 * c + 1)] == sqlite3_column_decltype(stmt, c);
+    if (same)
+        return;
+    st->columnTags.assign(size_t(2 * ncol), nullptr);
+    st->names.clear();
+    st->index.clear();
+    st->isDate.assign(size_t(ncol), false);
+    for (int c = 0; c < ncol; ++c) {
+        const char* name = sqlite3_column_name(stmt, c);
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        st->columnTags[size_t(2 * c)] = name;
+        st->columnTags[size_t(2 * c + 1)] = decl;
+        st->names << QString::fromUtf8(name);
+        st->isDate[size_t(c)] = declIsDate(decl);
+    }
+    for (int c = ncol - 1; c >= 0; --c)
+        st->index.insert(st->names[c].toLower(), c);
 }
 
 void Query::Open() {
     const QString sql = SQL.Text();
     Close();
-    sqlite3_stmt* stmt = nullptr;
-    prepareAndBind(&stmt, sql);
-    const int ncol = sqlite3_column_count(stmt);
-    names_.clear();
-    index_.clear();
-    isDate_.assign(size_t(ncol), false);
-    for (int c = 0; c < ncol; ++c) {
-        QString n = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        names_ << n;
-        isDate_[size_t(c)] = declIsDate(sqlite3_column_decltype(stmt, c));
-    }
-    for (int c = ncol - 1; c >= 0; --c) index_.insert(names_[c].toLower(), c);
-    int rc;
+    Connection& conn = connection();
+    Lease lease{conn, prepareAndBind(sql)};
+    sqlite3_stmt* stmt = lease.s->stmt;
+    // Stepping first lets a statement re-prepared after a schema change report its columns.
+    int rc = sqlite3_step(stmt);
+    describeColumns(lease.s);
+    const int ncol = int(lease.s->names.size());
+    names_ = lease.s->names;
+    index_ = lease.s->index;
+    isDate_ = lease.s->isDate;
     int rows = 0;
     auto put = [this](const void* p, size_t n) {
         if (n) memcpy(arena_.append(n), p, n);
     };
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < ncol; ++c) {
             const uint32_t off = uint32_t(arena_.size);
             uint32_t len = 0;
@@ -198,13 +254,14 @@ void Query::Open() {
         ++rows;
     }
     if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
-        sqlite3_finalize(stmt);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.handle()));
         cellStore_.clear();
         arena_.clear();
+        names_.clear();
+        index_.clear();
+        isDate_.clear();
         throw DbError(msg, sql, rc);
     }
-    sqlite3_finalize(stmt);
     Q_EMIT aboutToReset();
     rows_ = rows;
     active_ = true;
@@ -219,18 +276,14 @@ void Query::Open() {
 int Query::ExecSQL() {
     const QString sql = SQL.Text();
     Close();
-    sqlite3_stmt* stmt = nullptr;
-    prepareAndBind(&stmt, sql);
+    Connection& conn = connection();
+    Lease lease{conn, prepareAndBind(sql)};
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(lease.s->stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(connection().handle()));
-        sqlite3_finalize(stmt);
-        throw DbError(msg, sql, rc);
-    }
-    sqlite3_finalize(stmt);
-    return sqlite3_changes(connection().handle());
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), sql, rc);
+    return sqlite3_changes(conn.handle());
 }
 
 void Query::Close() {
@@ -336,15 +389,27 @@ void Query::setRecNo(int recNo) {
 bool Query::Locate(const QString& field, const QVariant& value) {
     const int col = fieldIndex(field);
     if (col < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(field), lastSql_);
+    // The value's text as stored (dates in the stored form), compared with each row's own cell.
+    const QString wanted = value.isNull() ? QString() : storageValue(value).toString();
+    const bool dateValue = value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate;
+    const QDateTime wantedAt =
+        value.typeId() == QMetaType::QDate ? WallClock(value.toDate()) : (dateValue ? value.toDateTime() : QDateTime());
     for (int r = 0; r < rows_; ++r) {
-        const QVariant v = cellValue(r, col);
+        const CellType t = cell(r, col).type();
         bool eq;
-        if (v.isNull() || value.isNull())
-            eq = v.isNull() && value.isNull();
-        else if (cell(r, col).type() == CellType::Integer || cell(r, col).type() == CellType::Float)
-            eq = v.toDouble() == value.toDouble();
-        else
-            eq = Field(this, col).AsString() == storageValue(value).toString() || v == value;
+        if (t == CellType::Null || value.isNull()) {
+            eq = t == CellType::Null && value.isNull();
+        } else if (t == CellType::Integer || t == CellType::Float) {
+            eq = (t == CellType::Integer ? double(rawInt(r, col)) : rawFloat(r, col)) == value.toDouble();
+        } else if (dateValue && columnIsDateTime(col) && t == CellType::Text) {
+            // Date against date by wall-clock fields, never through a time zone.
+            const Cell& c = cell(r, col);
+            const QDateTime at = StoredDateTime(arena_.data + c.off, int(c.len()));
+            eq = at.isValid() && at.date() == wantedAt.date() && at.time() == wantedAt.time();
+        } else {
+            const QString text = textAt(r, col);
+            eq = text == wanted || QString::fromUtf8(rawBytes(r, col)) == wanted;
+        }
         if (eq) {
             bof_ = eof_ = false;
             setCursor(r);
@@ -352,6 +417,24 @@ bool Query::Locate(const QString& field, const QVariant& value) {
         }
     }
     return false;
+}
+
+QString Query::textAt(int row, int col) const {
+    const Cell& c = cell(row, col);
+    switch (c.type()) {
+    case CellType::Integer:
+        return QString::number(rawInt(row, col));
+    case CellType::Float:
+        return FloatToStr(rawFloat(row, col));
+    case CellType::Text:
+        if (columnIsDateTime(col))
+            return StoredDateTimeToStr(arena_.data + c.off, int(c.len()));
+        return QString::fromUtf8(arena_.data + c.off, int(c.len()));
+    case CellType::Blob:
+        return QString::fromUtf8(arena_.data + c.off, int(c.len()));
+    default:
+        return {};
+    }
 }
 
 int Query::fieldIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
@@ -394,12 +477,11 @@ QVariant Query::cellValue(int row, int col) const {
         return rawBytes(row, col);
     case CellType::Text: {
         const Cell& c = cell(row, col);
-        QString s = QString::fromUtf8(arena_.data + c.off, int(c.len()));
         if (columnIsDateTime(col)) {
-            QDateTime dt = StrToDateTimeDef(s);
+            const QDateTime dt = StoredDateTime(arena_.data + c.off, int(c.len()));
             if (dt.isValid()) return dt;
         }
-        return s;
+        return QString::fromUtf8(arena_.data + c.off, int(c.len()));
     }
     }
     return {};
@@ -417,25 +499,7 @@ QVariant Field::Value() const {
 
 QString Field::AsString() const {
     if (IsNull()) return {};
-    const int r = q_->currentRow();
-    switch (q_->cellType(r, col_)) {
-    case CellType::Integer:
-        return QString::number(q_->rawInt(r, col_));
-    case CellType::Float:
-        return FloatToStr(q_->rawFloat(r, col_));
-    case CellType::Text: {
-        QString s = QString::fromUtf8(q_->rawBytes(r, col_));
-        if (isDateTime()) {
-            QDateTime dt = StrToDateTimeDef(s);
-            if (dt.isValid()) return DateTimeToStr(dt);
-        }
-        return s;
-    }
-    case CellType::Blob:
-        return QString::fromUtf8(q_->rawBytes(r, col_));
-    default:
-        return {};
-    }
+    return q_->textAt(q_->currentRow(), col_);
 }
 
 qint64 Field::AsLargeInt() const {
@@ -476,9 +540,10 @@ double Field::AsFloat() const {
 
 QDateTime Field::AsDateTime() const {
     if (IsNull() || q_->cellType(q_->currentRow(), col_) != CellType::Text) return {};
-    const QString s = QString::fromUtf8(q_->rawBytes(q_->currentRow(), col_));
-    QDateTime dt = StrToDateTimeDef(s);
-    if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+    const QByteArray b = q_->rawBytes(q_->currentRow(), col_);
+    const QDateTime dt = StoredDateTime(b.constData(), int(b.size()));
+    if (!dt.isValid())
+        throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(QString::fromUtf8(b)));
     return dt;
 }
 

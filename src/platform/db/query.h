@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -17,6 +18,7 @@ namespace db {
 
 class Connection;
 class Query;
+struct Statement;
 
 // The SQL text of a query, filled line by line as the windows do.
 class SqlText {
@@ -133,7 +135,13 @@ public:
     bool columnIsDateTime(int col) const { return col >= 0 && col < int(isDate_.size()) && isDate_[col]; }
 
     // Internal accessors for Field.
+    QString textAt(int row, int col) const; // a cell as Field::AsString reads it
     QByteArray rawBytes(int row, int col) const;
+    // The stored bytes of a text or blob cell, valid until the query closes or reopens.
+    QByteArrayView rawView(int row, int col) const {
+        const Cell& c = cell(row, col);
+        return QByteArrayView(arena_.data + c.off, qsizetype(c.len()));
+    }
     qint64 rawInt(int row, int col) const;
     double rawFloat(int row, int col) const;
 
@@ -150,7 +158,7 @@ private:
         uint32_t len() const { return lenType >> 3; }
         CellType type() const { return CellType(lenType & 7); }
     };
-    void prepareAndBind(sqlite3_stmt** stmt, const QString& sql);
+    Statement* prepareAndBind(const QString& sql);
     const Cell& cell(int row, int col) const {
         return reinterpret_cast<const Cell*>(cellStore_.data)[size_t(row) * names_.size() + col];
     }
@@ -193,6 +201,8 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     QString lastSql_;
+    QString preparedText_;   // the text last run, and
+    QByteArray preparedUtf8_; // its UTF-8 form (the key of the connection's statement)
 };
 
 // Binds a value as the layer stores it: date-times as "yyyy-MM-dd HH:mm:ss".

@@ -21,13 +21,24 @@
 
 QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(parent), q_(q) {
     connect(q_, &db::Query::aboutToReset, this, [this] { beginResetModel(); });
-    connect(q_, &db::Query::reset, this, [this] { endResetModel(); });
+    connect(q_, &db::Query::reset, this, [this] {
+        resolveColumns();
+        endResetModel();
+    });
 }
 
 void QueryModel::setColumns(const QVector<GridColumn> &cols) {
     beginResetModel();
     cols_ = cols;
+    resolveColumns();
     endResetModel();
+}
+
+// The query column of each declared column, found once per result rather than per painted cell.
+void QueryModel::resolveColumns() {
+    queryCols_.resize(cols_.size());
+    for (int c = 0; c < cols_.size(); ++c)
+        queryCols_[c] = q_->fieldIndex(cols_[c].field);
 }
 
 int QueryModel::rowCount(const QModelIndex &p) const {
@@ -42,9 +53,9 @@ int QueryModel::columnCount(const QModelIndex &p) const {
 int QueryModel::queryColumn(int col) const {
     if (cols_.isEmpty())
         return col;
-    if (col < 0 || col >= cols_.size())
+    if (col < 0 || col >= queryCols_.size())
         return -1;
-    return q_->fieldIndex(cols_[col].field);
+    return queryCols_[col];
 }
 
 QString QueryModel::fieldOfColumn(int col) const {

@@ -59,10 +59,12 @@ public:
 private:
     int queryColumn(int col) const;
     QString formatted(int row, int col, const QString &fmt) const;
+    void resolveColumns();
     db::Query *q_;
     QStringList editable_;
     QList<db::Query::SortKey> sortMarks_;
     QVector<GridColumn> cols_;
+    QVector<int> queryCols_; // per declared column: its query column, or -1
     CellWriter writer_;
 };
 
