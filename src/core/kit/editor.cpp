@@ -485,28 +485,36 @@ bool Editor::checksPass() {
 }
 
 bool Editor::save() {
-    if (!checksPass())
+    // A database error ends the save here, in the error box: the write is rolled
+    // back and the fields keep what the operator typed.
+    bool written = false;
+    const bool ok = Prompt::Guarded([&] {
+        if (!checksPass())
+            return;
+        {
+            db::Transaction t;
+            if (!writeSql_.isEmpty()) {
+                bindParams(dbhouse->qins, writeSql_);
+                dbhouse->qins->ExecSQL();
+            }
+            afterWrite();
+            t.commit();
+        }
+        written = true;
+        for (const Reload &r : reloads_) {
+            if (r.sql.isEmpty()) {
+                Reopen(r.q, {}, r.last);
+                continue;
+            }
+            bindParams(r.q, r.sql); // parameters from the fields, as the write had them
+            r.q->Open();
+            if (r.last)
+                r.q->Last();
+        }
+        afterSave();
+    });
+    if (!ok || !written)
         return false;
-    {
-        db::Transaction t;
-        if (!writeSql_.isEmpty()) {
-            bindParams(dbhouse->qins, writeSql_);
-            dbhouse->qins->ExecSQL();
-        }
-        afterWrite();
-        t.commit();
-    }
-    for (const Reload &r : reloads_) {
-        if (r.sql.isEmpty()) {
-            Reopen(r.q, {}, r.last);
-            continue;
-        }
-        bindParams(r.q, r.sql); // parameters from the fields, as the write had them
-        r.q->Open();
-        if (r.last)
-            r.q->Last();
-    }
-    afterSave();
     if (mode_ == Mode::Add) {
         clearFields();
         focusFirst();

@@ -1,5 +1,7 @@
 #include "prompt.h"
 
+#include "platform/db/dberror.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -109,12 +111,55 @@ bool InputQuery(const QString& caption, const QString& label, QString& value, bo
     return ok;
 }
 
-void ErrorBox(const QString& text) {
+void ErrorBox(const QString& text, const QString& details) {
     if (g_recorder) {
-        g_recorder->onBox(Shown{Kind::Error, QApplication::applicationName(), text, Buttons::Ok});
+        g_recorder->onBox(Shown{Kind::Error, QApplication::applicationName(), text, Buttons::Ok, details});
         return;
     }
-    QMessageBox::critical(activeParent(), QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, activeParent());
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
+}
+
+QString DescribeDbError(int code) {
+    // The primary result code; extended codes keep it in their low byte.
+    switch (code & 0xff) {
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘空间已满（或数据库已达到最大容量），数据没有保存。请腾出磁盘空间后重试。");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("数据库文件是只读的（或所在磁盘不允许写入），数据没有保存。");
+    case 3: // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("没有写入数据库文件的权限，数据没有保存。");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("数据库文件正被其他程序锁定，操作没有完成。请稍后重试。");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("数据库文件已损坏，操作没有完成。请从备份恢复数据。");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写数据库文件时发生磁盘错误，操作没有完成。");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("无法打开数据库文件，操作没有完成。");
+    case 7: // SQLITE_NOMEM
+        return QStringLiteral("内存不足，操作没有完成。");
+    case 19: // SQLITE_CONSTRAINT
+        return QStringLiteral("数据不符合数据库的约束条件，没有保存。");
+    case 18: // SQLITE_TOOBIG
+        return QStringLiteral("数据太大，无法保存。");
+    default:
+        return QStringLiteral("数据库操作失败，操作没有完成。");
+    }
+}
+
+void DbErrorBox(const db::DbError& e) {
+    QString details = QStringLiteral("数据库引擎：%1").arg(e.message());
+    if (e.code())
+        details += QStringLiteral("（错误代码 %1）").arg(e.code());
+    if (!e.sql().isEmpty())
+        details += QStringLiteral("\nSQL：%1").arg(e.sql());
+    ErrorBox(DescribeDbError(e.code()), details);
 }
 
 } // namespace Prompt

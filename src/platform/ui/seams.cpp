@@ -11,8 +11,13 @@
 namespace Modal {
 namespace {
 bool g_test = false;
-QHash<QString, QList<Handler>>& handlers() {
-    static QHash<QString, QList<Handler>> h;
+struct Pending {
+    int ticket;
+    Handler handler;
+};
+int g_ticket = 0;
+QHash<QString, QList<Pending>>& handlers() {
+    static QHash<QString, QList<Pending>> h;
     return h;
 }
 } // namespace
@@ -27,7 +32,26 @@ QStringList& shownClasses() {
 }
 void setTestMode(bool on) { g_test = on; }
 bool testMode() { return g_test; }
-void intercept(const QString& className, Handler h) { handlers()[className].append(std::move(h)); }
+int intercept(const QString& className, Handler h) {
+    handlers()[className].append({++g_ticket, std::move(h)});
+    return g_ticket;
+}
+bool withdraw(int ticket) {
+    for (auto& list : handlers())
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].ticket == ticket) {
+                list.removeAt(i);
+                return true;
+            }
+    return false;
+}
+QStringList pendingIntercepts() {
+    QStringList l;
+    for (auto it = handlers().cbegin(); it != handlers().cend(); ++it)
+        for (qsizetype i = 0; i < it->size(); ++i)
+            l << it.key();
+    return l;
+}
 void clearIntercepts() {
     handlers().clear();
     unexpected().clear();
@@ -43,7 +67,7 @@ int exec(QDialog* dlg) {
         unexpected() << cls;
         return QDialog::Rejected;
     }
-    Handler h = it->takeFirst();
+    Handler h = it->takeFirst().handler;
     dlg->setResult(QDialog::Rejected);
     dlg->show(); // runs the window's show-time work
     h(dlg);
