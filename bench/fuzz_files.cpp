@@ -75,10 +75,11 @@ QList<QPair<QString, QByteArray>> xlsxParts() {
                    "<?xml version=\"1.0\"?><Types xmlns=\"" + ns +
                        "package/2006/content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                        "</Types>");
-    p << qMakePair(QStringLiteral("_rels/.rels"),
-                   "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns +
-                       "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
-                       "officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    p << qMakePair(
+        QStringLiteral("_rels/.rels"),
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns +
+            "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
+            "officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
     p << qMakePair(QStringLiteral("xl/workbook.xml"),
                    "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "spreadsheetml/2006/main\" xmlns:r=\"" + ns +
                        "officeDocument/2006/relationships\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"S\" "
@@ -87,10 +88,11 @@ QList<QPair<QString, QByteArray>> xlsxParts() {
                    "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns +
                        "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
                        "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                       "<Relationship Id=\"rId2\" Type=\"" + ns +
+                       "<Relationship Id=\"rId2\" Type=\"" +
+                       ns +
                        "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                       "<Relationship Id=\"rId3\" Type=\"" + ns +
-                       "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/></Relationships>");
+                       "<Relationship Id=\"rId3\" Type=\"" +
+                       ns + "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/></Relationships>");
     p << qMakePair(QStringLiteral("xl/sharedStrings.xml"),
                    QByteArray("<?xml version=\"1.0\"?><sst xmlns=\"" + ns +
                               "spreadsheetml/2006/main\"><si><t>车牌号码</t></si><si><r><t>京</t></r><r><t>A1</t>"
@@ -138,8 +140,8 @@ public:
                 d[at] = char(below(256));
                 break;
             case 2: { // a little-endian integer with an edge value
-                static const quint32 edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
-                                                0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+                static const quint32 edges[] = {0,      1,       0x7F,       0x80,       0xFF,       0x7FFF,    0x8000,
+                                                0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
                 const quint32 v = edges[below(int(std::size(edges)))];
                 const int width = below(2) ? 2 : 4;
                 for (int b = 0; b < width && at + b < d.size(); ++b)
@@ -172,9 +174,15 @@ public:
     QByteArray mutateXlsx(QList<QPair<QString, QByteArray>> parts) {
         auto& part = parts[below(int(parts.size()))].second;
         if (below(3) == 0) {
-            static const char* tokens[] = {"999999999", "-1", "1048577", "XFD1048576", "AAAA1", "<v>", "</c>",
-                                           "t=\"s\"",   "s=\"99\"", "&#0;", "_x0000_", "<row r=\"0\">", "\"",
-                                           "<c r=\"A1048576\"><v>1</v></c>", "t=\"d\"", "1e308", "nan"};
+            static const char* tokens[] = {"999999999", "-1",
+                                           "1048577",   "XFD1048576",
+                                           "AAAA1",     "<v>",
+                                           "</c>",      "t=\"s\"",
+                                           "s=\"99\"",  "&#0;",
+                                           "_x0000_",   "<row r=\"0\">",
+                                           "\"",        "<c r=\"A1048576\"><v>1</v></c>",
+                                           "t=\"d\"",   "1e308",
+                                           "nan"};
             const QByteArray t = tokens[below(int(std::size(tokens)))];
             part.insert(below(int(part.size())), t);
         } else {

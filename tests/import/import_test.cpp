@@ -340,8 +340,8 @@ private Q_SLOTS:
         // Again, with the due row of 京A1 handled meanwhile: the new record's row is open.
         env.exec(u"update cl_njdqb set Sfcl='是' where riid=:r"_s, {{u"r"_s, a1}});
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:r,'京A1','维保费',9)"_s, {{u"r"_s, a1}});
-        QVERIFY(WriteXlsx(
-            path, {Heading(ImportKind::Inspections), {u"京A1"_s, u"NJ-NEW"_s, u"2024-01-10"_s, 120, u"所"_s, u"赵"_s, u"2025-02-01"_s}}));
+        QVERIFY(WriteXlsx(path, {Heading(ImportKind::Inspections),
+                                 {u"京A1"_s, u"NJ-NEW"_s, u"2024-01-10"_s, 120, u"所"_s, u"赵"_s, u"2025-02-01"_s}}));
         QCOMPARE(Import(env, "BitBtn7", path), QStringList{u"导入成功"_s});
         QCOMPARE(env.count(u"cl_yjjlb"_s), 2);
         QCOMPARE(env.count(u"cl_yjjlb"_s, u"iid=:r"_s, {{u"r"_s, a1}}), 0);
@@ -588,8 +588,8 @@ private Q_SLOTS:
         rows << QList<QVariant>{u"1"_s, u"张三"_s, u"办公室"_s, u"BD9"_s, u"平安"_s, 100};
         QVERIFY(WriteXls(path, rows));
         bool open = false;
-        const QStringList shown = Import(env, button.toLatin1().constData(), path,
-                                         [&](TFormdyzl* w) { open = w->isVisible(); });
+        const QStringList shown =
+            Import(env, button.toLatin1().constData(), path, [&](TFormdyzl* w) { open = w->isVisible(); });
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(u"不是“"_s + heading + u"”的格式"_s) && shown[0].contains(cell) &&
                      shown[0].contains(u"没有导入任何数据"_s),
@@ -622,7 +622,8 @@ private Q_SLOTS:
         QString head;
         const QList<QVariant> h = Heading(ImportKind::Vehicles);
         for (int c = 0; c < h.size(); ++c)
-            head += u"<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>"_s.arg(QString(QChar(u'A' + c)) + u"1"_s, h[c].toString());
+            head += u"<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>"_s.arg(QString(QChar(u'A' + c)) + u"1"_s,
+                                                                                h[c].toString());
         const QString sheet =
             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"

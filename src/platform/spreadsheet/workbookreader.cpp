@@ -10,8 +10,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <freexl.h>
 #include <poll.h>

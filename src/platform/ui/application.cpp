@@ -7,7 +7,9 @@
 #include <QTranslator>
 #include <exception>
 
-MarvoltApplication::MarvoltApplication(int& argc, char** argv) : QApplication(argc, argv) { setupCommon(); }
+MarvoltApplication::MarvoltApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setupCommon();
+}
 
 void MarvoltApplication::setupCommon() {
     static QTranslator* tr = nullptr;

@@ -12,30 +12,47 @@ namespace Prompt {
 namespace {
 Recorder* g_recorder = nullptr;
 
-QWidget* activeParent() { return QApplication::activeWindow(); }
+QWidget* activeParent() {
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon qtIcon(Icon i) {
     switch (i) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 } // namespace
 
-Recorder* currentRecorder() { return g_recorder; }
-
-Recorder::Recorder() { g_recorder = this; }
-Recorder::~Recorder() {
-    if (g_recorder == this) g_recorder = nullptr;
+Recorder* currentRecorder() {
+    return g_recorder;
 }
-void Recorder::answer(int result) { answers_.append(result); }
-void Recorder::answerInput(const QString& text, bool ok) { inputs_.append({text, ok}); }
+
+Recorder::Recorder() {
+    g_recorder = this;
+}
+Recorder::~Recorder() {
+    if (g_recorder == this)
+        g_recorder = nullptr;
+}
+void Recorder::answer(int result) {
+    answers_.append(result);
+}
+void Recorder::answerInput(const QString& text, bool ok) {
+    inputs_.append({text, ok});
+}
 QStringList Recorder::texts() const {
     QStringList l;
-    for (const Shown& s : shown_) l << s.text;
+    for (const Shown& s : shown_)
+        l << s.text;
     return l;
 }
 void Recorder::clear() {
@@ -64,7 +81,8 @@ bool Recorder::onInput(const Shown& s, QString& value) {
         return false;
     }
     auto a = inputs_.takeFirst();
-    if (a.second) value = a.first;
+    if (a.second)
+        value = a.first;
     return a.second;
 }
 
@@ -77,12 +95,21 @@ void ShowMessage(const QString& text) {
 }
 
 int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
-    if (g_recorder) return g_recorder->onBox(Shown{Kind::Box, caption, text, buttons});
+    if (g_recorder)
+        return g_recorder->onBox(Shown{Kind::Box, caption, text, buttons});
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, activeParent());
     switch (buttons) {
-    case Buttons::Ok: box.addButton(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.addButton(QMessageBox::Ok); box.addButton(QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.addButton(QMessageBox::Yes); box.addButton(QMessageBox::No); break;
+    case Buttons::Ok:
+        box.addButton(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.addButton(QMessageBox::Ok);
+        box.addButton(QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.addButton(QMessageBox::Yes);
+        box.addButton(QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box.addButton(QMessageBox::Yes);
         box.addButton(QMessageBox::No);
@@ -90,10 +117,14 @@ int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon)
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    default: return mrCancel;
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return mrCancel;
     }
 }
 
@@ -102,12 +133,14 @@ bool Ask(const QString& text, const QString& caption, Icon icon) {
 }
 
 bool InputQuery(const QString& caption, const QString& label, QString& value, bool password) {
-    if (g_recorder) return g_recorder->onInput(Shown{Kind::Input, caption, label, Buttons::OkCancel}, value);
+    if (g_recorder)
+        return g_recorder->onInput(Shown{Kind::Input, caption, label, Buttons::OkCancel}, value);
     bool ok = false;
-    const QString v = QInputDialog::getText(activeParent(), caption, label,
-                                            password ? QLineEdit::Password : QLineEdit::Normal,
-                                            password ? QString() : value, &ok);
-    if (ok) value = v;
+    const QString v =
+        QInputDialog::getText(activeParent(), caption, label, password ? QLineEdit::Password : QLineEdit::Normal,
+                              password ? QString() : value, &ok);
+    if (ok)
+        value = v;
     return ok;
 }
 
@@ -129,7 +162,7 @@ QString DescribeDbError(int code) {
         return QStringLiteral("磁盘空间已满（或数据库已达到最大容量），数据没有保存。请腾出磁盘空间后重试。");
     case 8: // SQLITE_READONLY
         return QStringLiteral("数据库文件是只读的（或所在磁盘不允许写入），数据没有保存。");
-    case 3: // SQLITE_PERM
+    case 3:  // SQLITE_PERM
     case 23: // SQLITE_AUTH
         return QStringLiteral("没有写入数据库文件的权限，数据没有保存。");
     case 5: // SQLITE_BUSY

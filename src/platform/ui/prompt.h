@@ -44,8 +44,7 @@ void DbErrorBox(const db::DbError& e);
 // Runs a handler's work; a database error it throws ends the work and is shown
 // in the error box here, so it never travels through Qt's event dispatch.
 // False when the work was ended by an error.
-template <class F>
-bool Guarded(F&& work);
+template <class F> bool Guarded(F&& work);
 
 // ---- test side ----
 // While a recorder is installed no real box is shown: each prompt is recorded;
@@ -85,8 +84,7 @@ Recorder* currentRecorder();
 
 #include "platform/db/dberror.h"
 
-template <class F>
-bool Prompt::Guarded(F&& work) {
+template <class F> bool Prompt::Guarded(F&& work) {
     try {
         work();
         return true;
