@@ -41,8 +41,9 @@ QString DescribeDbError(int code);
 // The error box of a failed database statement: the operator reads what happened;
 // the engine's text and the statement are kept in the box's details.
 void DbErrorBox(const db::DbError& e);
-// Runs a handler's work; a database error it throws ends the work and is shown
-// in the error box here, so it never travels through Qt's event dispatch.
+// Runs a handler's work; a database (or other) error it throws ends the work and
+// is shown in the error box here, so it never travels through Qt's event dispatch
+// (Qt's frames do not unwind: what they hold would leak).
 // False when the work was ended by an error.
 template <class F> bool Guarded(F&& work);
 
@@ -90,6 +91,11 @@ template <class F> bool Prompt::Guarded(F&& work) {
         return true;
     } catch (const db::DbError& e) {
         DbErrorBox(e);
+        return false;
+    } catch (const std::exception& e) {
+        // A conversion or other error no one handled: its own text, as the
+        // application shows it.
+        ErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
 }
