@@ -612,6 +612,27 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P1' and Pjmc='机油'"_s), 1);
     }
 
+    // A damaged .xls on which the .xls library reads outside its buffers (found by
+    // fuzzing the templates): parsed apart from the program, it is only a
+    // workbook that cannot be read; nothing is written and the window stays.
+    void damagedXlsIsOnlyUnreadable() {
+        TestEnv env;
+        Arrange(env);
+        env.exec(u"insert into cl_cldab(Cphm) values('京A1')"_s);
+        const QString path = QStringLiteral(MARVOLT_TEST_DATA "/import_damaged_strings.xls");
+        Worksheet ws;
+        QString error;
+        QVERIFY(!ReadFirstWorksheet(path, &ws, &error));
+        QCOMPARE(ws.lastRow(), 0);
+        bool open = false;
+        const QStringList shown = Import(env, "BitBtn1", path, [&](TFormdyzl* w) { open = w->isVisible(); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(u"已损坏"_s) && shown[0].contains(path), qPrintable(shown[0]));
+        QVERIFY(open);
+        QCOMPARE(env.count(u"cl_cldab"_s), 1);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     // One cell on the sheet's last row is one row to import, not a million: the
     // empty rows between are not walked (no delete runs for them, so a stored
     // vehicle without a plate stays), and the progress bar moves only for it.

@@ -46,6 +46,16 @@ private Q_SLOTS:
         QVERIFY(s.details.contains(u"insert into t values(1)"_s));
     }
 
+    // An error that is not the engine's (a text that is no number) keeps its own text.
+    void conversionErrorKeepsItsText() {
+        Prompt::Recorder rec;
+        const bool ok = Prompt::Guarded([] { throw db::DbError(u"'12a' is not a valid integer value"_s); });
+        QVERIFY(!ok);
+        QCOMPARE(rec.shown().size(), 1);
+        QCOMPARE(rec.shown().first().kind, Prompt::Kind::Error);
+        QCOMPARE(rec.shown().first().text, u"'12a' is not a valid integer value"_s);
+    }
+
     // A statement on a full file, run through Guarded: the box, no exception, and
     // the work after the statement is not done.
     void guardedWorkStopsAtTheError() {

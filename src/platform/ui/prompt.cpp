@@ -187,6 +187,12 @@ QString DescribeDbError(int code) {
 }
 
 void DbErrorBox(const db::DbError& e) {
+    if (e.code() == 0) {
+        // Not the engine's: a value that does not convert, a missing field;
+        // its own text says what happened.
+        ErrorBox(e.text());
+        return;
+    }
     QString details = QStringLiteral("数据库引擎：%1").arg(e.message());
     if (e.code())
         details += QStringLiteral("（错误代码 %1）").arg(e.code());
