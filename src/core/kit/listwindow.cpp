@@ -63,7 +63,8 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
         *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
         buttonRow_->addWidget(*b.member);
         // A database error ends the click here, in the error box.
-        connect(*b.member, &QPushButton::clicked, this, [this, slot = b.slot] { Prompt::Guarded([&] { (this->*slot)(); }); });
+        connect(*b.member, &QPushButton::clicked, this,
+                [this, slot = b.slot] { Prompt::Guarded([&] { (this->*slot)(); }); });
     }
     CloseButton = make<QPushButton>(this, "CloseButton", QStringLiteral("退出"));
     buttonRow_->addWidget(CloseButton);
