@@ -240,6 +240,31 @@ private Q_SLOTS:
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 
+    // A delete the database refuses (read-only) is answered by the list window:
+    // the Chinese box, the partner still stored and listed, no exception out of the click.
+    void deleteOnAReadOnlyDatabaseShowsWhatHappened() {
+        TestEnv env;
+        addPartner(env, u"甲"_s, {});
+        WindowRegistry::open(u"TFormwlcx"_s);
+        dbhouse->qwlcx->First();
+        env.exec(u"pragma query_only=1"_s);
+        env.prompts.answer(Prompt::mrYes);
+        bool threw = false;
+        try {
+            Formwlcx->DeleteButton->click();
+        } catch (...) {
+            threw = true;
+        }
+        env.exec(u"pragma query_only=0"_s);
+        QVERIFY(!threw);
+        QCOMPARE(env.prompts.shown().size(), 2);
+        QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
+        QVERIFY2(env.prompts.last().startsWith(u"数据库文件是只读的"_s), qPrintable(env.prompts.last()));
+        QCOMPARE(env.count(u"cl_wldwb"_s, u"Gsmc='甲'"_s), 1);
+        QCOMPARE(names(dbhouse->qwlcx), QStringList{u"甲"_s});
+        QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
+    }
+
     // Cell edits are written, but not one that empties the company name.
     void gridCellEditsPassTheEditorsChecks() {
         TestEnv env;
