@@ -126,7 +126,7 @@ void TFormcsh::BitBtn1Click() {
     pg1->setRange(0, 100);
     // All tables are emptied or none: a failure rolls back what was emptied
     // before it. A table this database does not hold is passed over.
-    try {
+    const bool done = Prompt::Guarded([&] {
         db::Transaction t;
         bool debtDone = false;
         for (const Step& s : kSteps) {
@@ -137,7 +137,11 @@ void TFormcsh::BitBtn1Click() {
                             empty(s.table);
                         else
                             debtDone = true;
-                    } catch (const db::DbError&) {
+                    } catch (const db::DbError& e) {
+                        // A debt table this database lacks ends the debt steps; a
+                        // full, read-only or locked file ends the whole run.
+                        if ((e.code() & 0xff) != 1) // SQLITE_ERROR
+                            throw;
                         debtDone = true;
                     }
                 }
@@ -150,9 +154,10 @@ void TFormcsh::BitBtn1Click() {
             }
         }
         t.commit();
-    } catch (...) {
+    });
+    if (!done) {
         pg1->setValue(0);
-        throw;
+        return;
     }
     Prompt::Box(QStringLiteral("系统初始化完毕!"), QStringLiteral("系统提示"), Prompt::Buttons::Ok,
                 Prompt::Icon::Information);

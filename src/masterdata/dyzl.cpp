@@ -15,6 +15,7 @@
 #include "platform/ui/widgets.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -444,6 +445,38 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
     return true;
 }
 
+// Row 1 must carry the template's headings, column by column (trimmed), and
+// nothing beyond them: a workbook of another kind is refused before any row is
+// read. Empty when the headings match, else the message for the operator.
+QString headingMismatch(const ImportTemplate& t, const Worksheet& ws) {
+    int wrong = 0;
+    const int last = std::max<int>(int(t.headings.size()), ws.lastColumn());
+    for (int c = 1; c <= last && !wrong; ++c) {
+        const QString expected = c <= t.headings.size() ? t.headings[c - 1] : QString();
+        if (ws.text(1, c).trimmed() != expected)
+            wrong = c;
+    }
+    if (!wrong)
+        return {};
+    auto letter = [](int c) {
+        QString s;
+        for (; c > 0; c = (c - 1) / 26)
+            s.prepend(QChar(u'A' + (c - 1) % 26));
+        return s;
+    };
+    QStringList layout;
+    for (int c = 1; c <= t.headings.size(); ++c)
+        layout << letter(c) + u" "_s + t.headings[c - 1];
+    const QString expected = wrong <= t.headings.size() ? t.headings[wrong - 1] : QString();
+    const QString found = ws.text(1, wrong).trimmed();
+    return u"所选工作簿不是“%1”的格式，没有导入任何数据。\n"
+           "第1行%2列应为%3，实为%4。\n"
+           "请按“导入模板”中的“%5”编辑，第1行的标题依次为：\n%6"_s.arg(
+               QFileInfo(t.fileName).completeBaseName(), letter(wrong),
+               expected.isEmpty() ? u"空白"_s : u"“"_s + expected + u"”"_s,
+               found.isEmpty() ? u"空白"_s : u"“"_s + found + u"”"_s, t.fileName, layout.join(u"、"_s));
+}
+
 } // namespace
 
 std::vector<ImportTemplate> ImportTemplates() {
@@ -584,13 +617,25 @@ void TFormdyzl::importKind(ImportKind kind) {
         Prompt::ShowMessage(error);
         return;
     }
+    for (const ImportTemplate& t : ImportTemplates())
+        if (t.kind == kind) {
+            const QString mismatch = headingMismatch(t, ws);
+            if (!mismatch.isEmpty()) {
+                Prompt::ShowMessage(mismatch);
+                return;
+            }
+        }
     const Layout& layout = layoutOf(kind);
     const int n = ws.lastRow();
     pg1->setRange(0, std::max(n, 1));
     pg1->setValue(0);
     try {
         db::Transaction tx;
-        for (int r = 2; r <= n; ++r) {
+        // Only the rows that hold a cell: a lone cell far down the sheet is one
+        // row, not a million empty ones.
+        for (int r : ws.rows()) {
+            if (r < 2)
+                continue;
             pg1->setValue(r);
             pg1->repaint();
             if (!importRow(layout, ws, r))
@@ -601,9 +646,11 @@ void TFormdyzl::importKind(ImportKind kind) {
         pg1->setValue(0);
         Prompt::ShowMessage(e.message);
         return;
-    } catch (...) {
+    } catch (const db::DbError& e) {
+        // The transaction is rolled back: nothing of this workbook stays.
         pg1->setValue(0);
-        throw; // the database error reaches the operator; the transaction is rolled back
+        Prompt::DbErrorBox(e);
+        return;
     }
     Prompt::ShowMessage(u"导入成功"_s);
     pg1->setValue(0);

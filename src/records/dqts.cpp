@@ -391,7 +391,8 @@ TFormdqts::TFormdqts() {
 
         pg1->addTab(page, QString::fromUtf8(s.caption));
 
-        connect(this->*s.buttons[QueryBtn], &QPushButton::clicked, this, [this, t] { queryTab(t); });
+        connect(this->*s.buttons[QueryBtn], &QPushButton::clicked, this,
+                [this, t] { Prompt::Guarded([&] { queryTab(t); }); });
         connect(this->*s.buttons[ExportBtn], &QPushButton::clicked, this, [this, t] { exportTab(t); });
         connect(this->*s.buttons[BackBtn], &QPushButton::clicked, this, &TFormdqts::closeForm);
         connect(this->*s.buttons[SettleBtn], &QPushButton::clicked, this, [this, t] { settleTab(t, true); });

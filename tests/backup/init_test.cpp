@@ -158,8 +158,36 @@ private Q_SLOTS:
         QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
         QCOMPARE(env.prompts.shown().size(), 2);
         QCOMPARE(env.prompts.shown().at(1).kind, Prompt::Kind::Error);
-        QVERIFY(env.prompts.shown().at(1).text.contains(QStringLiteral("parts are locked")));
+        QCOMPARE(env.prompts.shown().at(1).text, QStringLiteral("数据不符合数据库的约束条件，没有保存。"));
+        QVERIFY(env.prompts.shown().at(1).details.contains(QStringLiteral("parts are locked")));
         QVERIFY(!env.prompts.texts().contains(kDone));
+        QCOMPARE(countEveryTable(env), before);
+        QCOMPARE(w->pg1->value(), 0);
+    }
+
+    // A database that refuses writes (a read-only file) is caught by the window
+    // itself: the box says so in Chinese, the statement is in its details, no
+    // table loses a row, and no error travels on into Qt.
+    void aReadOnlyDatabaseIsReportedByTheWindow() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QMap<QString, int> before = fillEveryTable(env);
+        env.exec(QStringLiteral("pragma query_only=1"));
+        TFormcsh* w = openInit();
+        env.prompts.answer(Prompt::mrYes);
+        bool threw = false;
+        try {
+            w->BitBtn1Click();
+        } catch (...) {
+            threw = true;
+        }
+        env.exec(QStringLiteral("pragma query_only=0"));
+        QVERIFY(!threw);
+        QCOMPARE(env.prompts.shown().size(), 2);
+        const Prompt::Shown box = env.prompts.shown().at(1);
+        QCOMPARE(box.kind, Prompt::Kind::Error);
+        QVERIFY2(box.text.startsWith(QStringLiteral("数据库文件是只读的")), qPrintable(box.text));
+        QVERIFY2(box.details.contains(QStringLiteral("delete from")), qPrintable(box.details));
         QCOMPARE(countEveryTable(env), before);
         QCOMPARE(w->pg1->value(), 0);
     }

@@ -213,7 +213,7 @@ private Q_SLOTS:
             w->Edit2->setText(u"2024-03-01"_s);
             w->Edit5->setText(u"100"_s);
             QTest::mouseClick(w->SaveButton, Qt::LeftButton);
-            QVERIFY(env.prompts.last().contains(u"credits locked"_s));
+            QVERIFY(env.prompts.shown().last().details.contains(u"credits locked"_s));
             QCOMPARE(w->Edit1->text(), u"T1"_s);
             w->Edit5->setText(u"1.2.3"_s); // not a number: the conversion error, nothing written
             QTest::mouseClick(w->SaveButton, Qt::LeftButton);
@@ -345,7 +345,7 @@ private Q_SLOTS:
             w->Edit1->setText(u"A001"_s);
             w->Edit4->setText(u"50"_s);
             QTest::mouseClick(w->SaveButton, Qt::LeftButton);
-            QVERIFY(env.prompts.last().contains(u"balance locked"_s));
+            QVERIFY(env.prompts.shown().last().details.contains(u"balance locked"_s));
             QCOMPARE(w->Edit4->text(), u"50"_s); // nothing cleared, nothing said about success
             w->CloseButton->click();
         });

@@ -58,7 +58,17 @@ QString Str(TestEnv& env, const QString& sql, const QVariantMap& p = {}) {
     return env.scalar(sql, p).toString();
 }
 
-const Rows kVehicleHeading = {{u"车牌号码"_s}};
+// Row 1 of a layout's template: the headings the import insists on.
+QList<QVariant> Heading(ImportKind kind) {
+    for (const ImportTemplate& t : ImportTemplates())
+        if (t.kind == kind) {
+            QList<QVariant> row;
+            for (const QString& h : t.headings)
+                row << h;
+            return row;
+        }
+    return {};
+}
 
 QList<QVariant> VehicleRow(const QString& plate, const QVariant& zzd, const QVariant& gmrq, const QString& brand) {
     return {plate,     brand,     u"X5"_s,  u"黑"_s,     u"轿车"_s, zzd,       5,         8.5,
@@ -157,7 +167,7 @@ private Q_SLOTS:
         TestEnv env;
         Arrange(env);
         const QString path = env.dir() + u"cars.xls"_s;
-        Rows rows = kVehicleHeading;
+        Rows rows = {Heading(ImportKind::Vehicles)};
         const QStringList cells = {u"nan"_s, u"inf"_s, u"-inf"_s, u"1e309"_s, u"1,200"_s};
         for (int i = 0; i < cells.size(); ++i)
             rows << VehicleRow(u"京N%1"_s.arg(i), cells[i], E, u"宝马"_s);
@@ -173,7 +183,7 @@ private Q_SLOTS:
         env.exec(u"insert into cl_cldab(Cphm,Clpp,Dqzt) values('沪C9','奥迪','可用')"_s);
         env.exec(u"insert into cl_cltpb(cphm,tpmc) values('京A1','front')"_s);
         const QString path = env.dir() + (xlsx ? u"cars.xlsx"_s : u"cars.xls"_s);
-        Rows rows = kVehicleHeading;
+        Rows rows = {Heading(ImportKind::Vehicles)};
         rows << VehicleRow(u" 京A1 "_s, u"abc"_s, E, u"宝马"_s)
              << VehicleRow(u"京A2"_s, 2.5, xlsx ? QVariant(QDate(2023, 6, 1)) : QVariant(u"2023-06-01"_s), u"奔驰"_s);
         QVERIFY(xlsx ? WriteXlsx(path, rows) : WriteXls(path, rows));
@@ -190,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(Str(env, u"select Gmrq || '' from cl_cldab where Cphm='京A2'"_s), u"2023-06-01 00:00:00"_s);
         QCOMPARE(env.scalar(u"select Zzd from cl_cldab where Cphm='京A2'"_s).toDouble(), 2.5);
 
-        Rows again = kVehicleHeading;
+        Rows again = {Heading(ImportKind::Vehicles)};
         again << VehicleRow(u"京A1"_s, 3, u"2022-01-02"_s, u"大众"_s);
         QVERIFY(xlsx ? WriteXlsx(path, again) : WriteXls(path, again));
         QCOMPARE(Import(env, "BitBtn1", path), QStringList{u"导入成功"_s});
@@ -215,7 +225,7 @@ private Q_SLOTS:
         const QString ygPath = env.dir() + u"yg.xlsx"_s;
         QVERIFY(WriteXlsx(
             ygPath,
-            {{u"序号"_s, u"姓名"_s},
+            {Heading(ImportKind::Employees),
              {1, u"李四"_s, u"办公室"_s, u"科长"_s, u"男"_s, u"1980-01-02"_s, u"汉"_s, u"北京"_s, u"110"_s, u"本科"_s,
               u"北大"_s, u"010-1"_s, 13900000000.0, u"a@b.c"_s, u"长安街"_s, u"2001-07-01"_s, u"好"_s},
              {2, E, u"办公室"_s}},
@@ -232,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_ygb"_s, u"Ygxm='赵六'"_s), 1);
 
         const QString dwPath = env.dir() + u"dw.xls"_s;
-        QVERIFY(WriteXls(dwPath, {{u"序号"_s},
+        QVERIFY(WriteXls(dwPath, {Heading(ImportKind::Partners),
                                   {9, u"平安保险"_s, u"保险公司"_s, u"深圳"_s, u"518000"_s, u"95511"_s, u"95512"_s,
                                    u"小王"_s, u"6222"_s, u"工行"_s, u"pa.com"_s, u"x@pa.com"_s, u"车险"_s},
                                   {10, u"  "_s, u"其它"_s}}));
@@ -258,7 +268,7 @@ private Q_SLOTS:
                                u"138"_s,   u"z@s.cn"_s, u"石家庄"_s, QDate(2010, 1, 2), u"是"_s,   u"J123"_s,
                                u"不详"_s,  u"六"_s,     u"B2"_s,     u"交警队"_s,       12,        u"2025-01-31"_s,
                                u"老司机"_s};
-        QVERIFY(WriteXlsx(path, {{u"序号"_s}, row}));
+        QVERIFY(WriteXlsx(path, {Heading(ImportKind::Drivers), row}));
         QCOMPARE(Import(env, "BitBtn4", path), QStringList{u"导入成功"_s});
         QCOMPARE(env.count(u"cl_jsyb"_s), 1);
         QCOMPARE(env.count(u"cl_jsyb"_s,
@@ -280,7 +290,7 @@ private Q_SLOTS:
         env.exec(u"insert into cl_pjb(pjbm,Pjmc,Dj) values('P1','机油',10),('P1','滤芯',20),('P2','',5),"
                  "('P2','火花塞',6)"_s);
         const QString path = env.dir() + u"pj.xls"_s;
-        QVERIFY(WriteXls(path, {{u"编码"_s},
+        QVERIFY(WriteXls(path, {Heading(ImportKind::Parts),
                                 {u"P1"_s, u"x"_s, u"机油"_s, u"5W30"_s, u"桶"_s, 35.5, u"进口"_s},
                                 {u"P2"_s, E, E, u"规格"_s},
                                 {u"P3"_s, E, u"刹车片"_s, E, u"副"_s, u"贵"_s}}));
@@ -304,7 +314,7 @@ private Q_SLOTS:
         Arrange(env);
         const QString path = env.dir() + u"nj.xlsx"_s;
         const Rows rows = {
-            {u"车牌"_s},
+            Heading(ImportKind::Inspections),
             {u"京A1"_s, u"NJ-OWN"_s, QDate(2024, 1, 10), 100, u"车管所"_s, u"张三"_s, QDate(2025, 1, 10), u"第一"_s,
              u"一车队"_s},
             {u"京A1"_s, E, u"2024-01-10"_s, 150, u"车管所二"_s, u"李四"_s, u"2025-01-31"_s, u"第二"_s, u"一车队"_s},
@@ -346,8 +356,8 @@ private Q_SLOTS:
         env.exec(u"update cl_njdqb set Sfcl='是' where riid=:r"_s, {{u"r"_s, a1}});
         Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history
         env.exec(u"insert into cl_xhmxb(riid,Cphm,Fylb,Je) values(:r,'京A1','维保费',9)"_s, {{u"r"_s, a1}});
-        QVERIFY(WriteXlsx(
-            path, {{u"车牌"_s}, {u"京A1"_s, u"NJ-NEW"_s, u"2024-01-10"_s, 120, u"所"_s, u"赵"_s, u"2025-02-01"_s}}));
+        QVERIFY(WriteXlsx(path, {Heading(ImportKind::Inspections),
+                                 {u"京A1"_s, u"NJ-NEW"_s, u"2024-01-10"_s, 120, u"所"_s, u"赵"_s, u"2025-02-01"_s}}));
         QCOMPARE(Import(env, "BitBtn7", path), QStringList{u"导入成功"_s});
         QCOMPARE(env.count(u"cl_yjjlb"_s), 2);
         QCOMPARE(env.count(u"cl_yjjlb"_s, u"iid=:r"_s, {{u"r"_s, a1}}), 0);
@@ -372,7 +382,7 @@ private Q_SLOTS:
         TestEnv env;
         Arrange(env);
         const QString path = env.dir() + u"bx.xls"_s;
-        QVERIFY(WriteXls(path, {{u"车牌"_s},
+        QVERIFY(WriteXls(path, {Heading(ImportKind::Insurance),
                                 {u"京A1"_s, u"BD1"_s, u"2024-01-01"_s, u"交强险"_s, u"平安"_s, 950, u"张三"_s, E,
                                  u"一车队"_s, u"忽略"_s, u"备注1"_s},
                                 {u"京B2"_s, u"BD2"_s, u"2024-02-01"_s, u"商业险"_s, u"人保"_s, u"x"_s, u"李四"_s,
@@ -403,7 +413,7 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_bxdqb"_s), 2);
 
         QVERIFY(WriteXls(
-            path, {{u"车牌"_s},
+            path, {Heading(ImportKind::Insurance),
                    {u"京A1"_s, u"BD1"_s, u"2024-03-01"_s, u"交强险"_s, u"太平洋"_s, 990, u"赵"_s, u"2025-03-01"_s}}));
         QCOMPARE(Import(env, "BitBtn8", path), QStringList{u"导入成功"_s});
         QCOMPARE(env.count(u"cl_bxjlb"_s, u"Bsdh='BD1'"_s), 1);
@@ -421,7 +431,7 @@ private Q_SLOTS:
         Arrange(env);
         env.exec(u"insert into cl_ygb(Ygxm) values('')"_s);
         const QString path = env.dir() + u"h.xlsx"_s;
-        QVERIFY(WriteXlsx(path, {{u"序号"_s, u"姓名"_s}}));
+        QVERIFY(WriteXlsx(path, {Heading(ImportKind::Employees)}));
         bool open = true;
         QCOMPARE(Import(env, "BitBtn3", path, [&](TFormdyzl* w) { open = w->isVisible(); }),
                  QStringList{u"导入成功"_s});
@@ -479,7 +489,7 @@ private Q_SLOTS:
         Arrange(env);
         env.exec(u"insert into cl_yjjlb(Cphm,Njrq,Njh) values('京A1','2024-01-10 00:00:00','OLD')"_s);
         const QString path = env.dir() + u"nj.xlsx"_s;
-        QVERIFY(WriteXlsx(path, {{u"车牌"_s},
+        QVERIFY(WriteXlsx(path, {Heading(ImportKind::Inspections),
                                  {u"京A1"_s, E, u"2024-01-10"_s, 100, u"所"_s, u"张"_s, u"2025-01-10"_s},
                                  {u"京B2"_s, E, date, 100, u"所"_s, u"张"_s, expiry}}));
         const QStringList shown = Import(env, "BitBtn7", path);
@@ -492,31 +502,187 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_njdqb"_s), 0);
     }
 
-    // A database error half-way leaves the database as it was before the import.
+    // A database error half-way is caught by the import itself: the error box
+    // names the failing statement in its details, and the database is as it was
+    // before the import.
     void databaseErrorRollsTheImportBack() {
         TestEnv env;
         Arrange(env);
         env.exec(u"insert into cl_bxjlb(Cphm,Bsdh) values('京A1','BD1')"_s);
         env.exec(u"drop table cl_bxdqb"_s);
         const QString path = env.dir() + u"bx.xlsx"_s;
-        QVERIFY(WriteXlsx(path, {{u"车牌"_s}, {u"京A1"_s, u"BD1"_s, u"2024-01-01"_s, u"交强险"_s, u"平安"_s, 950}}));
+        QVERIFY(WriteXlsx(path, {Heading(ImportKind::Insurance),
+                                 {u"京A1"_s, u"BD1"_s, u"2024-01-01"_s, u"交强险"_s, u"平安"_s, 950}}));
         bool threw = false;
+        bool open = false;
         Modal::intercept(u"TFormdyzl"_s, [&](QDialog* d) {
             auto* w = static_cast<TFormdyzl*>(d);
+            w->show();
             FileDialogs::queueAnswer(path);
             try {
                 w->BitBtn8Click();
-            } catch (const std::exception&) {
+            } catch (...) {
                 threw = true;
             }
+            open = w->isVisible();
             QCOMPARE(w->pg1->value(), 0);
         });
         WindowRegistry::open(u"TFormdyzl"_s);
-        QVERIFY(threw);
-        QVERIFY(!env.prompts.texts().contains(u"导入成功"_s));
+        QVERIFY(!threw);
+        QVERIFY(open);
+        QCOMPARE(env.prompts.shown().size(), 1);
+        const Prompt::Shown box = env.prompts.shown().first();
+        QCOMPARE(box.kind, Prompt::Kind::Error);
+        QCOMPARE(box.text, u"数据库操作失败，操作没有完成。"_s);
+        QVERIFY2(box.details.contains(u"cl_bxdqb"_s) && box.details.contains(u"SQL："_s), qPrintable(box.details));
         QCOMPARE(env.count(u"cl_bxjlb"_s), 1);
         QCOMPARE(env.scalar(u"select count(*) from cl_bxjlb where Bsdh='BD1' and Tbje=0"_s).toInt(), 1);
         QCOMPARE(env.count(u"cl_xhmxb"_s), 0);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // A full disk (the database may not grow) ends the import in the Chinese box
+    // that says so; nothing of the workbook is kept.
+    void fullDiskEndsTheImportWithItsMessage() {
+        TestEnv env;
+        Arrange(env);
+        env.exec(u"insert into cl_cldab(Cphm,Clpp) values('京A1','奥迪')"_s);
+        const QString path = env.dir() + u"cars.xlsx"_s;
+        Rows rows = {Heading(ImportKind::Vehicles)};
+        // Enough rows to need pages the file may no longer take.
+        for (int i = 0; i < 400; ++i)
+            rows << VehicleRow(u"京B%1"_s.arg(i), 1, u"2023-01-01"_s, QString(200, QChar(u'车')));
+        rows << VehicleRow(u"京A1"_s, 1, u"2023-01-01"_s, u"宝马"_s);
+        QVERIFY(WriteXlsx(path, rows));
+        const int pages = env.scalar(u"pragma page_count"_s).toInt();
+        env.exec(u"pragma max_page_count=%1"_s.arg(pages + 2));
+        const QStringList shown = Import(env, "BitBtn1", path);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
+        QVERIFY2(shown[0].startsWith(u"磁盘空间已满"_s), qPrintable(shown[0]));
+        QVERIFY(env.prompts.shown().last().details.contains(u"insert into cl_cldab"_s));
+        env.exec(u"pragma max_page_count=1073741823"_s);
+        QCOMPARE(env.count(u"cl_cldab"_s), 1);
+        QCOMPARE(Str(env, u"select Clpp from cl_cldab"_s), u"奥迪"_s);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // A workbook whose row 1 is not the template's headings, column by column, is
+    // refused before anything is written; the message names the expected layout.
+    // Blanks around a heading do not matter.
+    void workbookOfAnotherKindIsRefused_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("vehicles into insurance")
+            << int(ImportKind::Vehicles) << u"BitBtn8"_s << u"保险记录格式"_s << u"A 车牌号码、B 保单号"_s;
+        QTest::newRow("employees into vehicles")
+            << int(ImportKind::Employees) << u"BitBtn1"_s << u"车辆信息导入格式"_s << u"A 车牌号码、B 车辆品牌"_s;
+        QTest::newRow("drivers into employees")
+            << int(ImportKind::Drivers) << u"BitBtn3"_s << u"员工信息导入格式"_s << u"B 员工姓名"_s;
+        QTest::newRow("parts into partners")
+            << int(ImportKind::Parts) << u"BitBtn5"_s << u"往来单位导入格式"_s << u"B 单位名称"_s;
+        QTest::newRow("no heading row") << -1 << u"BitBtn6"_s << u"配件信息导入格式"_s << u"A 配件编码"_s;
+        QTest::newRow("an extra column") << -2 << u"BitBtn6"_s << u"配件信息导入格式"_s << u"第1行H列应为空白"_s;
+    }
+    void workbookOfAnotherKindIsRefused() {
+        QFETCH(int, kind);
+        QFETCH(QString, button);
+        QFETCH(QString, heading);
+        QFETCH(QString, cell);
+        TestEnv env;
+        Arrange(env);
+        env.exec(u"insert into cl_cldab(Cphm) values('1')"_s);
+        env.exec(u"insert into cl_pjb(pjbm,Pjmc) values('1','张三')"_s);
+        const QString path = env.dir() + u"other.xls"_s;
+        Rows rows;
+        if (kind >= 0)
+            rows << Heading(ImportKind(kind));
+        else if (kind == -2)
+            rows << (Heading(ImportKind::Parts) << u"多余"_s);
+        rows << QList<QVariant>{u"1"_s, u"张三"_s, u"办公室"_s, u"BD9"_s, u"平安"_s, 100};
+        QVERIFY(WriteXls(path, rows));
+        bool open = false;
+        const QStringList shown =
+            Import(env, button.toLatin1().constData(), path, [&](TFormdyzl* w) { open = w->isVisible(); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(u"不是“"_s + heading + u"”的格式"_s) && shown[0].contains(cell) &&
+                     shown[0].contains(u"没有导入任何数据"_s),
+                 qPrintable(shown[0]));
+        QVERIFY(open);
+        QCOMPARE(env.count(u"cl_cldab"_s), 1);
+        QCOMPARE(env.count(u"cl_pjb"_s), 1);
+        for (const char* table : {"cl_ygb", "cl_jsyb", "cl_wldwb", "cl_bxjlb", "cl_xhmxb", "cl_bxdqb"})
+            QCOMPARE(env.count(QLatin1String(table)), 0);
+        QCOMPARE(env.unexpected(), QString());
+
+        // The same headings with blanks around them are the template's.
+        Rows padded = {};
+        QList<QVariant> h;
+        for (const QVariant& v : Heading(ImportKind::Parts))
+            h << u"  "_s + v.toString() + u" "_s;
+        padded << h << QList<QVariant>{u"P1"_s, E, u"机油"_s};
+        QVERIFY(WriteXls(path, padded));
+        QCOMPARE(Import(env, "BitBtn6", path), QStringList{u"导入成功"_s});
+        QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P1' and Pjmc='机油'"_s), 1);
+    }
+
+    // A damaged .xls on which the .xls library reads outside its buffers (found by
+    // fuzzing the templates): parsed apart from the program, it is only a
+    // workbook that cannot be read; nothing is written and the window stays.
+    void damagedXlsIsOnlyUnreadable() {
+        TestEnv env;
+        Arrange(env);
+        env.exec(u"insert into cl_cldab(Cphm) values('京A1')"_s);
+        const QString path = QStringLiteral(MARVOLT_TEST_DATA "/import_damaged_strings.xls");
+        Worksheet ws;
+        QString error;
+        QVERIFY(!ReadFirstWorksheet(path, &ws, &error));
+        QCOMPARE(ws.lastRow(), 0);
+        bool open = false;
+        const QStringList shown = Import(env, "BitBtn1", path, [&](TFormdyzl* w) { open = w->isVisible(); });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(u"已损坏"_s) && shown[0].contains(path), qPrintable(shown[0]));
+        QVERIFY(open);
+        QCOMPARE(env.count(u"cl_cldab"_s), 1);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // One cell on the sheet's last row is one row to import, not a million: the
+    // empty rows between are not walked (no delete runs for them, so a stored
+    // vehicle without a plate stays), and the progress bar moves only for it.
+    void loneCellOnTheLastRowIsOneRow() {
+        TestEnv env;
+        Arrange(env);
+        env.exec(u"insert into cl_cldab(Cphm,Clpp) values('','无牌')"_s);
+        QString head;
+        const QList<QVariant> h = Heading(ImportKind::Vehicles);
+        for (int c = 0; c < h.size(); ++c)
+            head += u"<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>"_s.arg(QString(QChar(u'A' + c)) + u"1"_s,
+                                                                                h[c].toString());
+        const QString sheet =
+            u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+            "<row r=\"1\">%1</row>"
+            "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>京Z9</t></is></c></row>"
+            "</sheetData></worksheet>"_s.arg(head);
+        const QString path = env.dir() + u"lone.xlsx"_s;
+        QVERIFY(WriteXlsx(path, {{u"x"_s}}, {}, {{u"xl/worksheets/sheet1.xml"_s, sheet.toUtf8()}}));
+        int moves = 0;
+        Modal::intercept(u"TFormdyzl"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormdyzl*>(d);
+            QObject::connect(w->pg1, &QProgressBar::valueChanged, w, [&moves] { ++moves; });
+            FileDialogs::queueAnswer(path);
+            w->BitBtn1->click();
+        });
+        WindowRegistry::open(u"TFormdyzl"_s);
+        QVERIFY2(moves <= 3, qPrintable(QString::number(moves)));
+        QCOMPARE(env.prompts.texts(), QStringList{u"导入成功"_s});
+        QCOMPARE(env.count(u"cl_cldab"_s), 2);
+        QCOMPARE(env.count(u"cl_cldab"_s, u"Cphm='京Z9'"_s), 1);
+        QCOMPARE(env.count(u"cl_cldab"_s, u"Cphm='' and Clpp='无牌'"_s), 1);
+        QCOMPARE(env.unexpected(), QString());
     }
 };
 

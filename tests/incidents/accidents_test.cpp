@@ -189,7 +189,9 @@ private Q_SLOTS:
         const QByteArray jpeg = Bytes(Data("drivers_photo.jpg"));
         const int a = AddAccident(env, u"京A1"_s, u"2024-05-01"_s);
         AddPhoto(env, a, jpeg);
+        Clock::pin(QDateTime(Today, QTime(9, 30))); // the list opens on the accident's month
         TFormsgcx* w = OpenList();
+        w->DBGrid1->clickRow(0);
         OnDialog<TFormxgsg>("TFormxgsg", [&](TFormxgsg* x) {
             x->Edit5->setText(u"新地点"_s);
             x->Edit14->setText(Data("drivers_corrupt.jpg"));

@@ -8,6 +8,7 @@
 #include "masterdata/wlgl.h"
 #include "masterdata/xgwldw.h"
 #include "masterdata/xzwldw.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 
@@ -76,6 +77,68 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_wldwb"_s, u"Gsmc='无类型' and Dwlx=''"_s), 1);
         QCOMPARE(env.count(u"cl_wldwb"_s), 3);
         QCOMPARE(names(dbhouse->qwlcx).size(), 3); // the list shows every partner again
+        QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
+    }
+
+    // A database that refuses the write (read-only, or a full disk) is answered
+    // by the editor itself: the Chinese box that says which, the statement in its
+    // details, nothing stored, the typed fields kept, the window still open.
+    void saveOnARefusingDatabaseShowsWhatHappened_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("statement");
+        // A read-only file already refuses the write lock the save takes first.
+        QTest::newRow("read-only") << false << u"数据库文件是只读的"_s << u"begin immediate"_s;
+        QTest::newRow("disk full") << true << u"磁盘空间已满"_s << u"cl_wldwb"_s;
+    }
+    void saveOnARefusingDatabaseShowsWhatHappened() {
+        QFETCH(bool, full);
+        QFETCH(QString, message);
+        QFETCH(QString, statement);
+        TestEnv env;
+        WindowRegistry::open(u"TFormwlcx"_s);
+        if (full) {
+            // The file may not grow, and its pages are filled to the brim.
+            env.exec(u"pragma max_page_count=%1"_s.arg(env.scalar(u"pragma page_count"_s).toInt()));
+            for (int i = 0;; ++i) {
+                try {
+                    env.exec(u"insert into cl_wldwb(Gsmc) values(:n)"_s, {{u"n"_s, QString::number(i)}});
+                } catch (const db::DbError &e) {
+                    QCOMPARE(e.code() & 0xff, 13);
+                    break;
+                }
+            }
+        } else {
+            env.exec(u"pragma query_only=1"_s);
+        }
+        const int before = env.count(u"cl_wldwb"_s);
+        bool threw = false, open = false;
+        QString kept;
+        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog *d) {
+            auto *w = static_cast<TFormxzwldw *>(d);
+            w->edit(u"Edit1"_s)->setText(u"西湖汽修有限公司"_s);
+            w->edit(u"Edit5"_s)->setText(u"0571-88888888"_s);
+            try {
+                w->SaveButton->click();
+            } catch (...) {
+                threw = true;
+            }
+            kept = w->edit(u"Edit1"_s)->text();
+            open = w->isVisible();
+            w->CloseButton->click();
+        });
+        Formwlcx->AddButton->click();
+        env.exec(u"pragma query_only=0"_s);
+        QVERIFY(!threw);
+        QVERIFY(open);
+        QCOMPARE(kept, u"西湖汽修有限公司"_s);
+        QCOMPARE(env.prompts.shown().size(), 1);
+        const Prompt::Shown box = env.prompts.shown().first();
+        QCOMPARE(box.kind, Prompt::Kind::Error);
+        QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
+        QVERIFY2(box.details.contains(statement), qPrintable(box.details));
+        QCOMPARE(env.count(u"cl_wldwb"_s), before);
+        QCOMPARE(env.count(u"cl_wldwb"_s, u"Gsmc='西湖汽修有限公司'"_s), 0);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 
@@ -177,6 +240,31 @@ private Q_SLOTS:
         QCOMPARE(env.prompts.last(), u"您确定要删除甲记录吗？"_s);
         QCOMPARE(names(dbhouse->qwlcx), QStringList{u"乙"_s});
         QCOMPARE(Formwlcx->panelText(1), u"1"_s);
+        QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
+    }
+
+    // A delete the database refuses (read-only) is answered by the list window:
+    // the Chinese box, the partner still stored and listed, no exception out of the click.
+    void deleteOnAReadOnlyDatabaseShowsWhatHappened() {
+        TestEnv env;
+        addPartner(env, u"甲"_s, {});
+        WindowRegistry::open(u"TFormwlcx"_s);
+        dbhouse->qwlcx->First();
+        env.exec(u"pragma query_only=1"_s);
+        env.prompts.answer(Prompt::mrYes);
+        bool threw = false;
+        try {
+            Formwlcx->DeleteButton->click();
+        } catch (...) {
+            threw = true;
+        }
+        env.exec(u"pragma query_only=0"_s);
+        QVERIFY(!threw);
+        QCOMPARE(env.prompts.shown().size(), 2);
+        QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
+        QVERIFY2(env.prompts.last().startsWith(u"数据库文件是只读的"_s), qPrintable(env.prompts.last()));
+        QCOMPARE(env.count(u"cl_wldwb"_s, u"Gsmc='甲'"_s), 1);
+        QCOMPARE(names(dbhouse->qwlcx), QStringList{u"甲"_s});
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 

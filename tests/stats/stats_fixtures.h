@@ -120,11 +120,13 @@ inline QString Panels(StatsWindow* w) {
 inline report::Document Preview(QPushButton* button, bool* shown = nullptr) {
     report::Document doc;
     bool seen = false;
-    Modal::intercept(u"TReportPreview"_s, [&](QDialog* d) {
+    const int ticket = Modal::intercept(u"TReportPreview"_s, [&](QDialog* d) {
         doc = static_cast<TReportPreview*>(d)->document();
         seen = true;
     });
     button->click();
+    // No preview came: the intercept must not outlive this frame.
+    Modal::withdraw(ticket);
     if (shown)
         *shown = seen;
     return doc;

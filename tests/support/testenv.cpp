@@ -42,6 +42,13 @@ TestEnv::TestEnv(bool connectNow) : tmp_(std::make_unique<QTemporaryDir>()) {
 }
 
 TestEnv::~TestEnv() {
+    // An intercept no window used would answer a later test's window with this
+    // test's (gone) variables: it fails the test and goes.
+    const QStringList pending = Modal::pendingIntercepts();
+    Modal::clearIntercepts();
+    if (!pending.isEmpty() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(QStringLiteral("modal intercepts never used: ") + pending.join(QStringLiteral(", "))),
+                     __FILE__, __LINE__);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         w->close();
         w->deleteLater();

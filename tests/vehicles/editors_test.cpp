@@ -223,7 +223,9 @@ private Q_SLOTS:
         ChooseInstitution(&w, u"DW-C"_s);
         TypeVehicle(&w, u"京C1"_s);
         env.exec(u"create trigger refuse_picture before insert on cl_cltpb begin select raise(abort,'refused'); end"_s);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, w.save());
+        QVERIFY(!w.save()); // the save ends in the error box, not in an exception
+        QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
+        QVERIFY(env.prompts.shown().last().details.contains(u"refused"_s));
         QCOMPARE(env.count(u"cl_cldab"_s), 0);
         QCOMPARE(Sycls(env, u"DW-C"_s), 0);
         QCOMPARE(env.count(u"cl_fzb"_s), 0);

@@ -365,7 +365,7 @@ private Q_SLOTS:
         w.Edit6->setText(u"100"_s);
         w.Edit9->setText(u"900"_s);
         QTest::mouseClick(w.spSkinButton2, Qt::LeftButton);
-        QVERIFY(env.prompts.last().contains(u"ledger locked"_s));
+        QVERIFY(env.prompts.shown().last().details.contains(u"ledger locked"_s));
         QCOMPARE(env.count(u"cl_jyjlb"_s), 0);
         QCOMPARE(CardBalance(env, u"YK01"_s), 500.0);
         QCOMPARE(VehicleValue(env, u"sclc"_s, u"京A100"_s).toDouble(), 100.0);

@@ -649,13 +649,19 @@ bool Editor::checksPass() {
 }
 
 bool Editor::save() {
-    if (!checksPass())
-        return false;
+    // A database error ends the save here, in the error box: the write is rolled
+    // back and the fields keep what the operator typed. The write takes the
+    // write lock first, so what it tests under the lock no other program changes.
+    bool written = false;
     QString refusal;
-    {
-        db::Transaction t(db::Transaction::Immediate);
-        refusal = refusalUnderLock();
-        if (refusal.isEmpty()) {
+    const bool ok = Prompt::Guarded([&] {
+        if (!checksPass())
+            return;
+        {
+            db::Transaction t(db::Transaction::Immediate);
+            refusal = refusalUnderLock();
+            if (!refusal.isEmpty())
+                return; // rolled back; the refusal is shown once the lock is released
             if (!writeSql_.isEmpty()) {
                 bindParams(dbhouse->qins, writeSql_);
                 dbhouse->qins->ExecSQL();
@@ -663,22 +669,25 @@ bool Editor::save() {
             afterWrite();
             t.commit();
         }
-    }
+        written = true;
+        for (const Reload &r : reloads_) {
+            if (r.sql.isEmpty()) {
+                Reopen(r.q, {}, r.last);
+                continue;
+            }
+            bindParams(r.q, r.sql); // parameters from the fields, as the write had them
+            r.q->Open();
+            if (r.last)
+                r.q->Last();
+        }
+        afterSave();
+    });
     if (!refusal.isEmpty()) {
         Prompt::ShowMessage(refusal);
         return false;
     }
-    for (const Reload &r : reloads_) {
-        if (r.sql.isEmpty()) {
-            Reopen(r.q, {}, r.last);
-            continue;
-        }
-        bindParams(r.q, r.sql); // parameters from the fields, as the write had them
-        r.q->Open();
-        if (r.last)
-            r.q->Last();
-    }
-    afterSave();
+    if (!ok || !written)
+        return false;
     if (mode_ == Mode::Add) {
         clearFields();
         focusFirst();

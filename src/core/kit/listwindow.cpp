@@ -64,7 +64,9 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     for (const B &b : all) {
         *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
         buttonRow_->addWidget(*b.member);
-        connect(*b.member, &QPushButton::clicked, this, b.slot);
+        // A database error ends the click here, in the error box.
+        connect(*b.member, &QPushButton::clicked, this,
+                [this, slot = b.slot] { Prompt::Guarded([&] { (this->*slot)(); }); });
     }
     CloseButton = make<QPushButton>(this, "CloseButton", QStringLiteral("退出"));
     buttonRow_->addWidget(CloseButton);
@@ -148,7 +150,7 @@ void ListWindow::wheelToKeys() {
     GridWheelToKeys(DBGrid1);
 }
 void ListWindow::doubleClickModifies() {
-    connect(DBGrid1, &DBGrid::rowDoubleClicked, this, [this](int) { ModifyClick(); });
+    connect(DBGrid1, &DBGrid::rowDoubleClicked, this, [this](int) { Prompt::Guarded([this] { ModifyClick(); }); });
 }
 
 QString ListWindow::panelText(int i) const {

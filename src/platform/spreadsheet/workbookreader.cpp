@@ -2,13 +2,22 @@
 
 #include "platform/db/textfmt.h"
 
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QVector>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <freexl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 // ---- the sheet ----
@@ -23,6 +32,16 @@ void Worksheet::set(int row, int col, const WorkbookCell& c) {
     cells_.insert(key(row, col), c);
     lastRow_ = std::max(lastRow_, row);
     lastCol_ = std::max(lastCol_, col);
+}
+
+QList<int> Worksheet::rows() const {
+    QList<int> out;
+    out.reserve(cells_.size());
+    for (auto it = cells_.keyBegin(); it != cells_.keyEnd(); ++it)
+        out << int(*it >> 16);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 void Worksheet::clear() {
@@ -208,6 +227,127 @@ bool readXls(const QString& path, Worksheet* out, QString* error) {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+// A sheet as bytes, to carry it out of the process that parsed it.
+class WorksheetWire {
+public:
+    static QByteArray pack(bool ok, const QString& error, const Worksheet& ws) {
+        QByteArray b;
+        QDataStream ds(&b, QIODevice::WriteOnly);
+        ds << quint32(0x4D565842) << ok << error << quint32(ws.cells_.size());
+        for (auto it = ws.cells_.cbegin(); it != ws.cells_.cend(); ++it)
+            ds << it.key() << quint8(it->type) << it->text << it->number << it->date;
+        return b;
+    }
+    static bool unpack(const QByteArray& b, bool* ok, QString* error, Worksheet* ws) {
+        QDataStream ds(b);
+        quint32 magic = 0, n = 0;
+        ds >> magic >> *ok >> *error >> n;
+        if (magic != 0x4D565842 || ds.status() != QDataStream::Ok)
+            return false;
+        for (quint32 i = 0; i < n; ++i) {
+            quint64 key = 0;
+            quint8 type = 0;
+            WorkbookCell c;
+            ds >> key >> type >> c.text >> c.number >> c.date;
+            const int row = int(key >> 16);
+            const int col = int(key & 0xffff);
+            if (ds.status() != QDataStream::Ok || type > quint8(WorkbookCell::Type::Error) || row < 1 ||
+                row > WorkbookMaxRows || col < 1 || col > WorkbookMaxColumns)
+                return false;
+            c.type = WorkbookCell::Type(type);
+            ws->set(row, col, c);
+        }
+        return ds.status() == QDataStream::Ok && ds.atEnd();
+    }
+};
+
+namespace {
+
+// The .xls library is not safe against every damaged file, so it parses in a
+// child process: whatever a file does to it there, this process only learns
+// that the file cannot be read. A child that takes longer than this is ended.
+constexpr int XlsParseSeconds = 60;
+
+bool readXlsIsolated(const QString& path, Worksheet* out, QString* error) {
+    const QString damaged = QStringLiteral("Excel工作簿已损坏或格式不受支持，无法读取：%1").arg(path);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = damaged;
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        *error = damaged;
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        Worksheet ws;
+        QString err;
+        const bool ok = readXls(path, &ws, &err);
+        const QByteArray b = WorksheetWire::pack(ok, err, ws);
+        qsizetype at = 0;
+        while (at < b.size()) {
+            const ssize_t n = ::write(fds[1], b.constData() + at, size_t(b.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(3);
+            at += n;
+        }
+        _exit(0); // no exit handlers: they belong to the parent
+    }
+    ::close(fds[1]);
+    QByteArray data;
+    QDeadlineTimer deadline(XlsParseSeconds * 1000);
+    bool timedOut = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0) {
+            if (deadline.hasExpired()) {
+                timedOut = true;
+                break;
+            }
+            continue;
+        }
+        char buf[65536];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(buf, n);
+    }
+    ::close(fds[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    bool ok = false;
+    QString childError;
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !WorksheetWire::unpack(data, &ok, &childError, out)) {
+        qWarning("workbook reader: the .xls parse of a damaged file ended abnormally (status %d%s)", status,
+                 timedOut ? ", timed out" : "");
+        out->clear();
+        *error = damaged;
+        return false;
+    }
+    if (!ok) {
+        out->clear();
+        *error = childError;
+    }
+    return ok;
 }
 
 // ---- .xlsx through libzip ----
@@ -596,7 +736,7 @@ bool ReadFirstWorksheet(const QString& path, Worksheet* out, QString* error) {
     const QByteArray magic = f.read(8);
     f.close();
     if (magic.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        return readXls(path, out, error);
+        return readXlsIsolated(path, out, error);
     if (magic.startsWith("PK\x03\x04"))
         return readXlsx(path, out, error);
     *error = QStringLiteral("该文件不是Excel工作簿（.xls或.xlsx），无法读取：%1").arg(path);

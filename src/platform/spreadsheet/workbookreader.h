@@ -25,11 +25,14 @@ public:
     // "yyyy-MM-dd" (with " H:mm:ss" when they hold a time), a time alone "H:mm:ss",
     // booleans "TRUE"/"FALSE", empty cells "". Not trimmed.
     QString text(int row, int col) const;
+    // The numbers of the rows that hold at least one cell, in ascending order.
+    QList<int> rows() const;
 
     void set(int row, int col, const WorkbookCell& c);
     void clear();
 
 private:
+    friend class WorksheetWire;
     static quint64 key(int row, int col) { return (quint64(row) << 16) | quint64(col); }
     QHash<quint64, WorkbookCell> cells_;
     int lastRow_ = 0;

@@ -7,7 +7,9 @@
 #include <QTranslator>
 #include <exception>
 
-MarvoltApplication::MarvoltApplication(int& argc, char** argv) : QApplication(argc, argv) { setupCommon(); }
+MarvoltApplication::MarvoltApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setupCommon();
+}
 
 void MarvoltApplication::setupCommon() {
     static QTranslator* tr = nullptr;
@@ -23,7 +25,8 @@ bool MarvoltApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {
-        Prompt::ErrorBox(e.text());
+        // A last resort only: handlers catch their database errors themselves.
+        Prompt::DbErrorBox(e);
     } catch (const std::exception& e) {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
     }

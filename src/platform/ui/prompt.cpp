@@ -1,5 +1,7 @@
 #include "prompt.h"
 
+#include "platform/db/dberror.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -10,30 +12,47 @@ namespace Prompt {
 namespace {
 Recorder* g_recorder = nullptr;
 
-QWidget* activeParent() { return QApplication::activeWindow(); }
+QWidget* activeParent() {
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon qtIcon(Icon i) {
     switch (i) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 } // namespace
 
-Recorder* currentRecorder() { return g_recorder; }
-
-Recorder::Recorder() { g_recorder = this; }
-Recorder::~Recorder() {
-    if (g_recorder == this) g_recorder = nullptr;
+Recorder* currentRecorder() {
+    return g_recorder;
 }
-void Recorder::answer(int result) { answers_.append(result); }
-void Recorder::answerInput(const QString& text, bool ok) { inputs_.append({text, ok}); }
+
+Recorder::Recorder() {
+    g_recorder = this;
+}
+Recorder::~Recorder() {
+    if (g_recorder == this)
+        g_recorder = nullptr;
+}
+void Recorder::answer(int result) {
+    answers_.append(result);
+}
+void Recorder::answerInput(const QString& text, bool ok) {
+    inputs_.append({text, ok});
+}
 QStringList Recorder::texts() const {
     QStringList l;
-    for (const Shown& s : shown_) l << s.text;
+    for (const Shown& s : shown_)
+        l << s.text;
     return l;
 }
 void Recorder::clear() {
@@ -62,7 +81,8 @@ bool Recorder::onInput(const Shown& s, QString& value) {
         return false;
     }
     auto a = inputs_.takeFirst();
-    if (a.second) value = a.first;
+    if (a.second)
+        value = a.first;
     return a.second;
 }
 
@@ -75,12 +95,21 @@ void ShowMessage(const QString& text) {
 }
 
 int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
-    if (g_recorder) return g_recorder->onBox(Shown{Kind::Box, caption, text, buttons});
+    if (g_recorder)
+        return g_recorder->onBox(Shown{Kind::Box, caption, text, buttons});
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, activeParent());
     switch (buttons) {
-    case Buttons::Ok: box.addButton(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.addButton(QMessageBox::Ok); box.addButton(QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.addButton(QMessageBox::Yes); box.addButton(QMessageBox::No); break;
+    case Buttons::Ok:
+        box.addButton(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.addButton(QMessageBox::Ok);
+        box.addButton(QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.addButton(QMessageBox::Yes);
+        box.addButton(QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box.addButton(QMessageBox::Yes);
         box.addButton(QMessageBox::No);
@@ -88,10 +117,14 @@ int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon)
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    default: return mrCancel;
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return mrCancel;
     }
 }
 
@@ -100,21 +133,72 @@ bool Ask(const QString& text, const QString& caption, Icon icon) {
 }
 
 bool InputQuery(const QString& caption, const QString& label, QString& value, bool password) {
-    if (g_recorder) return g_recorder->onInput(Shown{Kind::Input, caption, label, Buttons::OkCancel}, value);
+    if (g_recorder)
+        return g_recorder->onInput(Shown{Kind::Input, caption, label, Buttons::OkCancel}, value);
     bool ok = false;
-    const QString v = QInputDialog::getText(activeParent(), caption, label,
-                                            password ? QLineEdit::Password : QLineEdit::Normal,
-                                            password ? QString() : value, &ok);
-    if (ok) value = v;
+    const QString v =
+        QInputDialog::getText(activeParent(), caption, label, password ? QLineEdit::Password : QLineEdit::Normal,
+                              password ? QString() : value, &ok);
+    if (ok)
+        value = v;
     return ok;
 }
 
-void ErrorBox(const QString& text) {
+void ErrorBox(const QString& text, const QString& details) {
     if (g_recorder) {
-        g_recorder->onBox(Shown{Kind::Error, QApplication::applicationName(), text, Buttons::Ok});
+        g_recorder->onBox(Shown{Kind::Error, QApplication::applicationName(), text, Buttons::Ok, details});
         return;
     }
-    QMessageBox::critical(activeParent(), QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, activeParent());
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
+}
+
+QString DescribeDbError(int code) {
+    // The primary result code; extended codes keep it in their low byte.
+    switch (code & 0xff) {
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘空间已满（或数据库已达到最大容量），数据没有保存。请腾出磁盘空间后重试。");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("数据库文件是只读的（或所在磁盘不允许写入），数据没有保存。");
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("没有写入数据库文件的权限，数据没有保存。");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("数据库文件正被其他程序锁定，操作没有完成。请稍后重试。");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("数据库文件已损坏，操作没有完成。请从备份恢复数据。");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写数据库文件时发生磁盘错误，操作没有完成。");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("无法打开数据库文件，操作没有完成。");
+    case 7: // SQLITE_NOMEM
+        return QStringLiteral("内存不足，操作没有完成。");
+    case 19: // SQLITE_CONSTRAINT
+        return QStringLiteral("数据不符合数据库的约束条件，没有保存。");
+    case 18: // SQLITE_TOOBIG
+        return QStringLiteral("数据太大，无法保存。");
+    default:
+        return QStringLiteral("数据库操作失败，操作没有完成。");
+    }
+}
+
+void DbErrorBox(const db::DbError& e) {
+    if (e.code() == 0) {
+        // Not the engine's: a value that does not convert, a missing field;
+        // its own text says what happened.
+        ErrorBox(e.text());
+        return;
+    }
+    QString details = QStringLiteral("数据库引擎：%1").arg(e.message());
+    if (e.code())
+        details += QStringLiteral("（错误代码 %1）").arg(e.code());
+    if (!e.sql().isEmpty())
+        details += QStringLiteral("\nSQL：%1").arg(e.sql());
+    ErrorBox(DescribeDbError(e.code()), details);
 }
 
 } // namespace Prompt

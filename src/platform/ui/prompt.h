@@ -4,6 +4,9 @@
 #include <functional>
 
 class QWidget;
+namespace db {
+class DbError;
+}
 
 // Every message box, question box and input box goes through here, so tests
 // can answer them and read what was shown. Results use the VCL values.
@@ -19,6 +22,7 @@ struct Shown {
     QString caption;
     QString text;
     Buttons buttons;
+    QString details = {}; // error boxes: the engine's text and the failing statement
 };
 
 // ShowMessage: the text with an OK button, the application title as caption.
@@ -30,7 +34,18 @@ bool Ask(const QString& text, const QString& caption, Icon icon = Icon::Question
 // InputQuery: false when cancelled; value holds the default and receives the answer.
 bool InputQuery(const QString& caption, const QString& label, QString& value, bool password = false);
 // The error box of an error no handler dealt with.
-void ErrorBox(const QString& text);
+void ErrorBox(const QString& text, const QString& details = {});
+// What a failed database statement means for the operator, from the engine's
+// result code: disk full, read-only file, file locked, damaged file ...
+QString DescribeDbError(int code);
+// The error box of a failed database statement: the operator reads what happened;
+// the engine's text and the statement are kept in the box's details.
+void DbErrorBox(const db::DbError& e);
+// Runs a handler's work; a database (or other) error it throws ends the work and
+// is shown in the error box here, so it never travels through Qt's event dispatch
+// (Qt's frames do not unwind: what they hold would leak).
+// False when the work was ended by an error.
+template <class F> bool Guarded(F&& work);
 
 // ---- test side ----
 // While a recorder is installed no real box is shown: each prompt is recorded;
@@ -67,3 +82,20 @@ private:
 Recorder* currentRecorder();
 
 } // namespace Prompt
+
+#include "platform/db/dberror.h"
+
+template <class F> bool Prompt::Guarded(F&& work) {
+    try {
+        work();
+        return true;
+    } catch (const db::DbError& e) {
+        DbErrorBox(e);
+        return false;
+    } catch (const std::exception& e) {
+        // A conversion or other error no one handled: its own text, as the
+        // application shows it.
+        ErrorBox(QString::fromUtf8(e.what()));
+        return false;
+    }
+}

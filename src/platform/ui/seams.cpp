@@ -11,8 +11,13 @@
 namespace Modal {
 namespace {
 bool g_test = false;
-QHash<QString, QList<Handler>>& handlers() {
-    static QHash<QString, QList<Handler>> h;
+struct Pending {
+    int ticket;
+    Handler handler;
+};
+int g_ticket = 0;
+QHash<QString, QList<Pending>>& handlers() {
+    static QHash<QString, QList<Pending>> h;
     return h;
 }
 } // namespace
@@ -25,9 +30,32 @@ QStringList& shownClasses() {
     static QStringList l;
     return l;
 }
-void setTestMode(bool on) { g_test = on; }
-bool testMode() { return g_test; }
-void intercept(const QString& className, Handler h) { handlers()[className].append(std::move(h)); }
+void setTestMode(bool on) {
+    g_test = on;
+}
+bool testMode() {
+    return g_test;
+}
+int intercept(const QString& className, Handler h) {
+    handlers()[className].append({++g_ticket, std::move(h)});
+    return g_ticket;
+}
+bool withdraw(int ticket) {
+    for (auto& list : handlers())
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].ticket == ticket) {
+                list.removeAt(i);
+                return true;
+            }
+    return false;
+}
+QStringList pendingIntercepts() {
+    QStringList l;
+    for (auto it = handlers().cbegin(); it != handlers().cend(); ++it)
+        for (qsizetype i = 0; i < it->size(); ++i)
+            l << it.key();
+    return l;
+}
 void clearIntercepts() {
     handlers().clear();
     unexpected().clear();
@@ -35,7 +63,8 @@ void clearIntercepts() {
 }
 
 int exec(QDialog* dlg) {
-    if (!g_test) return dlg->exec();
+    if (!g_test)
+        return dlg->exec();
     const QString cls = QString::fromLatin1(dlg->metaObject()->className());
     shownClasses() << cls;
     auto it = handlers().find(cls);
@@ -43,11 +72,12 @@ int exec(QDialog* dlg) {
         unexpected() << cls;
         return QDialog::Rejected;
     }
-    Handler h = it->takeFirst();
+    Handler h = it->takeFirst().handler;
     dlg->setResult(QDialog::Rejected);
     dlg->show(); // runs the window's show-time work
     h(dlg);
-    if (dlg->isVisible()) dlg->done(QDialog::Rejected);
+    if (dlg->isVisible())
+        dlg->done(QDialog::Rejected);
     return dlg->result();
 }
 } // namespace Modal
@@ -59,7 +89,8 @@ QList<QPair<QString, QString>>& answers() {
     return a;
 }
 bool take(QString& path, QString* filter) {
-    if (!Modal::testMode()) return false;
+    if (!Modal::testMode())
+        return false;
     if (answers().isEmpty()) {
         Modal::unexpected() << QStringLiteral("file dialog");
         path.clear();
@@ -67,27 +98,35 @@ bool take(QString& path, QString* filter) {
     }
     auto a = answers().takeFirst();
     path = a.first;
-    if (filter && !a.second.isEmpty()) *filter = a.second;
+    if (filter && !a.second.isEmpty())
+        *filter = a.second;
     return true;
 }
 } // namespace
-void queueAnswer(const QString& path, const QString& selectedFilter) { answers().append({path, selectedFilter}); }
-void clearAnswers() { answers().clear(); }
+void queueAnswer(const QString& path, const QString& selectedFilter) {
+    answers().append({path, selectedFilter});
+}
+void clearAnswers() {
+    answers().clear();
+}
 
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         QString* selectedFilter) {
     QString p;
-    if (take(p, selectedFilter)) return p;
+    if (take(p, selectedFilter))
+        return p;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
 }
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
     QString p;
-    if (take(p, nullptr)) return p;
+    if (take(p, nullptr))
+        return p;
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) {
     QString p;
-    if (take(p, nullptr)) return p;
+    if (take(p, nullptr))
+        return p;
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 } // namespace FileDialogs
@@ -100,7 +139,9 @@ QStringList& opened() {
     static QStringList l;
     return l;
 }
-void setRecording(bool on) { g_rec = on; }
+void setRecording(bool on) {
+    g_rec = on;
+}
 bool open(const QString& p) {
     if (g_rec || Modal::testMode()) {
         opened() << p;
@@ -121,9 +162,16 @@ std::function<void()>& handler() {
 } // namespace
 void terminate() {
     g_term = true;
-    if (handler()) handler()();
+    if (handler())
+        handler()();
 }
-bool terminated() { return g_term; }
-void reset() { g_term = false; }
-void setTerminateHandler(std::function<void()> h) { handler() = std::move(h); }
+bool terminated() {
+    return g_term;
+}
+void reset() {
+    g_term = false;
+}
+void setTerminateHandler(std::function<void()> h) {
+    handler() = std::move(h);
+}
 } // namespace Shell

@@ -12,8 +12,14 @@ class QWidget;
 namespace Modal {
 int exec(QDialog* dlg);
 using Handler = std::function<void(QDialog*)>;
-// Tests: handle the next dialogs of this class (its C++ class name).
-void intercept(const QString& className, Handler h);
+// Tests: handle the next dialogs of this class (its C++ class name). Returns a
+// ticket for withdraw().
+int intercept(const QString& className, Handler h);
+// Removes an intercept that no dialog has used yet; false when it was used.
+bool withdraw(int ticket);
+// The classes of intercepts still waiting for their dialog (a test that leaves
+// one expected a window that never came).
+QStringList pendingIntercepts();
 void clearIntercepts();
 void setTestMode(bool on);
 bool testMode();
