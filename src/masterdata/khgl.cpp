@@ -275,10 +275,7 @@ void TFormkhgl::closeEvent(QCloseEvent *e) {
 void TFormkhgl::FormShow() {
     regions.show();
     db::Query *q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from jf_dwmcb   order by iid "));
-    q->Open();
+    q->OpenWith(QStringLiteral("select * from jf_dwmcb   order by iid "));
 }
 
 void TFormkhgl::tree1Click() {

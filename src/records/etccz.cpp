@@ -151,11 +151,7 @@ void EtcMovementWindow::BitBtn1Click() {
             return;
         }
         db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select ye from x_etcb where djh= :djh "_s);
-        cx->ParamByName(u"djh"_s).setValue(edjh->text());
-        cx->Open();
+        cx->OpenWith(u"select ye from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
         const double before = cx->FieldByName(u"ye"_s).AsFloat();
         cx->Close();
         const double after = before + kind_.sign * amount;
@@ -178,13 +174,9 @@ void EtcMovementWindow::BitBtn1Click() {
         q->ParamByName(u"sscd"_s).setValue(Edit20->text());
         q->ExecSQL();
 
-        up->Close();
-        up->SQL.Clear();
         // Relative to the stored value, like the movement's delete.
-        up->SQL.Add(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s);
-        up->ParamByName(u"t0"_s).setValue(kind_.sign * amount);
-        up->ParamByName(u"djh"_s).setValue(edjh->text());
-        up->ExecSQL();
+        up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s,
+                     {{u"t0"_s, kind_.sign * amount}, {u"djh"_s, edjh->text()}});
         t.commit();
     }
     iniClick();
@@ -195,11 +187,7 @@ void DeleteEtcMovement(const EtcMovementKind& kind, int iid) {
     const QString table = QLatin1String(kind.table);
     db::Transaction t;
     db::Query* cx = dbhouse->qcx;
-    cx->Close();
-    cx->SQL.Clear();
-    cx->SQL.Add(u"select * from "_s + table + u" where iid= :iid "_s);
-    cx->ParamByName(u"iid"_s).setValue(iid);
-    cx->Open();
+    cx->OpenWith(u"select * from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
     if (cx->IsEmpty()) {
         cx->Close();
         return;
@@ -209,16 +197,7 @@ void DeleteEtcMovement(const EtcMovementKind& kind, int iid) {
     cx->Close();
 
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s);
-    up->ParamByName(u"t0"_s).setValue(-kind.sign * amount);
-    up->ParamByName(u"djh"_s).setValue(djh);
-    up->ExecSQL();
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from "_s + table + u" where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(iid);
-    up->ExecSQL();
+    up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s, {{u"t0"_s, -kind.sign * amount}, {u"djh"_s, djh}});
+    up->ExecWith(u"delete from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
     t.commit();
 }

@@ -430,11 +430,7 @@ void TFormetcgl::spSkinButton5Click() {
         Prompt::mrYes)
         return;
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from x_etcb where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(q->FieldByName(u"iid"_s).AsInteger());
-    up->ExecSQL();
+    up->ExecWith(u"delete from x_etcb where iid= :iid "_s, {{u"iid"_s, q->FieldByName(u"iid"_s).AsInteger()}});
     BitBtn1Click();
 }
 
@@ -486,12 +482,8 @@ bool TFormetcgl::writeUnit(DBGrid* grid, const QString& table, int row, const QS
     if (q->FieldByName(u"sscd"_s).AsString() == value.toString())
         return true;
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s);
-    up->ParamByName(u"sscd"_s).setValue(value.toString());
-    up->ParamByName(u"iid"_s).setValue(iid);
-    up->ExecSQL();
+    up->ExecWith(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s,
+                 {{u"sscd"_s, value.toString()}, {u"iid"_s, iid}});
     // The list shows the stored value; the grid stays on the edited row.
     Reopen(q);
     q->Locate(u"iid"_s, iid);

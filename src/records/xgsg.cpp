@@ -16,11 +16,7 @@ TFormxgsg::TFormxgsg(QWidget* owner) : AccidentEditor(owner, Mode::Change, u"修
 void TFormxgsg::fillFrom(const db::Query& row) {
     AccidentEditor::fillFrom(row);
     db::Query* q = dbhouse->qmax;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_sgzpb where riid= :riid "_s);
-    q->ParamByName(u"riid"_s).setValue(rowIid());
-    q->Open();
+    q->OpenWith(u"select * from cl_sgzpb where riid= :riid "_s, {{u"riid"_s, rowIid()}});
     if (q->IsEmpty()) {
         Edit14->clear();
         showPicture({}, {});

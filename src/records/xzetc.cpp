@@ -125,11 +125,7 @@ void Tformxzetc::BitBtn4Click() {
     const double balance = StrToFloat(Edit5->text());
 
     db::Query* cx = dbhouse->qcx;
-    cx->Close();
-    cx->SQL.Clear();
-    cx->SQL.Add(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s);
-    cx->ParamByName(u"djh"_s).setValue(edjh->text());
-    cx->Open();
+    cx->OpenWith(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
     const bool exists = cx->FieldByName(u"expr1001"_s).AsInteger() > 0;
     cx->Close();
 

@@ -204,18 +204,9 @@ void AccidentEditor::writePhoto(int riid) {
     if (photo_.isEmpty())
         return;
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from cl_sgzpb where riid= :riid "_s);
-    up->ParamByName(u"riid"_s).setValue(riid);
-    up->ExecSQL();
+    up->ExecWith(u"delete from cl_sgzpb where riid= :riid "_s, {{u"riid"_s, riid}});
     db::Query* q = dbhouse->qsave4;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_sgzpb(riid,piczp) values(:riid,:piczp)"_s);
-    q->ParamByName(u"riid"_s).setValue(riid);
-    q->ParamByName(u"piczp"_s).setValue(photo_);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_sgzpb(riid,piczp) values(:riid,:piczp)"_s, {{u"riid"_s, riid}, {u"piczp"_s, photo_}});
     q->Close();
 }
 

@@ -129,12 +129,8 @@ bool InspectionEditor::extraChecks() {
     if (mode() == Mode::Add) {
         // One inspection per plate and inspection date.
         db::Query* q = dbhouse->qcx;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "_s);
-        q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-        q->ParamByName(u"njrq"_s).setValue(njrq_);
-        q->Open();
+        q->OpenWith(u"select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "_s,
+                    {{u"cphm"_s, Edit1->text()}, {u"njrq"_s, njrq_}});
         const int n = q->FieldByName(u"expr1001"_s).AsInteger();
         q->Close();
         if (n > 0)

@@ -60,11 +60,7 @@ void TFormccdjxg::BitBtn1Click() {
     {
         db::Transaction t(db::Transaction::Immediate);
         db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select cphm, hcsj from cl_ccdjb where iid= :iid "_s);
-        cx->ParamByName(u"iid"_s).setValue(rowIid());
-        cx->Open();
+        cx->OpenWith(u"select cphm, hcsj from cl_ccdjb where iid= :iid "_s, {{u"iid"_s, rowIid()}});
         const QString oldPlate = cx->IsEmpty() ? QString() : cx->FieldByName(u"cphm"_s).AsString();
         const bool moves =
             !cx->IsEmpty() && cx->FieldByName(u"hcsj"_s).IsNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;

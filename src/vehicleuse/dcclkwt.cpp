@@ -129,10 +129,7 @@ void TFormdcclkwt::spSkinButton1Click() {
 bool ChooseUnitAndVehicle(QWidget* window, const UnitVehicleFields& into, bool allVehicles) {
     db::Query* q = dbhouse->qkhcx;
     if (allVehicles) {
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select * from cl_cldab order by dwmc "_s);
-        q->Open();
+        q->OpenWith(u"select * from cl_cldab order by dwmc "_s);
     } else {
         SearchVehicles(q, u"select * from cl_cldab where   dwmc like :dwmc or cphm like :cphm order by dwmc "_s,
                        into.unit->text());
