@@ -307,15 +307,11 @@ void Tuserfm::BitBtn3Click() {
         return;
     }
     const int row = q->currentRow();
-    db::Query *qup = dbhouse->qup;
-    qup->Close();
-    qup->SQL.Clear();
-    // The operator's rights rows go with it (schema trigger).
-    qup->SQL.Add(QStringLiteral("delete from userk where rowid=:rid"));
-    qup->ParamByName(QStringLiteral("rid")).setValue(currentRid());
+    db::Query* qup = dbhouse->qup;
     {
+        // The operator's rights rows go with it (schema trigger).
         db::Transaction t;
-        qup->ExecSQL();
+        qup->ExecWith(QStringLiteral("delete from userk where rowid=:rid"), {{QStringLiteral("rid"), currentRid()}});
         t.commit();
     }
     endPending();
@@ -417,23 +413,18 @@ void Tuserfm::BitBtn5Click() {
         return;
 
     db::Query *w = inserting ? dbhouse->qins : dbhouse->qup;
-    w->Close();
-    w->SQL.Clear();
-    if (inserting) {
-        w->SQL.Add(
-            QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)"));
-    } else {
-        w->SQL.Add(
-            QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid"));
-        w->ParamByName(QStringLiteral("rid")).setValue(rid);
-    }
-    w->ParamByName(QStringLiteral("dm")).setValue(code);
-    w->ParamByName(QStringLiteral("loginuser")).setValue(name);
-    w->ParamByName(QStringLiteral("pd")).setValue(PasswordHash::hash(password));
-    w->ParamByName(QStringLiteral("userid")).setValue(userId);
+    const QString sql =
+        inserting
+            ? QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)")
+            : QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid");
+    const QVariantMap values{{QStringLiteral("dm"), code},
+                             {QStringLiteral("loginuser"), name},
+                             {QStringLiteral("pd"), PasswordHash::hash(password)},
+                             {QStringLiteral("userid"), userId},
+                             {QStringLiteral("rid"), rid}};
     try {
         db::Transaction t;
-        w->ExecSQL();
+        w->ExecWith(sql, values);
         t.commit();
     } catch (const db::DbError &e) {
         if ((e.code() & 0xff) != kSqliteConstraint)

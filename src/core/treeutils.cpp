@@ -51,9 +51,8 @@ void TTreeFill::run() {
         // One read gives one consistent picture of the table; rows keep the
         // order the database returns them in within each parent.
         db::Query q(&conn);
-        q.SQL.Add(QStringLiteral("Select %1, %2, %3 from %4")
-                      .arg(src_.idField, src_.parentField, src_.captionField, src_.table));
-        q.Open();
+        q.OpenWith(QStringLiteral("Select %1, %2, %3 from %4")
+                       .arg(src_.idField, src_.parentField, src_.captionField, src_.table));
         QHash<int, QList<Row>> children;
         for (q.First(); !q.Eof(); q.Next())
             children[q.Fields(1).AsInteger()].append(Row{q.Fields(0).AsInteger(), q.Fields(2).AsString()});

@@ -387,13 +387,9 @@ void TFormkhgl::spSkinButton5Click() {
     dlg.Label1->setText(QStringLiteral("输入单位名称或助记符"));
     if (Modal::exec(&dlg) != Prompt::mrYes)
         return;
-    db::Query *q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(
-        QStringLiteral("select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc ")));
+    db::Query* q = dbhouse->qkhcx;
     const QString text = QStringLiteral("%") + Search::likePrefix(dlg.Edit1->text());
-    q->ParamByName(QStringLiteral("dwmc")).setValue(text);
-    q->ParamByName(QStringLiteral("pyzjh")).setValue(text);
-    q->Open();
+    q->OpenWith(Search::escapeLikes(QStringLiteral(
+                    "select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc ")),
+                {{QStringLiteral("dwmc"), text}, {QStringLiteral("pyzjh"), text}});
 }

@@ -142,11 +142,7 @@ void EtcMovementWindow::BitBtn1Click() {
         // statement writes, so no other workstation can move the card between
         // this read and the new balance.
         db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update x_etcb set ye=ye where djh= :djh "_s);
-        up->ParamByName(u"djh"_s).setValue(edjh->text());
-        if (up->ExecSQL() == 0) {
+        if (up->ExecWith(u"update x_etcb set ye=ye where djh= :djh "_s, {{u"djh"_s, edjh->text()}}) == 0) {
             Prompt::ShowMessage(u"此ETC卡已不存在，请重新选择！"_s);
             return;
         }

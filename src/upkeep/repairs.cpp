@@ -176,17 +176,14 @@ int RepairOrderIidOf(const QString& djh) {
     if (djh.isEmpty())
         return 0;
     db::Query q;
-    q.SQL.Add(QStringLiteral("select iid from cl_wbjlb where djh= :djh order by iid desc"));
-    q.ParamByName(QStringLiteral("djh")).setValue(djh);
-    q.Open();
+    q.OpenWith(QStringLiteral("select iid from cl_wbjlb where djh= :djh order by iid desc"),
+               {{QStringLiteral("djh"), djh}});
     return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
 QString RepairOrderNoOf(int iid) {
     db::Query q;
-    q.SQL.Add(QStringLiteral("select djh from cl_wbjlb where iid= :iid"));
-    q.ParamByName(QStringLiteral("iid")).setValue(iid);
-    q.Open();
+    q.OpenWith(QStringLiteral("select djh from cl_wbjlb where iid= :iid"), {{QStringLiteral("iid"), iid}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 

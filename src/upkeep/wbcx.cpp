@@ -201,9 +201,7 @@ void TFormwbcx::spSkinButton5Click() {
         db::Transaction tx;
         QList<int> orders;
         db::Query o;
-        o.SQL.Add(u"select iid from cl_wbjlb where djh= :djh "_s);
-        o.ParamByName(u"djh"_s).setValue(djh);
-        o.Open();
+        o.OpenWith(u"select iid from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
         for (o.First(); !o.Eof(); o.Next())
             orders << o.Fields(0).AsInteger();
         if (orders.isEmpty())

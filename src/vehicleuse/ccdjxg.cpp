@@ -68,16 +68,12 @@ void TFormccdjxg::BitBtn1Click() {
         refused = moves && VehicleState::current(plate) != VehicleState::Available;
         if (!refused) {
             db::Query* q = dbhouse->qup;
-            q->Close();
-            q->SQL.Clear();
-            q->SQL.Add(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
-                       "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
-                       "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s);
             QVariantMap p = departureValues();
             p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
-            for (auto it = p.cbegin(); it != p.cend(); ++it)
-                q->ParamByName(it.key()).setValue(it.value());
-            q->ExecSQL();
+            q->ExecWith(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
+                        "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
+                        "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s,
+                        p);
             if (moves) {
                 VehicleState::settle(oldPlate, VehicleState::Out);
                 VehicleState::settle(plate);

@@ -38,13 +38,8 @@ const Cols& ChooserColumns() {
 
 // Vehicles whose institution name or plate contains the text (matched as text).
 void SearchVehicles(db::Query* q, const QString& sql, const QString& text) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
     const QString pattern = u"%"_s + Search::likePrefix(text);
-    q->ParamByName(u"dwmc"_s).setValue(pattern);
-    q->ParamByName(u"cphm"_s).setValue(pattern);
-    q->Open();
+    q->OpenWith(Search::escapeLikes(sql), {{u"dwmc"_s, pattern}, {u"cphm"_s, pattern}});
 }
 
 void Take(const db::Query& row, const UnitVehicleFields& into) {
