@@ -38,22 +38,21 @@ QPointer<TFormkhgl> Formkhgl;
 
 namespace RegionTree {
 
-void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy) {
-    q->Close();
-    q->SQL.Clear();
+void listUnder(db::Query* q, const QString& table, int nodeId, const QString& orderBy) {
     if (nodeId == 0) {
-        q->SQL.Add(QStringLiteral("select * from ") + table + QStringLiteral("  order by ") + orderBy +
-                   QStringLiteral(" "));
-    } else {
-        q->SQL.Add(QStringLiteral("select * from ") + table +
-                   QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
-                                  "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
-                                  "fid8= :fid8 )   order by ") +
-                   orderBy + QStringLiteral(" "));
-        for (const char *p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
-            q->ParamByName(QLatin1String(p)).setValue(nodeId);
+        q->OpenWith(QStringLiteral("select * from ") + table + QStringLiteral("  order by ") + orderBy +
+                    QStringLiteral(" "));
+        return;
     }
-    q->Open();
+    QVariantMap values;
+    for (const char* p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
+        values.insert(QLatin1String(p), nodeId);
+    q->OpenWith(QStringLiteral("select * from ") + table +
+                    QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
+                                   "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
+                                   "fid8= :fid8 )   order by ") +
+                    orderBy + QStringLiteral(" "),
+                values);
 }
 
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {

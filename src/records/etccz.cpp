@@ -152,23 +152,19 @@ void EtcMovementWindow::BitBtn1Click() {
         cx->Close();
         const double after = before + kind_.sign * amount;
 
-        db::Query* q = dbhouse->qins;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"insert into "_s + table + u"(etcbh,cphm,drq,jsr,qye,"_s + amountColumn +
-                   u",xye,djh,bzsm,sscd) "_s);
-        q->SQL.Add(u" values(:etcbh,:cphm,:drq,:jsr,:qye,:"_s + amountColumn + u",:xye,:djh,:bzsm,:sscd)"_s);
-        q->ParamByName(u"etcbh"_s).setValue(Edit1->text());
-        q->ParamByName(u"cphm"_s).setValue(plate->text());
-        q->ParamByName(u"drq"_s).setValue(date);
-        q->ParamByName(u"jsr"_s).setValue(Edit7->text());
-        q->ParamByName(u"qye"_s).setValue(before);
-        q->ParamByName(amountColumn).setValue(amount);
-        q->ParamByName(u"xye"_s).setValue(after);
-        q->ParamByName(u"djh"_s).setValue(edjh->text());
-        q->ParamByName(u"bzsm"_s).setValue(Edit5->text());
-        q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-        q->ExecSQL();
+        dbhouse->qins->ExecWith(u"insert into "_s + table + u"(etcbh,cphm,drq,jsr,qye,"_s + amountColumn +
+                                    u",xye,djh,bzsm,sscd) \n"_s + u" values(:etcbh,:cphm,:drq,:jsr,:qye,:"_s +
+                                    amountColumn + u",:xye,:djh,:bzsm,:sscd)"_s,
+                                {{u"etcbh"_s, Edit1->text()},
+                                 {u"cphm"_s, plate->text()},
+                                 {u"drq"_s, date},
+                                 {u"jsr"_s, Edit7->text()},
+                                 {u"qye"_s, before},
+                                 {amountColumn, amount},
+                                 {u"xye"_s, after},
+                                 {u"djh"_s, edjh->text()},
+                                 {u"bzsm"_s, Edit5->text()},
+                                 {u"sscd"_s, Edit20->text()}});
 
         // Relative to the stored value, like the movement's delete.
         up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s,
