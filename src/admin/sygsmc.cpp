@@ -55,10 +55,7 @@ void TFormsygsmc::showEvent(QShowEvent* e) {
 
 void TFormsygsmc::FormShow() {
     db::Query* qcx = dbhouse->qcx;
-    qcx->Close();
-    qcx->SQL.Clear();
-    qcx->SQL.Add(QStringLiteral("select gsmc from cl_sygsmcb "));
-    qcx->Open();
+    qcx->OpenWith(QStringLiteral("select gsmc from cl_sygsmcb "));
     Edit1->setText(qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString());
     qcx->Close();
     Edit2->setText(GlobalSettings->StrTqs);
@@ -74,16 +71,10 @@ void TFormsygsmc::BitBtn1Click() {
     // The table holds exactly one row: the old one goes, the new one comes, together.
     db::Transaction t;
     db::Query* qup = dbhouse->qup;
-    qup->Close();
-    qup->SQL.Clear();
-    qup->SQL.Add(QStringLiteral("delete from cl_sygsmcb"));
-    qup->ExecSQL();
+    qup->ExecWith(QStringLiteral("delete from cl_sygsmcb"));
     db::Query* qins = dbhouse->qins;
-    qins->Close();
-    qins->SQL.Clear();
-    qins->SQL.Add(QStringLiteral("insert into  cl_sygsmcb(gsmc) values(:gsmc)"));
-    qins->ParamByName(QStringLiteral("gsmc")).setValue(Edit1->text());
-    qins->ExecSQL();
+    qins->ExecWith(QStringLiteral("insert into  cl_sygsmcb(gsmc) values(:gsmc)"),
+                   {{QStringLiteral("gsmc"), Edit1->text()}});
     t.commit();
 
     // Kept in memory; the settings file gets it when the program ends. Set after

@@ -172,10 +172,7 @@ bool Tuserfm::eventFilter(QObject *o, QEvent *e) {
 void Tuserfm::reopen(int atRow) {
     db::Query *q = dbhouse->quserk;
     filling_ = true;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QLatin1String(kRowsSql));
-    q->Open();
+    q->OpenWith(QLatin1String(kRowsSql));
     if (atRow > 0 && q->RecordCount() > 0)
         q->setRecNo(qMin(atRow, q->RecordCount() - 1) + 1);
     filling_ = false;
@@ -283,10 +280,7 @@ void Tuserfm::BitBtn2Click() {
 // 删除
 void Tuserfm::BitBtn3Click() {
     db::Query *pub = dbhouse->pub;
-    pub->Close();
-    pub->SQL.Clear();
-    pub->SQL.Add(QStringLiteral("select count(*) as n from userk"));
-    pub->Open();
+    pub->OpenWith(QStringLiteral("select count(*) as n from userk"));
     const int rows = pub->FieldByName(QStringLiteral("n")).AsInteger();
     pub->Close();
     if (rows == 1) {
@@ -313,15 +307,11 @@ void Tuserfm::BitBtn3Click() {
         return;
     }
     const int row = q->currentRow();
-    db::Query *qup = dbhouse->qup;
-    qup->Close();
-    qup->SQL.Clear();
-    // The operator's rights rows go with it (schema trigger).
-    qup->SQL.Add(QStringLiteral("delete from userk where rowid=:rid"));
-    qup->ParamByName(QStringLiteral("rid")).setValue(currentRid());
+    db::Query* qup = dbhouse->qup;
     {
+        // The operator's rights rows go with it (schema trigger).
         db::Transaction t;
-        qup->ExecSQL();
+        qup->ExecWith(QStringLiteral("delete from userk where rowid=:rid"), {{QStringLiteral("rid"), currentRid()}});
         t.commit();
     }
     endPending();
@@ -379,11 +369,7 @@ void Tuserfm::BitBtn5Click() {
     QString oldCode;
     if (!inserting) {
         db::Query *qy = dbhouse->qy;
-        qy->Close();
-        qy->SQL.Clear();
-        qy->SQL.Add(QStringLiteral("select dm from userk where rowid=:rid"));
-        qy->ParamByName(QStringLiteral("rid")).setValue(rid);
-        qy->Open();
+        qy->OpenWith(QStringLiteral("select dm from userk where rowid=:rid"), {{QStringLiteral("rid"), rid}});
         oldCode = qy->IsEmpty() ? QString() : qy->FieldByName(QStringLiteral("dm")).AsString();
         qy->Close();
     }
@@ -400,12 +386,8 @@ void Tuserfm::BitBtn5Click() {
     }
     // A user ID is unique among operators (a changed row is not compared with itself).
     db::Query *qy = dbhouse->qy;
-    qy->Close();
-    qy->SQL.Clear();
-    qy->SQL.Add(QStringLiteral("select * from userk where userid=:userid and rowid<>:rid"));
-    qy->ParamByName(QStringLiteral("userid")).setValue(userId);
-    qy->ParamByName(QStringLiteral("rid")).setValue(rid);
-    qy->Open();
+    qy->OpenWith(QStringLiteral("select * from userk where userid=:userid and rowid<>:rid"),
+                 {{QStringLiteral("userid"), userId}, {QStringLiteral("rid"), rid}});
     const bool idTaken = !qy->IsEmpty();
     qy->Close();
     if (idTaken) {
@@ -413,11 +395,8 @@ void Tuserfm::BitBtn5Click() {
         return;
     }
     // A taken code is refused before a password is asked for; the typed row stays.
-    qy->SQL.Clear();
-    qy->SQL.Add(QStringLiteral("select count(*) as n from userk where dm=:dm and rowid<>:rid"));
-    qy->ParamByName(QStringLiteral("dm")).setValue(code);
-    qy->ParamByName(QStringLiteral("rid")).setValue(rid);
-    qy->Open();
+    qy->OpenWith(QStringLiteral("select count(*) as n from userk where dm=:dm and rowid<>:rid"),
+                 {{QStringLiteral("dm"), code}, {QStringLiteral("rid"), rid}});
     const bool codeTaken = qy->FieldByName(QStringLiteral("n")).AsInteger() > 0;
     qy->Close();
     if (codeTaken) {
@@ -434,23 +413,18 @@ void Tuserfm::BitBtn5Click() {
         return;
 
     db::Query *w = inserting ? dbhouse->qins : dbhouse->qup;
-    w->Close();
-    w->SQL.Clear();
-    if (inserting) {
-        w->SQL.Add(
-            QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)"));
-    } else {
-        w->SQL.Add(
-            QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid"));
-        w->ParamByName(QStringLiteral("rid")).setValue(rid);
-    }
-    w->ParamByName(QStringLiteral("dm")).setValue(code);
-    w->ParamByName(QStringLiteral("loginuser")).setValue(name);
-    w->ParamByName(QStringLiteral("pd")).setValue(PasswordHash::hash(password));
-    w->ParamByName(QStringLiteral("userid")).setValue(userId);
+    const QString sql =
+        inserting
+            ? QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)")
+            : QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid");
+    const QVariantMap values{{QStringLiteral("dm"), code},
+                             {QStringLiteral("loginuser"), name},
+                             {QStringLiteral("pd"), PasswordHash::hash(password)},
+                             {QStringLiteral("userid"), userId},
+                             {QStringLiteral("rid"), rid}};
     try {
         db::Transaction t;
-        w->ExecSQL();
+        w->ExecWith(sql, values);
         t.commit();
     } catch (const db::DbError &e) {
         if ((e.code() & 0xff) != kSqliteConstraint)
@@ -482,22 +456,15 @@ void Tuserfm::BitBtn6Click() {
         return;
     }
     db::Query *pub = dbhouse->pub;
-    pub->Close();
-    pub->SQL.Clear();
-    pub->SQL.Add(QStringLiteral("select * from userk where dm= :sm"));
-    pub->ParamByName(QStringLiteral("sm")).setValue(code);
-    pub->Open();
+    pub->OpenWith(QStringLiteral("select * from userk where dm= :sm"), {{QStringLiteral("sm"), code}});
     const bool ok = !pub->IsEmpty() && PasswordHash::verify(pub->FieldByName(QStringLiteral("pd")).AsString(), oldPw);
     pub->Close();
     if (!ok) {
         Prompt::ShowMessage(QStringLiteral("原密码输入不对！"));
         return;
     }
-    pub->SQL.Clear();
-    pub->SQL.Add(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
-    pub->ParamByName(QStringLiteral("aaspd")).setValue(PasswordHash::hash(newPw));
-    pub->ParamByName(QStringLiteral("qdsm")).setValue(code);
-    pub->ExecSQL();
+    pub->ExecWith(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"),
+                  {{QStringLiteral("aaspd"), PasswordHash::hash(newPw)}, {QStringLiteral("qdsm"), code}});
     Prompt::ShowMessage(QStringLiteral("密码成功更改！"));
 }
 

@@ -83,8 +83,7 @@ Verdict examine(db::Connection& c) {
         if (!db::DbCopy::quickCheck(c))
             return Verdict::NotOurs;
         db::Query q(&c);
-        q.SQL.Add(QLatin1String(kCoreTablesSql));
-        q.Open();
+        q.OpenWith(QLatin1String(kCoreTablesSql));
         if (q.Fields(0).AsInteger() != kCoreTables)
             return Verdict::NotOurs;
         return db::Schema::version(c) > db::Schema::programVersion() ? Verdict::Newer : Verdict::Ours;

@@ -25,14 +25,6 @@ Tyhsqglfm *yhsqglfm = nullptr;
 namespace {
 const QString kGrantedSql = QStringLiteral("select * from yhqxb where loginuser=:iddifjd");
 
-void exec(db::Query *q, const QString &sql, const QVariantMap &params) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->ExecSQL();
-}
 } // namespace
 
 Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent) {
@@ -140,17 +132,11 @@ void Tyhsqglfm::showEvent(QShowEvent *e) {
 void Tyhsqglfm::FormShow() {
     ComboBox1->setFocus();
     db::Query *funk = dbhouse->funk;
-    funk->Close();
-    funk->SQL.Clear();
-    funk->SQL.Add(QStringLiteral("select * from fcd "));
-    funk->Open();
+    funk->OpenWith(QStringLiteral("select * from fcd "));
     openItems();
 
     db::Query *pub = dbhouse->pub;
-    pub->Close();
-    pub->SQL.Clear();
-    pub->SQL.Add(QStringLiteral("select loginuser,dm from userk"));
-    pub->Open();
+    pub->OpenWith(QStringLiteral("select loginuser,dm from userk"));
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
     for (pub->First(); !pub->Eof(); pub->Next())
@@ -184,23 +170,16 @@ QString Tyhsqglfm::chosenCode() const {
 void Tyhsqglfm::openItems() {
     db::Query *funk = dbhouse->funk;
     db::Query *sub = dbhouse->subfunk;
-    sub->Close();
-    sub->SQL.Clear();
-    sub->SQL.Add(QStringLiteral("select * from scd where ownerename=:ownerename"));
-    sub->ParamByName(QStringLiteral("ownerename"))
-        .setValue(funk->Active() && !funk->IsEmpty() ? funk->FieldByName(QStringLiteral("ownerename")).AsString()
-                                                     : QString());
-    sub->Open();
+    sub->OpenWith(QStringLiteral("select * from scd where ownerename=:ownerename"),
+                  {{QStringLiteral("ownerename"), funk->Active() && !funk->IsEmpty()
+                                                      ? funk->FieldByName(QStringLiteral("ownerename")).AsString()
+                                                      : QString()}});
 }
 
 void Tyhsqglfm::openGranted(const QString &sql, const QString &param) {
     db::Query *y = dbhouse->yhgrant;
     const int row = y->Active() ? y->currentRow() : 0;
-    y->Close();
-    y->SQL.Clear();
-    y->SQL.Add(sql);
-    y->ParamByName(param).setValue(chosenCode());
-    y->Open();
+    y->OpenWith(sql, {{param, chosenCode()}});
     if (row > 0 && y->RecordCount() > 0)
         y->setRecNo(qMin(row, y->RecordCount() - 1) + 1);
 }
@@ -211,11 +190,7 @@ void Tyhsqglfm::ComboBox1Change() {
         return;
     openGranted(QStringLiteral("select * from yhqxb where loginuser= :tj "), QStringLiteral("tj"));
     db::Query *pub = dbhouse->pub;
-    pub->Close();
-    pub->SQL.Clear();
-    pub->SQL.Add(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
-    pub->ParamByName(QStringLiteral("tj")).setValue(code);
-    pub->Open();
+    pub->OpenWith(QStringLiteral("select loginuser,dm from userk where dm=:tj"), {{QStringLiteral("tj"), code}});
     Edit1->setText(pub->IsEmpty() ? QString() : pub->FieldByName(QStringLiteral("loginuser")).AsString());
     pub->Close();
     Look1->setCursor(Qt::PointingHandCursor);
@@ -275,10 +250,11 @@ bool Tyhsqglfm::needOperator() {
 
 // Replaces one right of the chosen operator (a right occurs once).
 void Tyhsqglfm::grantRow(const QString &code, const QString &name, const QString &caption) {
-    exec(dbhouse->pub, QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"),
-         {{QStringLiteral("fdde"), name}, {QStringLiteral("user"), code}});
-    exec(dbhouse->qins, QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"),
-         {{QStringLiteral("t0"), code}, {QStringLiteral("t1"), name}, {QStringLiteral("t2"), caption}});
+    dbhouse->pub->ExecWith(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"),
+                           {{QStringLiteral("fdde"), name}, {QStringLiteral("user"), code}});
+    dbhouse->qins->ExecWith(
+        QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"),
+        {{QStringLiteral("t0"), code}, {QStringLiteral("t1"), name}, {QStringLiteral("t2"), caption}});
 }
 
 // The selected menu with all its items.
@@ -353,16 +329,16 @@ void Tyhsqglfm::sb2Click() {
     const QString code = chosenCode();
     {
         db::Transaction t;
-        exec(dbhouse->pub, QStringLiteral("delete from yhqxb where loginuser=:swqdqq"),
-             {{QStringLiteral("swqdqq"), code}});
-        exec(dbhouse->cx,
-             QStringLiteral(
-                 "insert into yhqxb(loginuser,funcename,funccname) select :t0, ownerename, ownercname from fcd"),
-             {{QStringLiteral("t0"), code}});
-        exec(dbhouse->cx,
-             QStringLiteral(
-                 "insert into yhqxb(loginuser,funcename,funccname) select :t0, funcename, funccname from scd"),
-             {{QStringLiteral("t0"), code}});
+        dbhouse->pub->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"),
+                               {{QStringLiteral("swqdqq"), code}});
+        dbhouse->cx->ExecWith(
+            QStringLiteral(
+                "insert into yhqxb(loginuser,funcename,funccname) select :t0, ownerename, ownercname from fcd"),
+            {{QStringLiteral("t0"), code}});
+        dbhouse->cx->ExecWith(
+            QStringLiteral(
+                "insert into yhqxb(loginuser,funcename,funccname) select :t0, funcename, funccname from scd"),
+            {{QStringLiteral("t0"), code}});
         t.commit();
     }
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
@@ -376,9 +352,9 @@ void Tyhsqglfm::SB3Click() {
     db::Query *y = dbhouse->yhgrant;
     if (!y->Active() || y->IsEmpty())
         return;
-    exec(dbhouse->qup, QStringLiteral("delete from yhqxb where loginuser=:loginuser and funcename=:funcename"),
-         {{QStringLiteral("loginuser"), y->FieldByName(QStringLiteral("loginuser")).AsString()},
-          {QStringLiteral("funcename"), y->FieldByName(QStringLiteral("funcename")).AsString()}});
+    dbhouse->qup->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:loginuser and funcename=:funcename"),
+                           {{QStringLiteral("loginuser"), y->FieldByName(QStringLiteral("loginuser")).AsString()},
+                            {QStringLiteral("funcename"), y->FieldByName(QStringLiteral("funcename")).AsString()}});
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
@@ -389,8 +365,8 @@ void Tyhsqglfm::SB4Click() {
     }
     if (!needOperator())
         return;
-    exec(dbhouse->cx, QStringLiteral("delete from yhqxb where loginuser=:ssw2"),
-         {{QStringLiteral("ssw2"), chosenCode()}});
+    dbhouse->cx->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:ssw2"),
+                          {{QStringLiteral("ssw2"), chosenCode()}});
     Prompt::ShowMessage(QStringLiteral("用户权限删除成功！"));
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
@@ -405,11 +381,8 @@ void RepairSuperUserRights(QWidget *owner) {
         return;
     }
     db::Query *userk = dbhouse->userk;
-    userk->Close();
-    userk->SQL.Clear();
-    userk->SQL.Add(QStringLiteral("select * from userk where dm=:tj1 "));
-    userk->ParamByName(QStringLiteral("tj1")).setValue(AdminKit::kSuperUser);
-    userk->Open();
+    userk->OpenWith(QStringLiteral("select * from userk where dm=:tj1 "),
+                    {{QStringLiteral("tj1"), AdminKit::kSuperUser}});
     const QString stored = userk->IsEmpty() ? QString() : userk->FieldByName(QStringLiteral("pd")).AsString();
     userk->Close();
 
@@ -431,21 +404,18 @@ void RepairSuperUserRights(QWidget *owner) {
         db::Transaction t;
         for (const auto &right : rights) {
             db::Query *qcx = dbhouse->qcx;
-            qcx->Close();
-            qcx->SQL.Clear();
-            qcx->SQL.Add(
-                QStringLiteral("select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 "));
-            qcx->ParamByName(QStringLiteral("t0")).setValue(AdminKit::kSuperUser);
-            qcx->ParamByName(QStringLiteral("t1")).setValue(QLatin1String(right.name));
-            qcx->Open();
+            qcx->OpenWith(
+                QStringLiteral("select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 "),
+                {{QStringLiteral("t0"), AdminKit::kSuperUser}, {QStringLiteral("t1"), QLatin1String(right.name)}});
             const bool present = qcx->FieldByName(QStringLiteral("expr1001")).AsInteger() > 0;
             qcx->Close();
             if (present)
                 continue;
-            exec(dbhouse->qins, QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"),
-                 {{QStringLiteral("t0"), AdminKit::kSuperUser},
-                  {QStringLiteral("t1"), QLatin1String(right.name)},
-                  {QStringLiteral("t2"), QString::fromUtf8(right.caption)}});
+            dbhouse->qins->ExecWith(
+                QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"),
+                {{QStringLiteral("t0"), AdminKit::kSuperUser},
+                 {QStringLiteral("t1"), QLatin1String(right.name)},
+                 {QStringLiteral("t2"), QString::fromUtf8(right.caption)}});
         }
         t.commit();
     }

@@ -1,22 +1,11 @@
 #include "commands.h"
 #include "core/windowregistry.h"
 #include "platform/ui/seams.h"
+#include "showmaximised.h"
 #include "upkeep/bxcx.h"
 #include "upkeep/njcx.h"
 #include "upkeep/xzbx.h"
 #include "upkeep/xznj.h"
-
-#include <QMdiSubWindow>
-
-namespace {
-template <class T> void ShowMaximised(T*& instance) {
-    const bool created = !instance;
-    ShowSingle(instance);
-    if (created)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
-            sub->showMaximized();
-}
-} // namespace
 
 // Annual inspections and insurance policies. The menu table routes s_njjl,
 // s_bxjl and their shortcut buttons here by class name.

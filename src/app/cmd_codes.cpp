@@ -9,7 +9,7 @@
 #include "platform/ui/seams.h"
 
 namespace {
-template <class Dlg> void OpenModal(QWidget *owner) {
+template <class Dlg> void OpenModal(QWidget* owner) {
     Dlg d(owner);
     Modal::exec(&d);
 }
@@ -17,10 +17,10 @@ template <class Dlg> void OpenModal(QWidget *owner) {
 
 // Code names, auxiliary lists, partner companies; the menu table routes
 // s_bmmcgl and s_wldwxx here by class name.
-void InstallCodeCommands(TFormmain *main) {
+void InstallCodeCommands(TFormmain* main) {
     (void)main;
-    WindowRegistry::set(QStringLiteral("TFormbmmc"), [](QWidget *) { ShowSingle(Formbmmc); });
-    WindowRegistry::set(QStringLiteral("TFormwlcx"), [](QWidget *) { ShowSingle(Formwlcx); });
+    WindowRegistry::set(QStringLiteral("TFormbmmc"), [](QWidget*) { ShowSingle(Formbmmc); });
+    WindowRegistry::set(QStringLiteral("TFormwlcx"), [](QWidget*) { ShowSingle(Formwlcx); });
     WindowRegistry::set(QStringLiteral("TFormxzbm"), &OpenModal<TFormxzbm>);
     WindowRegistry::set(QStringLiteral("TFormxzwldw"), &OpenModal<TFormxzwldw>);
     // The hidden Help item N14: the workbook import.

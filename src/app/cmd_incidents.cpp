@@ -2,19 +2,7 @@
 #include "core/windowregistry.h"
 #include "records/sgcx.h"
 #include "records/wzjlcx.h"
-
-#include <QMdiSubWindow>
-
-namespace {
-// The incident lists open maximised in the main window.
-template <class T> void ShowMaximised(T*& instance) {
-    const bool created = !instance;
-    ShowSingle(instance);
-    if (created)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
-            sub->showMaximized();
-}
-} // namespace
+#include "showmaximised.h"
 
 // Traffic violations and accidents. The menu table routes s_wzjl, s_sgjl and
 // the violations' shortcut button here by class name.

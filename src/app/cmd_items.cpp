@@ -4,19 +4,7 @@
 #include "records/ebcx.h"
 #include "records/qtgl.h"
 #include "records/srcx.h"
-
-#include <QMdiSubWindow>
-
-namespace {
-// The lists open maximised in the MDI area, once.
-template <class T> void ShowMaximised(T*& instance) {
-    const bool created = !instance;
-    ShowSingle(instance);
-    if (created)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
-            sub->showMaximized();
-}
-} // namespace
+#include "showmaximised.h"
 
 // Second-level maintenance, other reminder items and income. The menu table
 // routes N19 (and its shortcut button), N21 and s_srgl here by class name.

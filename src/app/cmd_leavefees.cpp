@@ -2,22 +2,11 @@
 #include "core/windowregistry.h"
 #include "mainform.h"
 #include "platform/ui/seams.h"
+#include "showmaximised.h"
 #include "upkeep/bsjcx.h"
 #include "upkeep/gfglcx.h"
 #include "upkeep/xzbsj.h"
 #include "upkeep/xzgf.h"
-
-#include <QMdiSubWindow>
-
-namespace {
-template <class T> void ShowMaximised(T*& instance) {
-    const bool created = !instance;
-    ShowSingle(instance);
-    if (created)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(instance->parentWidget()))
-            sub->showMaximized();
-}
-} // namespace
 
 // Drivers' leave and fee payments. The menu table routes s_bsjgl and s_gfgl
 // here by class name; the status board opens the add windows.

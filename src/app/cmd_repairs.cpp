@@ -5,12 +5,12 @@
 #include "mainform.h"
 #include "platform/db/query.h"
 #include "platform/ui/seams.h"
+#include "showmaximised.h"
 #include "upkeep/qcgl.h"
 #include "upkeep/wbcx.h"
 #include "upkeep/xzwb.h"
 
 #include <QLineEdit>
-#include <QMdiSubWindow>
 
 // Repair orders: the send-in and the pick-up (opened by the status board and the
 // hidden menu item s_ccgl) and the repair records list (s_wxby).
@@ -29,11 +29,5 @@ void InstallRepairCommands(TFormmain* main) {
         }
         Modal::exec(&d);
     });
-    WindowRegistry::set(QStringLiteral("TFormwbcx"), [](QWidget*) {
-        const bool created = !Formwbcx;
-        ShowSingle(Formwbcx);
-        if (created)
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(Formwbcx->parentWidget()))
-                sub->showMaximized();
-    });
+    WindowRegistry::set(QStringLiteral("TFormwbcx"), [](QWidget*) { ShowMaximised(Formwbcx); });
 }

@@ -4,20 +4,13 @@
 #include "masterdata/cldacx.h"
 #include "masterdata/xzcl.h"
 #include "platform/ui/seams.h"
-
-#include <QMdiSubWindow>
+#include "showmaximised.h"
 
 // The vehicle file: the menu item s_cldagl and the shortcut button open the
 // list; the vehicle pick list's "新增" opens the add window.
 void InstallVehicleCommands(TFormmain* main) {
     (void)main;
-    WindowRegistry::set(QStringLiteral("TFormcldacx"), [](QWidget*) {
-        const bool created = !Formcldacx;
-        ShowSingle(Formcldacx);
-        if (created)
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(Formcldacx->parentWidget()))
-                sub->showMaximized();
-    });
+    WindowRegistry::set(QStringLiteral("TFormcldacx"), [](QWidget*) { ShowMaximised(Formcldacx); });
     WindowRegistry::set(QStringLiteral("TFormxzcl"), [](QWidget* owner) {
         auto* d = new TFormxzcl(owner);
         Modal::exec(d);

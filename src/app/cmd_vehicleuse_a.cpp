@@ -2,10 +2,9 @@
 #include "core/windowregistry.h"
 #include "mainform.h"
 #include "platform/ui/seams.h"
+#include "showmaximised.h"
 #include "vehicleuse/ycsq.h"
 #include "vehicleuse/ycsqcx.h"
-
-#include <QMdiSubWindow>
 
 // Vehicle-use requests: s_sqdlr files a request (modal), s_sqdgl and its
 // shortcut button open the request list, maximised in the MDI area.
@@ -15,11 +14,5 @@ void InstallVehicleUseACommands(TFormmain* main) {
         TFormycsq d(owner);
         Modal::exec(&d);
     });
-    WindowRegistry::set(QStringLiteral("TFormycsqcx"), [](QWidget*) {
-        const bool created = !Formycsqcx;
-        ShowSingle(Formycsqcx);
-        if (created)
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(Formycsqcx->parentWidget()))
-                sub->showMaximized();
-    });
+    WindowRegistry::set(QStringLiteral("TFormycsqcx"), [](QWidget*) { ShowMaximised(Formycsqcx); });
 }

@@ -3,6 +3,7 @@
 #include "mainform.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
+#include "showmaximised.h"
 #include "vehicleuse/cljytj.h"
 #include "vehicleuse/ftgl.h"
 #include "vehicleuse/jyjlcx.h"
@@ -10,20 +11,13 @@
 #include "vehicleuse/xzjyjl.h"
 
 #include <QLineEdit>
-#include <QMdiSubWindow>
 
 // Refuelling, its statistics and the vehicle status board. The menu table
 // routes s_jygl, N16, N17, s_clztt and the board's shortcut button here by
 // class name.
 void InstallVehicleUseCCommands(TFormmain* main) {
     (void)main;
-    WindowRegistry::set(QStringLiteral("TFormjyjlcx"), [](QWidget*) {
-        const bool created = !Formjyjlcx;
-        ShowSingle(Formjyjlcx);
-        if (created)
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(Formjyjlcx->parentWidget()))
-                sub->showMaximized();
-    });
+    WindowRegistry::set(QStringLiteral("TFormjyjlcx"), [](QWidget*) { ShowMaximised(Formjyjlcx); });
     // The return registration's "加油记录录入" opens it for the return's plate.
     WindowRegistry::set(QStringLiteral("TFormxzjyjl"), [](QWidget* owner) {
         QLineEdit* plate = owner && owner->inherits("TFormhcdj") ? child<QLineEdit>(owner, "Edit1") : nullptr;

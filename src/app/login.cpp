@@ -83,11 +83,7 @@ void Tloginfm::showEvent(QShowEvent* e) {
 
 void Tloginfm::FormShow() {
     db::Query* q1 = dbhouse->q1;
-    q1->Close();
-    q1->SQL.Clear();
-    q1->SQL.Add(QStringLiteral("select * from userk where dm=:dm"));
-    q1->ParamByName(QStringLiteral("dm")).setValue(QStringLiteral("admin"));
-    q1->Open();
+    q1->OpenWith(QStringLiteral("select * from userk where dm=:dm"), {{QStringLiteral("dm"), QStringLiteral("admin")}});
     // The administrator still has the factory password: compared through the hash.
     const QString factory = Secrets::adminFactoryPassword();
     lts->setVisible(!q1->IsEmpty() && !factory.isEmpty() &&
@@ -133,11 +129,7 @@ void Tloginfm::BitBtn1Click() {
     bool failed = false;
 
     db::Query* userk = dbhouse->userk;
-    userk->Close();
-    userk->SQL.Clear();
-    userk->SQL.Add(QStringLiteral("select * from userk where dm=:tj1 "));
-    userk->ParamByName(QStringLiteral("tj1")).setValue(Edit1->text());
-    userk->Open();
+    userk->OpenWith(QStringLiteral("select * from userk where dm=:tj1 "), {{QStringLiteral("tj1"), Edit1->text()}});
     if (userk->IsEmpty()) {
         // An unknown code costs the same work as a wrong password.
         PasswordHash::verifyNothing(Edit2->text());

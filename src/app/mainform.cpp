@@ -320,16 +320,10 @@ void TFormmain::FormShow() {
     try {
         // 2. Current fleet.
         db::Query* qcx = dbhouse->qcx;
-        qcx->Close();
-        qcx->SQL.Clear();
-        qcx->SQL.Add(QStringLiteral("select * from cl_sscdb "));
-        qcx->Open();
+        qcx->OpenWith(QStringLiteral("select * from cl_sscdb "));
         CurrentFleet = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("sscd")).AsString();
         // 3. Organisation name, and the start-up copy the approval sheet prints.
-        qcx->Close();
-        qcx->SQL.Clear();
-        qcx->SQL.Add(QStringLiteral("select * from cl_sygsmcb "));
-        qcx->Open();
+        qcx->OpenWith(QStringLiteral("select * from cl_sygsmcb "));
         OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
         StartupOrganisationName = OrganisationName;
         qcx->Close();

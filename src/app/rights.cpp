@@ -8,11 +8,8 @@
 
 void ApplyRights(TFormmain* main) {
     db::Query* pub = dbhouse->pub;
-    pub->Close();
-    pub->SQL.Clear();
-    pub->SQL.Add(QStringLiteral("select * from yhqxb where loginuser=:tjq1"));
-    pub->ParamByName(QStringLiteral("tjq1")).setValue(CurrentOperatorCode);
-    pub->Open();
+    pub->OpenWith(QStringLiteral("select * from yhqxb where loginuser=:tjq1"),
+                  {{QStringLiteral("tjq1"), CurrentOperatorCode}});
     // Every item under the first six menus goes off; the help menu keeps its design.
     QStringList tops = main->topMenuNames();
     tops.removeAll(QStringLiteral("About"));

@@ -7,7 +7,7 @@
 
 // The data module: the one connection and the shared statement components.
 // Every statement of the program runs on one of these, in the order Close,
-// SQL, ParamByName, Open or ExecSQL.
+// SQL, ParamByName, Open or ExecSQL (OpenWith and ExecWith in one call).
 class Tdbhouse : public QObject {
     Q_OBJECT
 public:

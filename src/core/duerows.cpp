@@ -37,22 +37,14 @@ QVariant dateValue(const QDateTime &d) {
 
 // The service's statements run on a query of their own, so a caller's open
 // result on a shared query is never closed under it.
-void prepare(db::Query &q, const QString &sql, const QVariantMap &params) {
-    q.SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.ParamByName(it.key()).setValue(it.value());
-}
-
 int run(const QString &sql, const QVariantMap &params) {
     db::Query q;
-    prepare(q, sql, params);
-    return q.ExecSQL();
+    return q.ExecWith(sql, params);
 }
 
 int countOf(const QString &sql, const QVariantMap &params) {
     db::Query q;
-    prepare(q, sql, params);
-    q.Open();
+    q.OpenWith(sql, params);
     return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 

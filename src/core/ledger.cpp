@@ -11,12 +11,6 @@ using namespace Qt::StringLiterals;
 namespace Ledger {
 
 namespace {
-void prepare(db::Query* q, const QString& sql) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-}
-
 struct Kind {
     Source source;
     const char* table;
@@ -104,45 +98,40 @@ void Post(const Line& l) {
         cols += u",srbz"_s;
         vals += u",:srbz"_s;
     }
-    db::Query* q = dbhouse->qins;
-    prepare(q, u"insert into cl_xhmxb("_s + cols + u") values("_s + vals + u")"_s);
-    q->ParamByName(u"riid"_s).setValue(l.riid);
-    q->ParamByName(u"cphm"_s).setValue(l.cphm);
-    q->ParamByName(u"fsrq"_s).setValue(l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant());
-    q->ParamByName(u"fylb"_s).setValue(l.fylb);
-    q->ParamByName(u"je"_s).setValue(l.je);
-    q->ParamByName(u"jsrxm"_s).setValue(l.jsrxm);
-    q->ParamByName(u"czy"_s).setValue(l.czy);
-    q->ParamByName(u"sscd"_s).setValue(l.sscd);
-    q->ParamByName(u"lyb"_s).setValue(owner);
+    QVariantMap values{
+        {u"riid"_s, l.riid}, {u"cphm"_s, l.cphm}, {u"fsrq"_s, l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant()},
+        {u"fylb"_s, l.fylb}, {u"je"_s, l.je},     {u"jsrxm"_s, l.jsrxm},
+        {u"czy"_s, l.czy},   {u"sscd"_s, l.sscd}, {u"lyb"_s, owner}};
     if (l.emptyRsqdh)
-        q->ParamByName(u"rsqdh"_s).setValue(QString(u""_s));
+        values.insert(u"rsqdh"_s, QString(u""_s));
     if (!l.djh.isEmpty())
-        q->ParamByName(u"djh"_s).setValue(l.djh);
+        values.insert(u"djh"_s, l.djh);
     if (flag)
-        q->ParamByName(u"srbz"_s).setValue(l.income ? u"是"_s : u"否"_s);
-    q->ExecSQL();
+        values.insert(u"srbz"_s, l.income ? u"是"_s : u"否"_s);
+    dbhouse->qins->ExecWith(u"insert into cl_xhmxb("_s + cols + u") values("_s + vals + u")"_s, values);
 }
 
 void Upsert(const Line& l) {
     const QString owner = tableOf(l.source);
     db::Transaction t;
     db::Query* q = dbhouse->qcx;
-    prepare(q, u"select count(*) as expr1001 from cl_xhmxb where riid= :riid and fylb= :fylb and"_s + ownerIs());
-    q->ParamByName(u"riid"_s).setValue(l.riid);
-    q->ParamByName(u"fylb"_s).setValue(l.fylb);
-    q->ParamByName(u"lyb"_s).setValue(owner);
-    q->Open();
+    q->OpenWith(u"select count(*) as expr1001 from cl_xhmxb where riid= :riid and fylb= :fylb and"_s + ownerIs(),
+                {
+                    {u"riid"_s, l.riid},
+                    {u"fylb"_s, l.fylb},
+                    {u"lyb"_s, owner},
+                });
     const int n = q->FieldByName(u"expr1001"_s).AsInteger();
     q->Close();
     if (n > 0) {
         db::Query* w = dbhouse->qins;
-        prepare(w, u"update cl_xhmxb set je= :je, lyb= :lyb where  riid= :riid and Fylb= :fylb and"_s + ownerIs());
-        w->ParamByName(u"je"_s).setValue(l.je);
-        w->ParamByName(u"riid"_s).setValue(l.riid);
-        w->ParamByName(u"fylb"_s).setValue(l.fylb);
-        w->ParamByName(u"lyb"_s).setValue(owner);
-        w->ExecSQL();
+        w->ExecWith(u"update cl_xhmxb set je= :je, lyb= :lyb where  riid= :riid and Fylb= :fylb and"_s + ownerIs(),
+                    {
+                        {u"je"_s, l.je},
+                        {u"riid"_s, l.riid},
+                        {u"fylb"_s, l.fylb},
+                        {u"lyb"_s, owner},
+                    });
     } else {
         Post(l);
     }
@@ -152,20 +141,21 @@ void Upsert(const Line& l) {
 int Update(const Line& l, const QString& category) {
     const QString owner = tableOf(l.source);
     db::Query* q = dbhouse->qup;
-    prepare(q, u"update cl_xhmxb set Cphm= :cphm,Fsrq= :fsrq,Fylb= :newfylb,Je= :je,Jsrxm= :jsrxm,Czy= :czy,"
-               "sscd= :sscd,lyb= :lyb where riid= :riid and Fylb= :fylb and"_s +
-                   ownerIs());
-    q->ParamByName(u"cphm"_s).setValue(l.cphm);
-    q->ParamByName(u"fsrq"_s).setValue(l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant());
-    q->ParamByName(u"newfylb"_s).setValue(l.fylb);
-    q->ParamByName(u"je"_s).setValue(l.je);
-    q->ParamByName(u"jsrxm"_s).setValue(l.jsrxm);
-    q->ParamByName(u"czy"_s).setValue(l.czy);
-    q->ParamByName(u"sscd"_s).setValue(l.sscd);
-    q->ParamByName(u"riid"_s).setValue(l.riid);
-    q->ParamByName(u"fylb"_s).setValue(category.isEmpty() ? l.fylb : category);
-    q->ParamByName(u"lyb"_s).setValue(owner);
-    return q->ExecSQL();
+    return q->ExecWith(u"update cl_xhmxb set Cphm= :cphm,Fsrq= :fsrq,Fylb= :newfylb,Je= :je,Jsrxm= :jsrxm,Czy= :czy,"
+                       "sscd= :sscd,lyb= :lyb where riid= :riid and Fylb= :fylb and"_s +
+                           ownerIs(),
+                       {
+                           {u"cphm"_s, l.cphm},
+                           {u"fsrq"_s, l.fsrq.isValid() ? QVariant(l.fsrq) : QVariant()},
+                           {u"newfylb"_s, l.fylb},
+                           {u"je"_s, l.je},
+                           {u"jsrxm"_s, l.jsrxm},
+                           {u"czy"_s, l.czy},
+                           {u"sscd"_s, l.sscd},
+                           {u"riid"_s, l.riid},
+                           {u"fylb"_s, category.isEmpty() ? l.fylb : category},
+                           {u"lyb"_s, owner},
+                       });
 }
 
 void Replace(const Line& l) {
@@ -178,11 +168,11 @@ void Replace(const Line& l) {
 void Delete(Source source, int riid, const QString& fylb) {
     const QString owner = tableOf(source);
     db::Query* q = dbhouse->qup;
-    prepare(q, u"delete from cl_xhmxb  where  riid= :riid and Fylb= :fylb and"_s + ownerIs());
-    q->ParamByName(u"riid"_s).setValue(riid);
-    q->ParamByName(u"fylb"_s).setValue(fylb);
-    q->ParamByName(u"lyb"_s).setValue(owner);
-    q->ExecSQL();
+    q->ExecWith(u"delete from cl_xhmxb  where  riid= :riid and Fylb= :fylb and"_s + ownerIs(), {
+                                                                                                   {u"riid"_s, riid},
+                                                                                                   {u"fylb"_s, fylb},
+                                                                                                   {u"lyb"_s, owner},
+                                                                                               });
 }
 
 void Delete(Source source, int riid, const QStringList& categories) {
@@ -197,11 +187,12 @@ void DeleteZeroLines(Source source, int riid, const QStringList& categories) {
     db::Transaction t;
     for (const QString& c : categories) {
         db::Query* q = dbhouse->qup;
-        prepare(q, u"delete from cl_xhmxb where riid= :riid and Fylb= :fylb and je=0 and"_s + ownerIs());
-        q->ParamByName(u"riid"_s).setValue(riid);
-        q->ParamByName(u"fylb"_s).setValue(c);
-        q->ParamByName(u"lyb"_s).setValue(owner);
-        q->ExecSQL();
+        q->ExecWith(u"delete from cl_xhmxb where riid= :riid and Fylb= :fylb and je=0 and"_s + ownerIs(),
+                    {
+                        {u"riid"_s, riid},
+                        {u"fylb"_s, c},
+                        {u"lyb"_s, owner},
+                    });
     }
     t.commit();
 }
@@ -211,19 +202,14 @@ namespace {
 const QString kRepairLineOf = u" Fylb= :fylb and ((riid= :riid and :riid<>0) or (riid=0 and :djh<>'' and djh= :djh))"
                               " and"_s;
 
-void bindRepair(db::Query* q, int orderIid, const QString& djh) {
-    q->ParamByName(u"fylb"_s).setValue(kRepairFee);
-    q->ParamByName(u"riid"_s).setValue(orderIid);
-    q->ParamByName(u"djh"_s).setValue(djh);
-    q->ParamByName(u"lyb"_s).setValue(SourceTable(Source::Repair));
+QVariantMap repairValues(int orderIid, const QString& djh) {
+    return {{u"fylb"_s, kRepairFee}, {u"riid"_s, orderIid}, {u"djh"_s, djh}, {u"lyb"_s, SourceTable(Source::Repair)}};
 }
 } // namespace
 
 void DeleteRepairCost(int orderIid, const QString& djh) {
     db::Query* q = dbhouse->qup;
-    prepare(q, u"delete from cl_xhmxb where"_s + kRepairLineOf + ownerIs());
-    bindRepair(q, orderIid, djh);
-    q->ExecSQL();
+    q->ExecWith(u"delete from cl_xhmxb where"_s + kRepairLineOf + ownerIs(), repairValues(orderIid, djh));
 }
 
 void SetRepairCost(int orderIid, const QString& djh, const Line& line) {
@@ -240,9 +226,8 @@ void SetRepairCost(int orderIid, const QString& djh, const Line& line) {
 
 bool RepairCostLine(int orderIid, const QString& djh, Line* line) {
     db::Query* q = dbhouse->qcx;
-    prepare(q, u"select * from cl_xhmxb where"_s + kRepairLineOf + ownerIs() + u" order by iid"_s);
-    bindRepair(q, orderIid, djh);
-    q->Open();
+    q->OpenWith(u"select * from cl_xhmxb where"_s + kRepairLineOf + ownerIs() + u" order by iid"_s,
+                repairValues(orderIid, djh));
     const bool found = !q->IsEmpty();
     if (found && line) {
         line->source = Source::Repair;
@@ -263,8 +248,7 @@ bool RepairCostLine(int orderIid, const QString& djh, Line* line) {
 
 void Empty() {
     db::Query* q = dbhouse->qup;
-    prepare(q, u"delete from cl_xhmxb"_s);
-    q->ExecSQL();
+    q->ExecWith(u"delete from cl_xhmxb"_s);
 }
 
 int InsertedRowIid() {

@@ -23,11 +23,8 @@ QString nextNumber(const QString &prefix, const QString &table, const QString &c
     const QString day = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     const QString stem = prefix + day.mid(2, 2) + day.mid(5, 2) + day.mid(8, 2) + CurrentUserId;
     db::Query *q = dbhouse->qlsh;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select max(%1) as expr1000 from %2 where %1 like :%1").arg(column, table));
-    q->ParamByName(column).setValue(QString(stem + QLatin1Char('%')));
-    q->Open();
+    q->OpenWith(QStringLiteral("select max(%1) as expr1000 from %2 where %1 like :%1").arg(column, table),
+                {{column, QString(stem + QLatin1Char('%'))}});
     const QString highest = q->FieldByName(QStringLiteral("expr1000")).AsString();
     q->Close();
     if (highest.isEmpty())

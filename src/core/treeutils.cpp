@@ -51,9 +51,8 @@ void TTreeFill::run() {
         // One read gives one consistent picture of the table; rows keep the
         // order the database returns them in within each parent.
         db::Query q(&conn);
-        q.SQL.Add(QStringLiteral("Select %1, %2, %3 from %4")
-                      .arg(src_.idField, src_.parentField, src_.captionField, src_.table));
-        q.Open();
+        q.OpenWith(QStringLiteral("Select %1, %2, %3 from %4")
+                       .arg(src_.idField, src_.parentField, src_.captionField, src_.table));
         QHash<int, QList<Row>> children;
         for (q.First(); !q.Eof(); q.Next())
             children[q.Fields(1).AsInteger()].append(Row{q.Fields(0).AsInteger(), q.Fields(2).AsString()});
@@ -216,12 +215,7 @@ TNodeData TTreeUtils::GetNodeData(QTreeWidgetItem *node) const {
 
 bool TTreeUtils::ExecSql(const QString &sql, const QVariantMap &params) {
     try {
-        q_->Close();
-        q_->SQL.Clear();
-        q_->SQL.Add(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q_->ParamByName(it.key()).setValue(it.value());
-        q_->ExecSQL();
+        q_->ExecWith(sql, params);
         return true;
     } catch (const db::DbError &e) {
         lastError_ = e.message();
@@ -232,10 +226,7 @@ bool TTreeUtils::ExecSql(const QString &sql, const QVariantMap &params) {
 int TTreeUtils::MaxNodeId() {
     // The largest id stored, not only the largest shown: rows outside the view
     // (orphans, other users' new nodes) must not be given the same id.
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(QStringLiteral("select max(%1) as expr1000 from %2").arg(idField_, table_));
-    q_->Open();
+    q_->OpenWith(QStringLiteral("select max(%1) as expr1000 from %2").arg(idField_, table_));
     const int m = q_->Fields(0).IsNull() ? 0 : q_->Fields(0).AsInteger();
     q_->Close();
     return m < 0 ? 0 : m;
@@ -333,11 +324,8 @@ QList<int> TTreeUtils::subtreeIds(int id) {
     QList<int> ids{id};
     QSet<int> seen{id};
     for (int i = 0; i < ids.size(); ++i) {
-        q_->Close();
-        q_->SQL.Clear();
-        q_->SQL.Add(QStringLiteral("select %1 from %2 where %3 = :pid").arg(idField_, table_, parentField_));
-        q_->ParamByName(QStringLiteral("pid")).setValue(ids.at(i));
-        q_->Open();
+        q_->OpenWith(QStringLiteral("select %1 from %2 where %3 = :pid").arg(idField_, table_, parentField_),
+                     {{QStringLiteral("pid"), ids.at(i)}});
         for (q_->First(); !q_->Eof(); q_->Next()) {
             const int child = q_->Fields(0).AsInteger();
             if (!seen.contains(child)) {

@@ -9,12 +9,11 @@ namespace VehicleState {
 namespace {
 
 bool any(const QString& sql, const QString& plate, qint64 except = -1) {
-    db::Query q;
-    q.SQL.Add(sql);
-    q.ParamByName(u"cphm"_s).setValue(plate);
+    QVariantMap values{{u"cphm"_s, plate}};
     if (except >= 0)
-        q.ParamByName(u"iid"_s).setValue(except);
-    q.Open();
+        values.insert(u"iid"_s, except);
+    db::Query q;
+    q.OpenWith(sql, values);
     return !q.IsEmpty();
 }
 
@@ -33,9 +32,7 @@ QString held(const QString& plate, qint64 exceptDispatch) {
 
 QString current(const QString& plate) {
     db::Query q;
-    q.SQL.Add(u"select dqzt from cl_cldab where cphm= :cphm "_s);
-    q.ParamByName(u"cphm"_s).setValue(plate);
-    q.Open();
+    q.OpenWith(u"select dqzt from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
@@ -49,10 +46,8 @@ void settle(const QString& plate, const QString& released) {
         state = Available;
     }
     db::Query q;
-    q.SQL.Add(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm and (dqzt is null or dqzt<> :dqzt)"_s);
-    q.ParamByName(u"dqzt"_s).setValue(state);
-    q.ParamByName(u"cphm"_s).setValue(plate);
-    q.ExecSQL();
+    q.ExecWith(u"update cl_cldab set dqzt= :dqzt where cphm= :cphm and (dqzt is null or dqzt<> :dqzt)"_s,
+               {{u"dqzt"_s, state}, {u"cphm"_s, plate}});
 }
 
 } // namespace VehicleState

@@ -44,11 +44,7 @@ void TFormdcfzxx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除你选择的这条记录吗？"_s))
         return;
     ExecOnRow(u"delete from cl_fzb where iid= :iid "_s, *q_);
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(KindList);
-    q_->ParamByName(u"bz"_s).setValue(Edit1->text());
-    q_->Open();
+    q_->OpenWith(KindList, {{u"bz"_s, Edit1->text()}});
 }
 
 bool PickAuxValue(QWidget *owner, const QString &kind, QLineEdit *into) {
@@ -63,6 +59,6 @@ void LearnAuxValue(const QString &kind, const QString &value) {
     db::Transaction t;
     for (const QString &sql :
          {u"delete from cl_fzb where bz= :bz and nr= :nr "_s, u"insert into cl_fzb(bz,nr) values(:bz,:nr)"_s})
-        ExecWith(sql, {{u"bz"_s, kind}, {u"nr"_s, value}});
+        dbhouse->qup->ExecWith(sql, {{u"bz"_s, kind}, {u"nr"_s, value}});
     t.commit();
 }

@@ -98,16 +98,13 @@ void TFormdckhkwt::tree1Click() {
 }
 
 void TFormdckhkwt::spSkinButton1Click() {
-    db::Query *q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(QStringLiteral(
-        "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc ")));
+    db::Query* q = dbhouse->qkhcx;
     // Containment of the typed text, matched as text.
     const QString text = QStringLiteral("%") + Search::likePrefix(Edit1->text());
-    for (const char *p : {"dwmc", "pyzjh", "lxdh"})
-        q->ParamByName(QLatin1String(p)).setValue(text);
-    q->Open();
+    q->OpenWith(
+        Search::escapeLikes(QStringLiteral(
+            "select * from jf_dwmcb where  dwmc like :dwmc or pyzjh like :pyzjh  or lxdh like :lxdh  order by dwmc ")),
+        {{QStringLiteral("dwmc"), text}, {QStringLiteral("pyzjh"), text}, {QStringLiteral("lxdh"), text}});
 }
 
 void TFormdckhkwt::BitBtn3Click() {

@@ -75,7 +75,7 @@ void TFormjsycx::DeleteClick() {
         db::Transaction t;
         for (const char *sql :
              {"delete from cl_jsyb where jsyzh= :jsyzh ", "delete from cl_jsytpb where jsyzh= :jsyzh "})
-            ExecWith(QLatin1String(sql), {{QStringLiteral("jsyzh"), jsyzh}});
+            dbhouse->qup->ExecWith(QLatin1String(sql), {{QStringLiteral("jsyzh"), jsyzh}});
         DueRows::deleteOpenLicence(jsyzh);
         t.commit();
     }

@@ -38,14 +38,13 @@ void TFormjsytp::storePicture(const QByteArray& jpeg) {
     db::Query* qjsy = dbhouse->qjsycx;
     const QString name = qjsy->Active() && !qjsy->IsEmpty() ? qjsy->FieldByName(u"Ygxm"_s).AsString() : QString();
     db::Query* q = dbhouse->qsave3;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm,jsytp) values(:jsyzh,:tpmc,:jsyxm,:jsytp)"_s);
-    q->ParamByName(u"jsyzh"_s).setValue(editcp->text());
-    q->ParamByName(u"tpmc"_s).setValue(Edit2->text());
-    q->ParamByName(u"jsyxm"_s).setValue(name);
-    q->ParamByName(u"jsytp"_s).setValue(jpeg);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm,jsytp) values(:jsyzh,:tpmc,:jsyxm,:jsytp)"_s,
+                {
+                    {u"jsyzh"_s, editcp->text()},
+                    {u"tpmc"_s, Edit2->text()},
+                    {u"jsyxm"_s, name},
+                    {u"jsytp"_s, jpeg},
+                });
     q->Close();
 }
 
@@ -56,8 +55,8 @@ void TFormjsytp::N1Click() {
     QString name;
     if (!Prompt::InputQuery(u"图片名称"_s, u"图片名称"_s, name) || name.isEmpty())
         return;
-    ExecWith(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s,
-             {{u"tpmc"_s, name}, {u"iid"_s, q->FieldByName(u"iid"_s).AsLargeInt()}});
+    dbhouse->qup->ExecWith(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s,
+                           {{u"tpmc"_s, name}, {u"iid"_s, q->FieldByName(u"iid"_s).AsLargeInt()}});
     q->Close();
     q->Open();
 }

@@ -24,11 +24,8 @@ void TFormjsyxg::fillFrom(const db::Query &row) {
     oldLicenceNo_ = row.FieldByName(QStringLiteral("jsyzh")).AsString();
     oldReviewDate_ = row.FieldByName(QStringLiteral("nsdq")).AsString();
     db::Query *q = dbhouse->qdctp;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "));
-    q->ParamByName(QStringLiteral("jsyzh")).setValue(oldLicenceNo_);
-    q->Open();
+    q->OpenWith(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "),
+                {{QStringLiteral("jsyzh"), oldLicenceNo_}});
     if (q->IsEmpty())
         return;
     QString error;
@@ -43,12 +40,8 @@ void TFormjsyxg::afterWrite() {
     // A new licence number takes the driver's photos along; they are linked by it.
     if (now != oldLicenceNo_) {
         db::Query *qup = dbhouse->qup;
-        qup->Close();
-        qup->SQL.Clear();
-        qup->SQL.Add(QStringLiteral("update cl_jsytpb set jsyzh= :jsyzh where jsyzh= :old "));
-        qup->ParamByName(QStringLiteral("jsyzh")).setValue(now);
-        qup->ParamByName(QStringLiteral("old")).setValue(oldLicenceNo_);
-        qup->ExecSQL();
+        qup->ExecWith(QStringLiteral("update cl_jsytpb set jsyzh= :jsyzh where jsyzh= :old "),
+                      {{QStringLiteral("jsyzh"), now}, {QStringLiteral("old"), oldLicenceNo_}});
     }
     DriverEditor::afterWrite();
 
@@ -57,12 +50,8 @@ void TFormjsyxg::afterWrite() {
     const QDateTime review = StrToDateTime(edit(QStringLiteral("Edit23"))->text());
     const bool dateChanged = StrToDateTimeDef(oldReviewDate_) != review;
     db::Query *qcx = dbhouse->qcx;
-    qcx->Close();
-    qcx->SQL.Clear();
-    qcx->SQL.Add(QStringLiteral("select count(*) as expr1001 from cl_jzdqb where Jsybh= :jsybh and Sfcl= :sfcl "));
-    qcx->ParamByName(QStringLiteral("jsybh")).setValue(oldLicenceNo_);
-    qcx->ParamByName(QStringLiteral("sfcl")).setValue(QStringLiteral("否"));
-    qcx->Open();
+    qcx->OpenWith(QStringLiteral("select count(*) as expr1001 from cl_jzdqb where Jsybh= :jsybh and Sfcl= :sfcl "),
+                  {{QStringLiteral("jsybh"), oldLicenceNo_}, {QStringLiteral("sfcl"), QStringLiteral("否")}});
     const bool open = qcx->Fields(0).AsInteger() > 0;
     qcx->Close();
     if (!dateChanged && !open)

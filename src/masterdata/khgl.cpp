@@ -38,22 +38,21 @@ QPointer<TFormkhgl> Formkhgl;
 
 namespace RegionTree {
 
-void listUnder(db::Query *q, const QString &table, int nodeId, const QString &orderBy) {
-    q->Close();
-    q->SQL.Clear();
+void listUnder(db::Query* q, const QString& table, int nodeId, const QString& orderBy) {
     if (nodeId == 0) {
-        q->SQL.Add(QStringLiteral("select * from ") + table + QStringLiteral("  order by ") + orderBy +
-                   QStringLiteral(" "));
-    } else {
-        q->SQL.Add(QStringLiteral("select * from ") + table +
-                   QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
-                                  "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
-                                  "fid8= :fid8 )   order by ") +
-                   orderBy + QStringLiteral(" "));
-        for (const char *p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
-            q->ParamByName(QLatin1String(p)).setValue(nodeId);
+        q->OpenWith(QStringLiteral("select * from ") + table + QStringLiteral("  order by ") + orderBy +
+                    QStringLiteral(" "));
+        return;
     }
-    q->Open();
+    QVariantMap values;
+    for (const char* p : {"fid", "jiid", "fid2", "fid3", "fid4", "fid5", "fid6", "fid7", "fid8"})
+        values.insert(QLatin1String(p), nodeId);
+    q->OpenWith(QStringLiteral("select * from ") + table +
+                    QStringLiteral("  where ( fid= :fid or jiid= :jiid or fid2= :fid2 or "
+                                   "fid3= :fid3 or fid4= :fid4 or fid5= :fid5 or fid6= :fid6 or fid7= :fid7 or "
+                                   "fid8= :fid8 )   order by ") +
+                    orderBy + QStringLiteral(" "),
+                values);
 }
 
 void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
@@ -275,10 +274,7 @@ void TFormkhgl::closeEvent(QCloseEvent *e) {
 void TFormkhgl::FormShow() {
     regions.show();
     db::Query *q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select * from jf_dwmcb   order by iid "));
-    q->Open();
+    q->OpenWith(QStringLiteral("select * from jf_dwmcb   order by iid "));
 }
 
 void TFormkhgl::tree1Click() {
@@ -390,13 +386,9 @@ void TFormkhgl::spSkinButton5Click() {
     dlg.Label1->setText(QStringLiteral("输入单位名称或助记符"));
     if (Modal::exec(&dlg) != Prompt::mrYes)
         return;
-    db::Query *q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(
-        QStringLiteral("select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc ")));
+    db::Query* q = dbhouse->qkhcx;
     const QString text = QStringLiteral("%") + Search::likePrefix(dlg.Edit1->text());
-    q->ParamByName(QStringLiteral("dwmc")).setValue(text);
-    q->ParamByName(QStringLiteral("pyzjh")).setValue(text);
-    q->Open();
+    q->OpenWith(Search::escapeLikes(QStringLiteral(
+                    "select * from jf_dwmcb where dwmc like :dwmc   or pyzjh like :pyzjh order by dwmc ")),
+                {{QStringLiteral("dwmc"), text}, {QStringLiteral("pyzjh"), text}});
 }

@@ -79,12 +79,9 @@ void PictureListWindow::showEvent(QShowEvent* e) {
 
 void PictureListWindow::openList() {
     db::Query* q = dbhouse->qtp;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from "_s + d_.table + u" where "_s + d_.keyColumn + u"= :"_s + d_.keyColumn +
-               u" order by iid "_s);
-    q->ParamByName(d_.keyColumn).setValue(editcp->text());
-    q->Open();
+    q->OpenWith(u"select * from "_s + d_.table + u" where "_s + d_.keyColumn + u"= :"_s + d_.keyColumn +
+                    u" order by iid "_s,
+                {{d_.keyColumn, editcp->text()}});
 }
 
 void PictureListWindow::FormShow() {

@@ -13,18 +13,16 @@ namespace VehiclePictures {
 
 void append(const QString& plate, const QString& name, const QByteArray& jpeg) {
     db::Query* q = dbhouse->qsave2;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_cltpb(cphm,tpmc,cltp) values(:cphm,:tpmc,:cltp)"_s);
-    q->ParamByName(u"cphm"_s).setValue(plate);
-    q->ParamByName(u"tpmc"_s).setValue(name);
-    q->ParamByName(u"cltp"_s).setValue(jpeg);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_cltpb(cphm,tpmc,cltp) values(:cphm,:tpmc,:cltp)"_s, {
+                                                                                         {u"cphm"_s, plate},
+                                                                                         {u"tpmc"_s, name},
+                                                                                         {u"cltp"_s, jpeg},
+                                                                                     });
     q->Close();
 }
 
 void removeAll(const QString& plate) {
-    ExecWith(u"delete from cl_cltpb where cphm= :cphm "_s, {{u"cphm"_s, plate}});
+    dbhouse->qup->ExecWith(u"delete from cl_cltpb where cphm= :cphm "_s, {{u"cphm"_s, plate}});
 }
 
 void replaceAll(const QString& plate, const QByteArray& jpeg) {
@@ -36,11 +34,7 @@ void replaceAll(const QString& plate, const QByteArray& jpeg) {
 
 picture::Picture first(const QString& plate) {
     db::Query* q = dbhouse->qdctp;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_cltpb where cphm= :cphm2 order by iid "_s);
-    q->ParamByName(u"cphm2"_s).setValue(plate.trimmed());
-    q->Open();
+    q->OpenWith(u"select * from cl_cltpb where cphm= :cphm2 order by iid "_s, {{u"cphm2"_s, plate.trimmed()}});
     picture::Picture p;
     if (!q->IsEmpty()) {
         try {

@@ -247,18 +247,14 @@ void TFormtpbj::openSet(QWidget *owner, unsigned char kind, const QString &key) 
     auto *f = new TFormtpbj(owner);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->ImageEnView1->clear();
-    db::Query *q = dbhouse->qdctp;
-    q->Close();
-    q->SQL.Clear();
+    db::Query* q = dbhouse->qdctp;
     // Ordered as the picture lists are, so the viewer steps in the order listed.
-    if (kind == 1) {
-        q->SQL.Add(QStringLiteral("select * from cl_cltpb where cphm= :cphm order by iid "));
-        q->ParamByName(QStringLiteral("cphm")).setValue(key.trimmed());
-    } else {
-        q->SQL.Add(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "));
-        q->ParamByName(QStringLiteral("jsyzh")).setValue(key.trimmed());
-    }
-    q->Open();
+    if (kind == 1)
+        q->OpenWith(QStringLiteral("select * from cl_cltpb where cphm= :cphm order by iid "),
+                    {{QStringLiteral("cphm"), key.trimmed()}});
+    else
+        q->OpenWith(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "),
+                    {{QStringLiteral("jsyzh"), key.trimmed()}});
     q->First();
     f->showCurrent();
     Modal::exec(f);

@@ -59,14 +59,9 @@ bool TFormwlcx::writeCell(int row, const QString &field, const QVariant &value) 
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     if (q_->FieldByName(field).AsString() == text)
         return true;
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
+    db::Query* up = dbhouse->qup;
     // The column name comes from the grid's own column list, never from input.
-    up->SQL.Add(u"update cl_wldwb set "_s + field + u"= :v where iid= :iid "_s);
-    up->ParamByName(u"v"_s).setValue(text);
-    up->ParamByName(u"iid"_s).setValue(iid);
-    up->ExecSQL();
+    up->ExecWith(u"update cl_wldwb set "_s + field + u"= :v where iid= :iid "_s, {{u"v"_s, text}, {u"iid"_s, iid}});
     q_->Close();
     q_->Open();
     q_->Locate(u"iid"_s, iid);

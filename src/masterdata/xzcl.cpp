@@ -58,17 +58,13 @@ void RecountInstitutionVehicles(const QString& dwdjh) {
     if (dwdjh.isEmpty())
         return;
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select count(*) as expr1001 from cl_cldab where dwdjh= :dwdjh "_s);
-    q->ParamByName(u"dwdjh"_s).setValue(dwdjh);
-    q->Open();
+    q->OpenWith(u"select count(*) as expr1001 from cl_cldab where dwdjh= :dwdjh "_s, {{u"dwdjh"_s, dwdjh}});
     const int n = q->FieldByName(u"expr1001"_s).AsInteger();
     q->Close();
     db::Transaction t;
     for (const QString& sql : {u"update cl_cldab set sycls= :sycls where dwdjh= :dwdjh "_s,
                                u"update jf_dwmcb set sycls= :sycls where dwdjh= :dwdjh "_s})
-        ExecWith(sql, {{u"sycls"_s, n}, {u"dwdjh"_s, dwdjh}});
+        dbhouse->qup->ExecWith(sql, {{u"sycls"_s, n}, {u"dwdjh"_s, dwdjh}});
     t.commit();
 }
 
@@ -191,10 +187,7 @@ void VehicleEditor::showPicture(const picture::Picture& p) {
 
 void VehicleEditor::BitBtn10Click() {
     db::Query* q = dbhouse->qkhcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from jf_dwmcb     order by dwmc "_s);
-    q->Open();
+    q->OpenWith(u"select * from jf_dwmcb     order by dwmc "_s);
     bool take = false;
     if (q->IsEmpty())
         edit(u"Edit1"_s)->setFocus();
@@ -235,11 +228,7 @@ void VehicleEditor::clearFields() {
 void VehicleEditor::readInstitution() {
     institution_.clear();
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from jf_dwmcb where dwdjh= :dwdjh   "_s);
-    q->ParamByName(u"dwdjh"_s).setValue(edit(u"edwdjh"_s)->text());
-    q->Open();
+    q->OpenWith(u"select * from jf_dwmcb where dwdjh= :dwdjh   "_s, {{u"dwdjh"_s, edit(u"edwdjh"_s)->text()}});
     if (!q->IsEmpty())
         for (int i = 0; i < q->FieldCount(); ++i)
             institution_.insert(q->FieldName(i).toLower(), q->Fields(i).Value());
@@ -325,11 +314,8 @@ bool TFormxzcl::extraChecks() {
     // An institution that is not found, or whose approved count is 0, takes no vehicle.
     const int quota = institution_.value(u"cls"_s).toInt();
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select count(*) as expr1001 from cl_cldab where dwdjh= :dwdjh "_s);
-    q->ParamByName(u"dwdjh"_s).setValue(edit(u"edwdjh"_s)->text());
-    q->Open();
+    q->OpenWith(u"select count(*) as expr1001 from cl_cldab where dwdjh= :dwdjh "_s,
+                {{u"dwdjh"_s, edit(u"edwdjh"_s)->text()}});
     const int n = q->FieldByName(u"expr1001"_s).AsInteger();
     q->Close();
     if (n >= quota) {

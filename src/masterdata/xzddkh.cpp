@@ -101,10 +101,7 @@ void TFormxzddkh::iniClick() {
 void TFormxzddkh::clearFields() {
     Editor::clearFields();
     db::Query *q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select distinct zgbm from jf_dwmcb order by zgbm "_s);
-    q->Open();
+    q->OpenWith(u"select distinct zgbm from jf_dwmcb order by zgbm "_s);
     cbzg->clear();
     for (q->First(); !q->Eof(); q->Next())
         cbzg->addItem(q->FieldByName(u"zgbm"_s).AsString());
@@ -122,11 +119,7 @@ int TFormxzddkh::ancestorOf(int id) {
     if (id == 0)
         return 0;
     db::Query *q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from jf_qyb where id= :id "_s);
-    q->ParamByName(u"id"_s).setValue(id);
-    q->Open();
+    q->OpenWith(u"select * from jf_qyb where id= :id "_s, {{u"id"_s, id}});
     const int pid = q->IsEmpty() ? 0 : q->FieldByName(u"PID"_s).AsInteger();
     q->Close();
     return pid;

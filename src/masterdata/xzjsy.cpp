@@ -239,18 +239,11 @@ void DriverEditor::afterWrite() {
         return;
     // One photo per save: it replaces the photos stored under the licence number.
     db::Query *qup = dbhouse->qup;
-    qup->Close();
-    qup->SQL.Clear();
-    qup->SQL.Add(QStringLiteral("delete from cl_jsytpb where jsyzh= :jsyzh "));
-    qup->ParamByName(QStringLiteral("jsyzh")).setValue(licenceNo());
-    qup->ExecSQL();
+    qup->ExecWith(QStringLiteral("delete from cl_jsytpb where jsyzh= :jsyzh "),
+                  {{QStringLiteral("jsyzh"), licenceNo()}});
     db::Query *q = dbhouse->qsave3;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values(:jsyzh,:jsytp)"));
-    q->ParamByName(QStringLiteral("jsyzh")).setValue(licenceNo());
-    q->ParamByName(QStringLiteral("jsytp")).setValue(photoJpeg_);
-    q->ExecSQL();
+    q->ExecWith(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values(:jsyzh,:jsytp)"),
+                {{QStringLiteral("jsyzh"), licenceNo()}, {QStringLiteral("jsytp"), photoJpeg_}});
     q->Close();
 }
 

@@ -72,11 +72,7 @@ bool TFormykcz::extraChecks() {
     StrToFloat(Edit4->text()); // not a number: the conversion error, nothing written
     // The card is the one named now, also when it was typed or changed after the look-up.
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(CardByNumber);
-    q->ParamByName(u"ykbh"_s).setValue(Edit1->text());
-    q->Open();
+    q->OpenWith(CardByNumber, {{u"ykbh"_s, Edit1->text()}});
     const bool known = !q->IsEmpty();
     q->Close();
     if (!known) {
@@ -92,11 +88,7 @@ bool TFormykcz::extraChecks() {
 void TFormykcz::afterWrite() {
     const double amount = StrToFloat(Edit4->text());
     db::Query* cx = dbhouse->qcx;
-    cx->Close();
-    cx->SQL.Clear();
-    cx->SQL.Add(CardByNumber);
-    cx->ParamByName(u"ykbh"_s).setValue(Edit1->text());
-    cx->Open();
+    cx->OpenWith(CardByNumber, {{u"ykbh"_s, Edit1->text()}});
     if (cx->IsEmpty())
         throw std::runtime_error("fuel card vanished while topping up"); // rolls the credit back
     const QString card = cx->FieldByName(u"ykbh"_s).AsString();
@@ -111,26 +103,26 @@ void TFormykcz::afterWrite() {
     WriteFuelCardCredit(card, issuer, before, amount, Edit5->text(), u"充值金额"_s);
 
     // Relative to the stored value: nothing another window wrote is overwritten.
-    ExecWith(u"update cl_ykxxb set dqye=dqye+ :czje where ykbh= :ykbh "_s, {{u"czje"_s, amount}, {u"ykbh"_s, card}});
+    dbhouse->qup->ExecWith(u"update cl_ykxxb set dqye=dqye+ :czje where ykbh= :ykbh "_s,
+                           {{u"czje"_s, amount}, {u"ykbh"_s, card}});
 }
 
 void WriteFuelCardCredit(const QString& card, const QString& issuer, double before, double amount,
                          const QString& remark, const QString& kind) {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,Bz,drq,jsr,fkfs)"
-               " values(:Ykbh,:ykdw,:Czqje,:czje,:czhje,:Bz,:drq,:jsr,:fkfs)"_s);
-    q->ParamByName(u"Ykbh"_s).setValue(card);
-    q->ParamByName(u"ykdw"_s).setValue(issuer);
-    q->ParamByName(u"Czqje"_s).setValue(before);
-    q->ParamByName(u"czje"_s).setValue(amount);
-    q->ParamByName(u"czhje"_s).setValue(before + amount);
-    q->ParamByName(u"Bz"_s).setValue(remark);
-    q->ParamByName(u"drq"_s).setValue(Clock::today());
-    q->ParamByName(u"jsr"_s).setValue(CurrentOperatorCode);
-    q->ParamByName(u"fkfs"_s).setValue(kind);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,Bz,drq,jsr,fkfs)"
+                " values(:Ykbh,:ykdw,:Czqje,:czje,:czhje,:Bz,:drq,:jsr,:fkfs)"_s,
+                {
+                    {u"Ykbh"_s, card},
+                    {u"ykdw"_s, issuer},
+                    {u"Czqje"_s, before},
+                    {u"czje"_s, amount},
+                    {u"czhje"_s, before + amount},
+                    {u"Bz"_s, remark},
+                    {u"drq"_s, Clock::today()},
+                    {u"jsr"_s, CurrentOperatorCode},
+                    {u"fkfs"_s, kind},
+                });
 }
 
 void TFormykcz::clearFields() {

@@ -73,12 +73,7 @@ void TFormykczcx::showSum() {
     QVariantMap values;
     const QString conds = searchConditions(values);
     db::Query* q = dbhouse->qsum;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select sum(czje) as expr1001 from cl_ykczb where "_s + conds);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
+    q->OpenWith(u"select sum(czje) as expr1001 from cl_ykczb where "_s + conds, values);
     const double sum = q->IsEmpty() ? 0 : q->FieldByName(u"expr1001"_s).AsFloat();
     q->Close();
     sumPanel_->setText(FloatToStr(sum));
@@ -99,8 +94,9 @@ void TFormykczcx::DeleteClick() {
     {
         // The balance is adjusted from its stored value, never recomputed.
         db::Transaction t;
-        ExecWith(u"update cl_ykxxb set dqye=dqye- :t0 where ykbh= :ykbh "_s, {{u"t0"_s, amount}, {u"ykbh"_s, card}});
-        ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"update cl_ykxxb set dqye=dqye- :t0 where ykbh= :ykbh "_s,
+                               {{u"t0"_s, amount}, {u"ykbh"_s, card}});
+        dbhouse->qup->ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
         t.commit();
     }
     QueryClick();

@@ -19,13 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Card numbers are matched from their start, plates anywhere.
-void OpenCards(db::Query* q, const QString& sql, const QString& typed) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
-    q->ParamByName(u"etcbh"_s).setValue(Search::likePrefix(typed));
-    q->ParamByName(u"cphm"_s).setValue(u"%"_s + Search::likePrefix(typed));
-    q->Open();
+QVariantMap CardPatterns(const QString& typed) {
+    return {{u"etcbh"_s, Search::likePrefix(typed)}, {u"cphm"_s, u"%"_s + Search::likePrefix(typed)}};
 }
 } // namespace
 
@@ -80,13 +75,15 @@ bool TFormdcetc::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFormdcetc::BitBtn3Click() {
-    OpenCards(dbhouse->qdcetc, u"select * from x_etcb where etcbh like :etcbh or cphm like :cphm  order by djh  "_s,
-              Edit1->text());
+    dbhouse->qdcetc->OpenWith(
+        Search::escapeLikes(u"select * from x_etcb where etcbh like :etcbh or cphm like :cphm  order by djh  "_s),
+        CardPatterns(Edit1->text()));
 }
 
 bool PickEtcCard(QWidget* owner, const QString& search, const QList<EtcCardTake>& takes) {
     db::Query* q = dbhouse->qdcetc;
-    OpenCards(q, u"select * from x_etcb where etcbh like :etcbh or cphm like :cphm order by djh "_s, search);
+    q->OpenWith(Search::escapeLikes(u"select * from x_etcb where etcbh like :etcbh or cphm like :cphm order by djh "_s),
+                CardPatterns(search));
     if (q->IsEmpty()) {
         q->Close();
         Prompt::ShowMessage(u"没有查询到您需要的记录！"_s);

@@ -483,23 +483,21 @@ void TFormdqts::queryTab(int t) {
     // Not a whole number: the conversion error, and the list stays as it was.
     const int n = StrToInt(days->text());
 
-    db::Query* q = dbhouse->*s.query;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QString::fromUtf8(s.baseSql));
-    q->ParamByName(QLatin1String(s.dateParam)).setValue(Clock::today().addDays(n));
+    // The filters that are filled join the statement line by line.
+    QStringList sql{QString::fromUtf8(s.baseSql)};
+    QVariantMap values{{QLatin1String(s.dateParam), Clock::today().addDays(n)}};
     if (s.unit && !(this->*s.unit)->text().isEmpty()) {
         // The typed unit is matched as text anywhere in the unit name.
-        q->SQL.Add(Search::escapeLikes(u" and sscd like :sscd "_s));
-        q->ParamByName(u"sscd"_s).setValue(u"%"_s + Search::likePrefix((this->*s.unit)->text()));
+        sql << Search::escapeLikes(u" and sscd like :sscd "_s);
+        values.insert(u"sscd"_s, u"%"_s + Search::likePrefix((this->*s.unit)->text()));
     }
     const QString handled = (this->*s.handled)->currentText();
     if (!handled.isEmpty()) {
-        q->SQL.Add(u" and sfcl= :sfcl "_s);
-        q->ParamByName(u"sfcl"_s).setValue(handled);
+        sql << u" and sfcl= :sfcl "_s;
+        values.insert(u"sfcl"_s, handled);
     }
-    q->SQL.Add(QString::fromUtf8(s.orderSql));
-    q->Open();
+    sql << QString::fromUtf8(s.orderSql);
+    (dbhouse->*s.query)->OpenWith(sql.join(u'\n'), values);
 }
 
 void TFormdqts::settleTab(int t, bool handled) {

@@ -142,49 +142,33 @@ void EtcMovementWindow::BitBtn1Click() {
         // statement writes, so no other workstation can move the card between
         // this read and the new balance.
         db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update x_etcb set ye=ye where djh= :djh "_s);
-        up->ParamByName(u"djh"_s).setValue(edjh->text());
-        if (up->ExecSQL() == 0) {
+        if (up->ExecWith(u"update x_etcb set ye=ye where djh= :djh "_s, {{u"djh"_s, edjh->text()}}) == 0) {
             Prompt::ShowMessage(u"此ETC卡已不存在，请重新选择！"_s);
             return;
         }
         db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select ye from x_etcb where djh= :djh "_s);
-        cx->ParamByName(u"djh"_s).setValue(edjh->text());
-        cx->Open();
+        cx->OpenWith(u"select ye from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
         const double before = cx->FieldByName(u"ye"_s).AsFloat();
         cx->Close();
         const double after = before + kind_.sign * amount;
 
-        db::Query* q = dbhouse->qins;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"insert into "_s + table + u"(etcbh,cphm,drq,jsr,qye,"_s + amountColumn +
-                   u",xye,djh,bzsm,sscd) "_s);
-        q->SQL.Add(u" values(:etcbh,:cphm,:drq,:jsr,:qye,:"_s + amountColumn + u",:xye,:djh,:bzsm,:sscd)"_s);
-        q->ParamByName(u"etcbh"_s).setValue(Edit1->text());
-        q->ParamByName(u"cphm"_s).setValue(plate->text());
-        q->ParamByName(u"drq"_s).setValue(date);
-        q->ParamByName(u"jsr"_s).setValue(Edit7->text());
-        q->ParamByName(u"qye"_s).setValue(before);
-        q->ParamByName(amountColumn).setValue(amount);
-        q->ParamByName(u"xye"_s).setValue(after);
-        q->ParamByName(u"djh"_s).setValue(edjh->text());
-        q->ParamByName(u"bzsm"_s).setValue(Edit5->text());
-        q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-        q->ExecSQL();
+        dbhouse->qins->ExecWith(u"insert into "_s + table + u"(etcbh,cphm,drq,jsr,qye,"_s + amountColumn +
+                                    u",xye,djh,bzsm,sscd) \n"_s + u" values(:etcbh,:cphm,:drq,:jsr,:qye,:"_s +
+                                    amountColumn + u",:xye,:djh,:bzsm,:sscd)"_s,
+                                {{u"etcbh"_s, Edit1->text()},
+                                 {u"cphm"_s, plate->text()},
+                                 {u"drq"_s, date},
+                                 {u"jsr"_s, Edit7->text()},
+                                 {u"qye"_s, before},
+                                 {amountColumn, amount},
+                                 {u"xye"_s, after},
+                                 {u"djh"_s, edjh->text()},
+                                 {u"bzsm"_s, Edit5->text()},
+                                 {u"sscd"_s, Edit20->text()}});
 
-        up->Close();
-        up->SQL.Clear();
         // Relative to the stored value, like the movement's delete.
-        up->SQL.Add(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s);
-        up->ParamByName(u"t0"_s).setValue(kind_.sign * amount);
-        up->ParamByName(u"djh"_s).setValue(edjh->text());
-        up->ExecSQL();
+        up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s,
+                     {{u"t0"_s, kind_.sign * amount}, {u"djh"_s, edjh->text()}});
         t.commit();
     }
     iniClick();
@@ -195,11 +179,7 @@ void DeleteEtcMovement(const EtcMovementKind& kind, int iid) {
     const QString table = QLatin1String(kind.table);
     db::Transaction t;
     db::Query* cx = dbhouse->qcx;
-    cx->Close();
-    cx->SQL.Clear();
-    cx->SQL.Add(u"select * from "_s + table + u" where iid= :iid "_s);
-    cx->ParamByName(u"iid"_s).setValue(iid);
-    cx->Open();
+    cx->OpenWith(u"select * from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
     if (cx->IsEmpty()) {
         cx->Close();
         return;
@@ -209,16 +189,7 @@ void DeleteEtcMovement(const EtcMovementKind& kind, int iid) {
     cx->Close();
 
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s);
-    up->ParamByName(u"t0"_s).setValue(-kind.sign * amount);
-    up->ParamByName(u"djh"_s).setValue(djh);
-    up->ExecSQL();
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from "_s + table + u" where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(iid);
-    up->ExecSQL();
+    up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s, {{u"t0"_s, -kind.sign * amount}, {u"djh"_s, djh}});
+    up->ExecWith(u"delete from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
     t.commit();
 }

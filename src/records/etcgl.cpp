@@ -93,9 +93,8 @@ void setPanel(QStatusBar* sb, const QString& text) {
 }
 
 // Card numbers are matched from their start, plates anywhere.
-void bindSearch(db::Query* q, const QString& typed) {
-    q->ParamByName(u"etcbh"_s).setValue(Search::likePrefix(typed));
-    q->ParamByName(u"cphm"_s).setValue(u"%"_s + Search::likePrefix(typed));
+QVariantMap searchValues(const QString& typed) {
+    return {{u"etcbh"_s, Search::likePrefix(typed)}, {u"cphm"_s, u"%"_s + Search::likePrefix(typed)}};
 }
 
 const Cols CardColumns = {{u"etcbh"_s, u"ETC编号"_s, 120}, {u"sscd"_s, u"单位名称"_s, 140},
@@ -331,17 +330,13 @@ void TFormetcgl::pg1Change() {
 
 void TFormetcgl::BitBtn1Click() {
     db::Query* q = dbhouse->qetcfk;
-    q->Close();
-    q->SQL.Clear();
-    q->clearParams();
-    q->SQL.Add(Search::escapeLikes(u"select * from x_etcb where ( etcbh like :etcbh or cphm like :cphm ) "_s));
-    bindSearch(q, Edit1->text());
+    QString sql = Search::escapeLikes(u"select * from x_etcb where ( etcbh like :etcbh or cphm like :cphm ) "_s);
+    QVariantMap values = searchValues(Edit1->text());
     if (!edwmc->text().isEmpty()) {
-        q->SQL.Add(Search::escapeLikes(u" and sscd like :sscd "_s));
-        q->ParamByName(u"sscd"_s).setValue(u"%"_s + Search::likePrefix(edwmc->text()));
+        sql += u"\n"_s + Search::escapeLikes(u" and sscd like :sscd "_s);
+        values.insert(u"sscd"_s, u"%"_s + Search::likePrefix(edwmc->text()));
     }
-    q->SQL.Add(u" order by djh  "_s);
-    q->Open();
+    q->OpenWith(sql + u"\n order by djh  "_s, values);
     setPanel(sb1, QString::number(q->RecordCount()));
 }
 
@@ -362,31 +357,19 @@ void TFormetcgl::movementQuery(const EtcMovementKind& kind, QLineEdit* search, Q
         where += u" and drq<= :rq1 "_s;
     if (!unit->text().isEmpty())
         where += Search::escapeLikes(u" and sscd like :sscd "_s);
-    auto bind = [&](db::Query* q) {
-        bindSearch(q, search->text());
-        if (!from->text().isEmpty())
-            q->ParamByName(u"rq0"_s).setValue(rq0);
-        if (!to->text().isEmpty())
-            q->ParamByName(u"rq1"_s).setValue(rq1);
-        if (!unit->text().isEmpty())
-            q->ParamByName(u"sscd"_s).setValue(u"%"_s + Search::likePrefix(unit->text()));
-    };
+    QVariantMap values = searchValues(search->text());
+    if (!from->text().isEmpty())
+        values.insert(u"rq0"_s, rq0);
+    if (!to->text().isEmpty())
+        values.insert(u"rq1"_s, rq1);
+    if (!unit->text().isEmpty())
+        values.insert(u"sscd"_s, u"%"_s + Search::likePrefix(unit->text()));
 
-    db::Query* list = kind.list();
-    list->Close();
-    list->SQL.Clear();
-    list->clearParams();
-    list->SQL.Add(u"select * from "_s + table + u" "_s + where + QLatin1String(order));
-    bind(list);
-    list->Open();
+    kind.list()->OpenWith(u"select * from "_s + table + u" "_s + where + QLatin1String(order), values);
 
     db::Query* sum = dbhouse->qsum;
-    sum->Close();
-    sum->SQL.Clear();
-    sum->clearParams();
-    sum->SQL.Add(u"select sum("_s + QLatin1String(kind.amount) + u") as expr1001 from "_s + table + u" "_s + where);
-    bind(sum);
-    sum->Open();
+    sum->OpenWith(u"select sum("_s + QLatin1String(kind.amount) + u") as expr1001 from "_s + table + u" "_s + where,
+                  values);
     // No matching row: the sum is empty and the total reads 0.
     setPanel(sb, FloatToStr(sum->FieldByName(u"expr1001"_s).AsFloat()));
     sum->Close();
@@ -430,11 +413,7 @@ void TFormetcgl::spSkinButton5Click() {
         Prompt::mrYes)
         return;
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from x_etcb where iid= :iid "_s);
-    up->ParamByName(u"iid"_s).setValue(q->FieldByName(u"iid"_s).AsInteger());
-    up->ExecSQL();
+    up->ExecWith(u"delete from x_etcb where iid= :iid "_s, {{u"iid"_s, q->FieldByName(u"iid"_s).AsInteger()}});
     BitBtn1Click();
 }
 
@@ -486,12 +465,8 @@ bool TFormetcgl::writeUnit(DBGrid* grid, const QString& table, int row, const QS
     if (q->FieldByName(u"sscd"_s).AsString() == value.toString())
         return true;
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s);
-    up->ParamByName(u"sscd"_s).setValue(value.toString());
-    up->ParamByName(u"iid"_s).setValue(iid);
-    up->ExecSQL();
+    up->ExecWith(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s,
+                 {{u"sscd"_s, value.toString()}, {u"iid"_s, iid}});
     // The list shows the stored value; the grid stays on the edited row.
     Reopen(q);
     q->Locate(u"iid"_s, iid);

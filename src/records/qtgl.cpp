@@ -112,12 +112,7 @@ void TFormqtgl::BitBtn3Click() {
         sql += u" and sscd like :sscd "_s;
         values.insert(u"sscd"_s, u"%"_s + Search::likePrefix(edwmc->text()));
     }
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(Search::escapeLikes(sql + u" order by djh "_s));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q_->ParamByName(it.key()).setValue(it.value());
-    q_->Open();
+    q_->OpenWith(Search::escapeLikes(sql + u" order by djh "_s), values);
     showCount();
 }
 
@@ -161,7 +156,7 @@ void TFormqtgl::DeleteClick() {
     const QString djh = q_->FieldByName(u"djh"_s).AsString();
     {
         db::Transaction t;
-        ExecWith(u"delete from x_qttxb where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"delete from x_qttxb where iid= :iid "_s, {{u"iid"_s, iid}});
         DueRows::deleteOther(djh);
         t.commit();
     }

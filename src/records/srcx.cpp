@@ -73,12 +73,9 @@ TFormsrcx::TFormsrcx() : ListWindow(u"收入查询"_s, dbhouse->qsrcx) {
 void TFormsrcx::FormShow() {
     Edit2->setText(DateToStr(Clock::today().addDays(-360)));
     Edit3->setText(DateToStr(Clock::today()));
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(u"select * from cl_srgl where skrq>= :rq0 and skrq<= :rq1  order by iid "_s);
-    q_->ParamByName(u"rq0"_s).setValue(QDateTime(Clock::today().addDays(-360), QTime(0, 0)));
-    q_->ParamByName(u"rq1"_s).setValue(QDateTime(Clock::today(), QTime(0, 0)));
-    q_->Open();
+    q_->OpenWith(u"select * from cl_srgl where skrq>= :rq0 and skrq<= :rq1  order by iid "_s,
+                 {{u"rq0"_s, QDateTime(Clock::today().addDays(-360), QTime(0, 0))},
+                  {u"rq1"_s, QDateTime(Clock::today(), QTime(0, 0))}});
     showCount();
 }
 
@@ -98,18 +95,12 @@ void TFormsrcx::QueryClick() {
         conds += u" and fkr like :fkr "_s;
         values.insert(u"fkr"_s, Search::likePrefix(Edit4->text()));
     }
-    auto run = [&values](db::Query* q, const QString& sql) {
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(Search::escapeLikes(sql));
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q->ParamByName(it.key()).setValue(it.value());
-        q->Open();
-    };
-    run(q_, u"select * from cl_srgl where cphm like :cphm "_s + conds + u" order by iid "_s);
+    q_->OpenWith(Search::escapeLikes(u"select * from cl_srgl where cphm like :cphm "_s + conds + u" order by iid "_s),
+                 values);
     showCount();
     db::Query* s = dbhouse->qsum;
-    run(s, u"select sum(skje) as expr1001 from cl_srgl where cphm like :cphm "_s + conds);
+    s->OpenWith(Search::escapeLikes(u"select sum(skje) as expr1001 from cl_srgl where cphm like :cphm "_s + conds),
+                values);
     total_->setText(FloatToStr(s->FieldByName(u"expr1001"_s).AsFloat()));
     s->Close();
 }
@@ -123,7 +114,7 @@ void TFormsrcx::DeleteClick() {
     const QString item = q_->FieldByName(u"srxm"_s).AsString();
     {
         db::Transaction t;
-        ExecWith(u"delete from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"delete from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Income, iid, item);
         t.commit();
     }

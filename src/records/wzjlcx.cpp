@@ -58,11 +58,7 @@ bool RequeryList(db::Query* q, const std::function<QString(QVariantMap&)>& build
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
+    q->OpenWith(Search::escapeLikes(sql), values);
     return true;
 }
 
@@ -139,7 +135,7 @@ void TFormwzjlcx::DeleteClick() {
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     {
         db::Transaction t;
-        ExecWith(u"delete from cl_wzjlb where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"delete from cl_wzjlb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Violation, iid, FineCategory);
         t.commit();
     }

@@ -16,11 +16,7 @@ TFormxgsg::TFormxgsg(QWidget* owner) : AccidentEditor(owner, Mode::Change, u"修
 void TFormxgsg::fillFrom(const db::Query& row) {
     AccidentEditor::fillFrom(row);
     db::Query* q = dbhouse->qmax;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_sgzpb where riid= :riid "_s);
-    q->ParamByName(u"riid"_s).setValue(rowIid());
-    q->Open();
+    q->OpenWith(u"select * from cl_sgzpb where riid= :riid "_s, {{u"riid"_s, rowIid()}});
     if (q->IsEmpty()) {
         Edit14->clear();
         showPicture({}, {});
@@ -46,13 +42,11 @@ void TFormxgsg::fillFrom(const db::Query& row) {
 
 void TFormxgsg::afterWrite() {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"update cl_sgb set wjclh= :wjclh,cphm= :cphm,jsrxm= :jsrxm,drq= :drq,sfdd= :sfdd,sgsm= :sgsm,"
-               "clqk= :clqk,cljg= :cljg,dsr= :dsr,xld= :xld,zrrd= :zrrd,bxpje= :bxpje,bz= :bz,czy= :czy "
-               ",sscd= :sscd where iid= :iid "_s);
-    bindValues(q);
-    q->ParamByName(u"iid"_s).setValue(rowIid());
-    q->ExecSQL();
+    QVariantMap v = values();
+    v.insert(u"iid"_s, rowIid());
+    q->ExecWith(u"update cl_sgb set wjclh= :wjclh,cphm= :cphm,jsrxm= :jsrxm,drq= :drq,sfdd= :sfdd,sgsm= :sgsm,"
+                "clqk= :clqk,cljg= :cljg,dsr= :dsr,xld= :xld,zrrd= :zrrd,bxpje= :bxpje,bz= :bz,czy= :czy "
+                ",sscd= :sscd where iid= :iid "_s,
+                v);
     writePhoto(rowIid());
 }

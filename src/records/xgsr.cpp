@@ -21,19 +21,18 @@ void TFormxgsr::fillFrom(const db::Query& row) {
 // the current ones.
 void TFormxgsr::afterWrite() {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"update cl_srgl set cphm= :cphm,srxm= :srxm,skrq= :skrq,skje= :skje,fkr= :fkr,jsr= :jsr,bz= :bz "
-               " where iid = :iid "_s);
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"srxm"_s).setValue(Edit2->text());
-    q->ParamByName(u"skrq"_s).setValue(date_);
-    q->ParamByName(u"skje"_s).setValue(amount_);
-    q->ParamByName(u"fkr"_s).setValue(Edit5->text());
-    q->ParamByName(u"jsr"_s).setValue(Edit6->text());
-    q->ParamByName(u"bz"_s).setValue(Edit7->text());
-    q->ParamByName(u"iid"_s).setValue(rowIid());
-    q->ExecSQL();
+    q->ExecWith(u"update cl_srgl set cphm= :cphm,srxm= :srxm,skrq= :skrq,skje= :skje,fkr= :fkr,jsr= :jsr,bz= :bz "
+                " where iid = :iid "_s,
+                {
+                    {u"cphm"_s, Edit1->text()},
+                    {u"srxm"_s, Edit2->text()},
+                    {u"skrq"_s, date_},
+                    {u"skje"_s, amount_},
+                    {u"fkr"_s, Edit5->text()},
+                    {u"jsr"_s, Edit6->text()},
+                    {u"bz"_s, Edit7->text()},
+                    {u"iid"_s, rowIid()},
+                });
 
     Ledger::Line l;
     l.source = Ledger::Source::Income;

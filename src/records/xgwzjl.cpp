@@ -15,21 +15,20 @@ TFormxgwzjl::TFormxgwzjl(QWidget* owner) : ViolationEditor(owner, Mode::Change, 
 
 void TFormxgwzjl::afterWrite() {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"update cl_wzjlb set Cphm= :cphm,Wzxm= :wzxm,Wzrq= :wzrq,Fkje= :fkje,Kf= :kf,Jsrxm= :jsrxm,"
-               "Wzdd= :wzdd,bz= :bz,sscd= :sscd  where iid= :iid "_s);
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"wzxm"_s).setValue(Edit2->text());
-    q->ParamByName(u"wzrq"_s).setValue(v_.date);
-    q->ParamByName(u"fkje"_s).setValue(v_.fine);
-    q->ParamByName(u"kf"_s).setValue(v_.points);
-    q->ParamByName(u"jsrxm"_s).setValue(Edit6->text());
-    q->ParamByName(u"wzdd"_s).setValue(Edit7->text());
-    q->ParamByName(u"bz"_s).setValue(Edit8->text());
-    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-    q->ParamByName(u"iid"_s).setValue(rowIid());
-    q->ExecSQL();
+    q->ExecWith(u"update cl_wzjlb set Cphm= :cphm,Wzxm= :wzxm,Wzrq= :wzrq,Fkje= :fkje,Kf= :kf,Jsrxm= :jsrxm,"
+                "Wzdd= :wzdd,bz= :bz,sscd= :sscd  where iid= :iid "_s,
+                {
+                    {u"cphm"_s, Edit1->text()},
+                    {u"wzxm"_s, Edit2->text()},
+                    {u"wzrq"_s, v_.date},
+                    {u"fkje"_s, v_.fine},
+                    {u"kf"_s, v_.points},
+                    {u"jsrxm"_s, Edit6->text()},
+                    {u"wzdd"_s, Edit7->text()},
+                    {u"bz"_s, Edit8->text()},
+                    {u"sscd"_s, Edit20->text()},
+                    {u"iid"_s, rowIid()},
+                });
 
     // The modifying operator becomes the line's operator; a missing line stays missing.
     Ledger::Update(fineLine(rowIid()));

@@ -93,11 +93,7 @@ void TFormxzeb::BitBtn1Click() {
     {
         db::Transaction t;
         db::Query* q = dbhouse->qcx;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select count(*) as expr1001 from cl_ebb where djh= :djh "_s);
-        q->ParamByName(u"djh"_s).setValue(d.djh);
-        q->Open();
+        q->OpenWith(u"select count(*) as expr1001 from cl_ebb where djh= :djh "_s, {{u"djh"_s, d.djh}});
         existed = q->FieldByName(u"expr1001"_s).AsInteger() > 0;
         q->Close();
         if (existed)

@@ -125,17 +125,10 @@ void Tformxzetc::BitBtn4Click() {
     const double balance = StrToFloat(Edit5->text());
 
     db::Query* cx = dbhouse->qcx;
-    cx->Close();
-    cx->SQL.Clear();
-    cx->SQL.Add(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s);
-    cx->ParamByName(u"djh"_s).setValue(edjh->text());
-    cx->Open();
+    cx->OpenWith(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
     const bool exists = cx->FieldByName(u"expr1001"_s).AsInteger() > 0;
     cx->Close();
 
-    db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
     // A change that leaves the balance as shown keeps the stored one: top-ups
     // and consumption saved since the window opened are not undone.
     double shown = 0;
@@ -143,24 +136,21 @@ void Tformxzetc::BitBtn4Click() {
         !exists || !TryStrToFloat(shownBalance_.isEmpty() ? u"0"_s : shownBalance_, &shown) || shown != balance;
     // A balance typed here is the operator's correction: the card's base
     // (jcye) becomes what it means before the movements saved so far.
+    QString sql;
     if (exists && balanceTyped)
-        q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd,"
-                   "jcye= :ye - (select coalesce(sum(czje),0) from x_etcczb where djh= :djh)"
-                   " + (select coalesce(sum(xhje),0) from x_etcxhb where djh= :djh) where djh= :djh "_s);
+        sql = u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd,"
+              "jcye= :ye - (select coalesce(sum(czje),0) from x_etcczb where djh= :djh)"
+              " + (select coalesce(sum(xhje),0) from x_etcxhb where djh= :djh) where djh= :djh "_s;
     else if (exists)
-        q->SQL.Add(u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,sscd= :sscd where djh= :djh "_s);
+        sql = u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,sscd= :sscd where djh= :djh "_s;
     else
-        q->SQL.Add(u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
-                   " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd,:ye)"_s);
-    q->ParamByName(u"etcbh"_s).setValue(Edit1->text());
-    q->ParamByName(u"cphm"_s).setValue(Edit2->text());
-    q->ParamByName(u"drq"_s).setValue(date);
-    q->ParamByName(u"jsr"_s).setValue(Edit4->text());
+        sql = u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
+              " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd,:ye)"_s;
+    QVariantMap values{{u"etcbh"_s, Edit1->text()}, {u"cphm"_s, Edit2->text()},  {u"drq"_s, date},
+                       {u"jsr"_s, Edit4->text()},   {u"sscd"_s, Edit20->text()}, {u"djh"_s, edjh->text()}};
     if (balanceTyped)
-        q->ParamByName(u"ye"_s).setValue(balance);
-    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-    q->ParamByName(u"djh"_s).setValue(edjh->text());
-    q->ExecSQL();
+        values.insert(u"ye"_s, balance);
+    dbhouse->qins->ExecWith(sql, values);
 
     if (exists) {
         Prompt::ShowMessage(u"修改成功！"_s);

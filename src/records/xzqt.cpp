@@ -128,37 +128,28 @@ void TFormxzqt::BitBtn4Click() {
         // The old item and its due row go only together with the new ones landing.
         db::Transaction t;
         db::Query* q = dbhouse->qcx;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select count(*) as expr1001 from x_qttxb where djh= :djh "_s);
-        q->ParamByName(u"djh"_s).setValue(d.djh);
-        q->Open();
+        q->OpenWith(u"select count(*) as expr1001 from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
         existed = q->FieldByName(u"expr1001"_s).AsInteger() > 0;
         q->Close();
         if (existed) {
             db::Query* up = dbhouse->qup;
-            up->Close();
-            up->SQL.Clear();
-            up->SQL.Add(u"delete from x_qttxb where djh= :djh "_s);
-            up->ParamByName(u"djh"_s).setValue(d.djh);
-            up->ExecSQL();
+            up->ExecWith(u"delete from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
             DueRows::deleteOther(d.djh);
         }
         db::Query* ins = dbhouse->qins;
-        ins->Close();
-        ins->SQL.Clear();
-        ins->SQL.Add(u"insert into x_qttxb(xmmc,cphm,sscd,blrq,dqrq,czy,bzsm,djh,jsr)"
-                     " values(:xmmc,:cphm,:sscd,:blrq,:dqrq,:czy,:bzsm,:djh,:jsr) "_s);
-        ins->ParamByName(u"xmmc"_s).setValue(d.xmmc);
-        ins->ParamByName(u"cphm"_s).setValue(d.cphm);
-        ins->ParamByName(u"sscd"_s).setValue(d.sscd);
-        ins->ParamByName(u"blrq"_s).setValue(d.blrq);
-        ins->ParamByName(u"dqrq"_s).setValue(d.dqrq.isValid() ? QVariant(d.dqrq) : QVariant());
-        ins->ParamByName(u"czy"_s).setValue(CurrentOperatorName);
-        ins->ParamByName(u"bzsm"_s).setValue(Edit9->text());
-        ins->ParamByName(u"djh"_s).setValue(d.djh);
-        ins->ParamByName(u"jsr"_s).setValue(Edit7->text());
-        ins->ExecSQL();
+        ins->ExecWith(u"insert into x_qttxb(xmmc,cphm,sscd,blrq,dqrq,czy,bzsm,djh,jsr)"
+                      " values(:xmmc,:cphm,:sscd,:blrq,:dqrq,:czy,:bzsm,:djh,:jsr) "_s,
+                      {
+                          {u"xmmc"_s, d.xmmc},
+                          {u"cphm"_s, d.cphm},
+                          {u"sscd"_s, d.sscd},
+                          {u"blrq"_s, d.blrq},
+                          {u"dqrq"_s, d.dqrq.isValid() ? QVariant(d.dqrq) : QVariant()},
+                          {u"czy"_s, CurrentOperatorName},
+                          {u"bzsm"_s, Edit9->text()},
+                          {u"djh"_s, d.djh},
+                          {u"jsr"_s, Edit7->text()},
+                      });
         DueRows::insertOther(d); // none without a due date
         t.commit();
     }

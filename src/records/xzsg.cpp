@@ -189,33 +189,26 @@ bool AccidentEditor::preparePhoto() {
     return !photo_.isEmpty();
 }
 
-void AccidentEditor::bindValues(db::Query* q) const {
+QVariantMap AccidentEditor::values() const {
     const std::pair<const char*, QLineEdit*> texts[] = {
         {"wjclh", Edit1}, {"cphm", Edit2}, {"jsrxm", Edit3}, {"sfdd", Edit5},  {"sgsm", Edit6}, {"clqk", Edit7},
         {"cljg", Edit8},  {"dsr", Edit9},  {"xld", Edit10},  {"zrrd", Edit11}, {"bz", Edit13},  {"sscd", Edit20}};
+    QVariantMap v;
     for (const auto& [name, field] : texts)
-        q->ParamByName(QLatin1String(name)).setValue(field->text());
-    q->ParamByName(u"drq"_s).setValue(v_.date);
-    q->ParamByName(u"bxpje"_s).setValue(v_.payout);
-    q->ParamByName(u"czy"_s).setValue(CurrentOperatorCode);
+        v.insert(QLatin1String(name), field->text());
+    v.insert(u"drq"_s, v_.date);
+    v.insert(u"bxpje"_s, v_.payout);
+    v.insert(u"czy"_s, CurrentOperatorCode);
+    return v;
 }
 
 void AccidentEditor::writePhoto(int riid) {
     if (photo_.isEmpty())
         return;
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"delete from cl_sgzpb where riid= :riid "_s);
-    up->ParamByName(u"riid"_s).setValue(riid);
-    up->ExecSQL();
+    up->ExecWith(u"delete from cl_sgzpb where riid= :riid "_s, {{u"riid"_s, riid}});
     db::Query* q = dbhouse->qsave4;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_sgzpb(riid,piczp) values(:riid,:piczp)"_s);
-    q->ParamByName(u"riid"_s).setValue(riid);
-    q->ParamByName(u"piczp"_s).setValue(photo_);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_sgzpb(riid,piczp) values(:riid,:piczp)"_s, {{u"riid"_s, riid}, {u"piczp"_s, photo_}});
     q->Close();
 }
 
@@ -234,11 +227,8 @@ void TFormxzsg::clearFields() {
 
 void TFormxzsg::afterWrite() {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_sgb(wjclh,cphm,jsrxm,drq,sfdd,sgsm,clqk,cljg,dsr,xld,zrrd,bxpje,bz,czy,sscd )"
-               " values(:wjclh,:cphm,:jsrxm,:drq,:sfdd,:sgsm,:clqk,:cljg,:dsr,:xld,:zrrd,:bxpje,:bz,:czy,:sscd )"_s);
-    bindValues(q);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_sgb(wjclh,cphm,jsrxm,drq,sfdd,sgsm,clqk,cljg,dsr,xld,zrrd,bxpje,bz,czy,sscd )"
+                " values(:wjclh,:cphm,:jsrxm,:drq,:sfdd,:sgsm,:clqk,:cljg,:dsr,:xld,:zrrd,:bxpje,:bz,:czy,:sscd )"_s,
+                values());
     writePhoto(Ledger::InsertedRowIid());
 }

@@ -3,6 +3,7 @@
 #include "platform/picture/jpegcodec.h"
 
 #include <QDateTime>
+#include <QVariantMap>
 
 class QGridLayout;
 class QLabel;
@@ -57,8 +58,8 @@ protected:
     void clearFields() override;
     // The accident's photo row, when the save carries a photo (same transaction).
     void writePhoto(int riid);
-    // Binds the accident's columns (all but iid) as the fields and checks give them.
-    void bindValues(db::Query* q) const;
+    // The accident's columns (all but iid) as the fields and checks give them.
+    QVariantMap values() const;
     void showPicture(const picture::Picture& p, const QString& from);
 
     struct Values {

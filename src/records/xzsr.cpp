@@ -64,11 +64,7 @@ IncomeEditor::IncomeEditor(QWidget* owner, Mode mode, const QString& caption, co
 
 bool IncomeEditor::extraChecks() {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select sscd from cl_cldab where cphm= :cphm "_s);
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->Open();
+    q->OpenWith(u"select sscd from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, Edit1->text()}});
     CurrentFleet = q->IsEmpty() ? QString() : q->FieldByName(u"sscd"_s).AsString();
     q->Close();
     try {
@@ -92,20 +88,19 @@ TFormxzsr::TFormxzsr(QWidget* owner)
 
 void TFormxzsr::afterWrite() {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_srgl(Cphm,Srxm,Skrq,Skje,Fkr,Jsr,Bz,sscd,czy )"
-               " values(:Cphm,:Srxm,:Skrq,:Skje,:Fkr,:Jsr,:Bz,:sscd,:czy )"_s);
-    q->ParamByName(u"Cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"Srxm"_s).setValue(Edit2->text());
-    q->ParamByName(u"Skrq"_s).setValue(date_);
-    q->ParamByName(u"Skje"_s).setValue(amount_);
-    q->ParamByName(u"Fkr"_s).setValue(Edit5->text());
-    q->ParamByName(u"Jsr"_s).setValue(Edit6->text());
-    q->ParamByName(u"Bz"_s).setValue(Edit7->text());
-    q->ParamByName(u"sscd"_s).setValue(CurrentFleet);
-    q->ParamByName(u"czy"_s).setValue(CurrentOperatorCode);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_srgl(Cphm,Srxm,Skrq,Skje,Fkr,Jsr,Bz,sscd,czy )"
+                " values(:Cphm,:Srxm,:Skrq,:Skje,:Fkr,:Jsr,:Bz,:sscd,:czy )"_s,
+                {
+                    {u"Cphm"_s, Edit1->text()},
+                    {u"Srxm"_s, Edit2->text()},
+                    {u"Skrq"_s, date_},
+                    {u"Skje"_s, amount_},
+                    {u"Fkr"_s, Edit5->text()},
+                    {u"Jsr"_s, Edit6->text()},
+                    {u"Bz"_s, Edit7->text()},
+                    {u"sscd"_s, CurrentFleet},
+                    {u"czy"_s, CurrentOperatorCode},
+                });
 
     Ledger::Line l;
     l.source = Ledger::Source::Income;

@@ -104,20 +104,19 @@ TFormxzwzjl::TFormxzwzjl(QWidget* owner) : ViolationEditor(owner, Mode::Add, u"æ
 
 void TFormxzwzjl::afterWrite() {
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_wzjlb(Cphm,Wzxm,Wzrq,Fkje,Kf,Jsrxm,Wzdd,bz,sscd)"
-               " values(:Cphm,:Wzxm,:Wzrq,:Fkje,:Kf,:Jsrxm,:Wzdd,:bz,:sscd)"_s);
-    q->ParamByName(u"Cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"Wzxm"_s).setValue(Edit2->text());
-    q->ParamByName(u"Wzrq"_s).setValue(v_.date);
-    q->ParamByName(u"Fkje"_s).setValue(v_.fine);
-    q->ParamByName(u"Kf"_s).setValue(v_.points);
-    q->ParamByName(u"Jsrxm"_s).setValue(Edit6->text());
-    q->ParamByName(u"Wzdd"_s).setValue(Edit7->text());
-    q->ParamByName(u"bz"_s).setValue(Edit8->text());
-    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_wzjlb(Cphm,Wzxm,Wzrq,Fkje,Kf,Jsrxm,Wzdd,bz,sscd)"
+                " values(:Cphm,:Wzxm,:Wzrq,:Fkje,:Kf,:Jsrxm,:Wzdd,:bz,:sscd)"_s,
+                {
+                    {u"Cphm"_s, Edit1->text()},
+                    {u"Wzxm"_s, Edit2->text()},
+                    {u"Wzrq"_s, v_.date},
+                    {u"Fkje"_s, v_.fine},
+                    {u"Kf"_s, v_.points},
+                    {u"Jsrxm"_s, Edit6->text()},
+                    {u"Wzdd"_s, Edit7->text()},
+                    {u"bz"_s, Edit8->text()},
+                    {u"sscd"_s, Edit20->text()},
+                });
 
     Ledger::Post(fineLine(Ledger::InsertedRowIid()));
 }

@@ -10,8 +10,12 @@ using namespace Qt::StringLiterals;
 TFormbmycmx* Formbmycmx = nullptr;
 
 TFormbmycmx::TFormbmycmx()
-    : DispatchStats({u"部门用车明细信息"_s, dbhouse->qbmycmx, DispatchDetailColumns(), {}, true}, {},
-                    {u"总记录条数："_s, {}}, true) {}
+    : DispatchStats({.caption = u"部门用车明细信息"_s,
+                     .list = dbhouse->qbmycmx,
+                     .columns = DispatchDetailColumns(),
+                     .edit2Label = {},
+                     .wheel = true},
+                    {}, {u"总记录条数："_s, {}}, true) {}
 
 void TFormbmycmx::listOpening() {
     listAllByPlate();

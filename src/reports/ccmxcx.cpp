@@ -14,8 +14,12 @@ using namespace Qt::StringLiterals;
 TFormccmxcx* Formccmxcx = nullptr;
 
 TFormccmxcx::TFormccmxcx()
-    : DispatchStats({u"出车明细查询"_s, dbhouse->qccmxcx, DispatchDetailColumns(), {}, true}, u"车牌号码"_s,
-                    {u"总记录条数："_s, {}}, false) {
+    : DispatchStats({.caption = u"出车明细查询"_s,
+                     .list = dbhouse->qccmxcx,
+                     .columns = DispatchDetailColumns(),
+                     .edit2Label = {},
+                     .wheel = true},
+                    u"车牌号码"_s, {u"总记录条数："_s, {}}, false) {
     auto* box = make<QGroupBox>(GroupBox1, "GroupBox2");
     box->setTitle(u"排序条件"_s);
     auto* row = new QHBoxLayout(box);

@@ -10,11 +10,11 @@ using namespace Qt::StringLiterals;
 TFormclcctj* Formclcctj = nullptr;
 
 TFormclcctj::TFormclcctj()
-    : DispatchStats({u"车辆出车统计"_s,
-                     dbhouse->qcctj,
-                     {{u"cphm"_s, u"车牌号"_s, 120}, {u"expr1001"_s, u"出车次数"_s, 90}},
-                     {},
-                     true},
+    : DispatchStats({.caption = u"车辆出车统计"_s,
+                     .list = dbhouse->qcctj,
+                     .columns = {{u"cphm"_s, u"车牌号"_s, 120}, {u"expr1001"_s, u"出车次数"_s, 90}},
+                     .edit2Label = {},
+                     .wheel = true},
                     u"车牌号码"_s, {u"总记录条数："_s, {}}, false) {}
 
 void TFormclcctj::listOpening() {

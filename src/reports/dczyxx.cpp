@@ -33,7 +33,8 @@ TFormdczyxx::TFormdczyxx(QWidget* owner)
 void TFormdczyxx::DeleteClick() {
     if (!hasRows())
         return;
-    ExecWith(u"delete from x_zyb where iid= :iid "_s, {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
+    dbhouse->qup->ExecWith(u"delete from x_zyb where iid= :iid "_s,
+                           {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
     Reopen(q_);
 }
 
@@ -63,5 +64,5 @@ void LearnSummary(const QString& text) {
     if (text.isEmpty())
         return;
     if (Debts::Scalar(u"select count(*) as expr1001 from x_zyb where zymc= :zymc "_s, {{u"zymc"_s, text}}) == 0)
-        ExecWith(u"insert into x_zyb(zymc) values(:zymc)"_s, {{u"zymc"_s, text}});
+        dbhouse->qup->ExecWith(u"insert into x_zyb(zymc) values(:zymc)"_s, {{u"zymc"_s, text}});
 }

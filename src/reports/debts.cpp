@@ -13,18 +13,9 @@
 
 namespace Debts {
 
-void OpenOn(db::Query* q, const QString& sql, const QVariantMap& values) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
-}
-
 double Scalar(const QString& sql, const QVariantMap& values) {
     db::Query* q = dbhouse->qcx;
-    OpenOn(q, sql, values);
+    q->OpenWith(sql, values);
     const double v = q->IsEmpty() || q->Fields(0).IsNull() ? 0.0 : q->Fields(0).AsFloat();
     q->Close();
     return v;

@@ -12,8 +12,6 @@ class Query;
 
 // Pieces the debt windows share.
 namespace Debts {
-// Close, set the statement, bind the values, open.
-void OpenOn(db::Query* q, const QString& sql, const QVariantMap& values = {});
 // A number of the first column of a one-row result on qcx (0 when NULL).
 double Scalar(const QString& sql, const QVariantMap& values);
 // Runs a handler; a database error or a text that does not convert ends it with

@@ -31,10 +31,7 @@ void DispatchStats::listDefault() {
     if (ComboBox2) {
         ComboBox2->clear();
         db::Query* q = dbhouse->qcx;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select * from cl_bmb order by iid "_s);
-        q->Open();
+        q->OpenWith(u"select * from cl_bmb order by iid "_s);
         for (q->First(); !q->Eof(); q->Next())
             ComboBox2->addItem(q->FieldByName(u"bmmc"_s).AsString());
         q->Close();

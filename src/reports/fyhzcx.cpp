@@ -14,10 +14,11 @@ using namespace Qt::StringLiterals;
 TFormfyhzcx* Formfyhzcx = nullptr;
 
 TFormfyhzcx::TFormfyhzcx()
-    : StatsWindow({u"费用汇总查询"_s,
-                   dbhouse->qfyhz,
-                   {{u"cphm"_s, u"车牌号"_s, 110}, {u"fylb"_s, u"费用类别"_s, 120}, {u"expr1001"_s, u"金额"_s, 100}},
-                   {}}) {
+    : StatsWindow(
+          {.caption = u"费用汇总查询"_s,
+           .list = dbhouse->qfyhz,
+           .columns = {{u"cphm"_s, u"车牌号"_s, 110}, {u"fylb"_s, u"费用类别"_s, 120}, {u"expr1001"_s, u"金额"_s, 100}},
+           .edit2Label = {}}) {
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
 }
 

@@ -10,8 +10,12 @@ using namespace Qt::StringLiterals;
 TFormjsyccmx* Formjsyccmx = nullptr;
 
 TFormjsyccmx::TFormjsyccmx()
-    : DispatchStats({u"驾驶员出车明细"_s, dbhouse->qccmxcx, DispatchDetailColumns(), {}, false}, u"驾驶员姓名"_s,
-                    {u"总记录条数："_s, {}}, false) {}
+    : DispatchStats({.caption = u"驾驶员出车明细"_s,
+                     .list = dbhouse->qccmxcx,
+                     .columns = DispatchDetailColumns(),
+                     .edit2Label = {},
+                     .wheel = false},
+                    u"驾驶员姓名"_s, {u"总记录条数："_s, {}}, false) {}
 
 void TFormjsyccmx::listOpening() {
     listAllByPlate();

@@ -10,13 +10,14 @@ using namespace Qt::StringLiterals;
 TFormjsycctj* Formjsycctj = nullptr;
 
 TFormjsycctj::TFormjsycctj()
-    : DispatchStats(
-          {u"驾驶员出车统计"_s,
-           dbhouse->qjsycctj,
-           {{u"jsrxm"_s, u"驾驶员"_s, 100}, {u"expr1001"_s, u"出车次数"_s, 90}, {u"expr1002"_s, u"行驶里程"_s, 90}},
-           {},
-           true},
-          u"驾驶员姓名"_s, {u"记录数："_s, {}}, false) {}
+    : DispatchStats({.caption = u"驾驶员出车统计"_s,
+                     .list = dbhouse->qjsycctj,
+                     .columns = {{u"jsrxm"_s, u"驾驶员"_s, 100},
+                                 {u"expr1001"_s, u"出车次数"_s, 90},
+                                 {u"expr1002"_s, u"行驶里程"_s, 90}},
+                     .edit2Label = {},
+                     .wheel = true},
+                    u"驾驶员姓名"_s, {u"记录数："_s, {}}, false) {}
 
 void TFormjsycctj::listOpening() {
     list({});

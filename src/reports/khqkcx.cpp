@@ -147,7 +147,7 @@ bool TFormkhqkcx::debtsListed() const {
 }
 
 void TFormkhqkcx::openRepayments(const QString& debtNo) {
-    Debts::OpenOn(dbhouse->qhkmxcx, RepaymentsSql, {{u"qkdh"_s, debtNo}});
+    dbhouse->qhkmxcx->OpenWith(RepaymentsSql, {{u"qkdh"_s, debtNo}});
 }
 
 void TFormkhqkcx::FormShow() {
@@ -181,12 +181,11 @@ void TFormkhqkcx::BitBtn3Click() {
         sql += u" and whkje> :whkje "_s;
         values.insert(u"whkje"_s, 0);
     }
-    Debts::OpenOn(q_, Search::escapeLikes(sql + u" order by  khmc,djrq "_s), values);
+    q_->OpenWith(Search::escapeLikes(sql + u" order by  khmc,djrq "_s), values);
     q_->First();
-    Debts::OpenOn(dbhouse->qhkmxcx,
-                  u"select * from x_hkb where qkdh= :qkdh "_s
-                  u" order by djrq "_s,
-                  {{u"qkdh"_s, q_->IsEmpty() ? QString() : q_->FieldByName(u"zddh"_s).AsString()}});
+    dbhouse->qhkmxcx->OpenWith(u"select * from x_hkb where qkdh= :qkdh "_s
+                               u" order by djrq "_s,
+                               {{u"qkdh"_s, q_->IsEmpty() ? QString() : q_->FieldByName(u"zddh"_s).AsString()}});
 }
 
 void TFormkhqkcx::AddClick() {
@@ -238,8 +237,8 @@ void TFormkhqkcx::DeleteClick() {
         {
             // The debt goes with all its repayments, or nothing goes.
             db::Transaction t;
-            ExecWith(u"delete from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, no}});
-            ExecWith(u"delete from x_khqkmxb where iid= :iid "_s, {{u"iid"_s, iid}});
+            dbhouse->qup->ExecWith(u"delete from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, no}});
+            dbhouse->qup->ExecWith(u"delete from x_khqkmxb where iid= :iid "_s, {{u"iid"_s, iid}});
             t.commit();
         }
         Reopen(q_);
@@ -254,7 +253,7 @@ void TFormkhqkcx::spSkinButton7Click() {
     };
     const QString no = text("zddh");
     db::Query* qsum = dbhouse->qsum;
-    Debts::OpenOn(qsum, u"select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, no}});
+    qsum->OpenWith(u"select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, no}});
     const db::Field repaid = qsum->Fields(0);
     const QString repaidText = qsum->IsEmpty() || repaid.IsNull() ? QString() : FloatToStr(repaid.AsFloat());
     qsum->Close();
@@ -288,9 +287,9 @@ void TFormkhqkcx::spSkinButton8Click() {
     {
         // The reversal and the delete land together.
         db::Transaction t;
-        ExecWith(u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
-                 {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, debtNo}});
-        ExecWith(u"delete from x_hkb where zddh= :zddh "_s, {{u"zddh"_s, no}});
+        dbhouse->qup->ExecWith(u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
+                               {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, debtNo}});
+        dbhouse->qup->ExecWith(u"delete from x_hkb where zddh= :zddh "_s, {{u"zddh"_s, no}});
         t.commit();
     }
     Reopen(q_);

@@ -13,7 +13,6 @@
 #include "platform/ui/widgets.h"
 #include "statwindow.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 TFormpjtj* Formpjtj = nullptr;
 
-TFormpjtj::TFormpjtj() {
+TFormpjtj::TFormpjtj() : StatsFrame(dbhouse->qpjtj) {
     setWindowTitle(u"维修配件统计"_s);
     auto* body = new QVBoxLayout(this);
     Panel1 = make<QFrame>(this, "Panel1");
@@ -79,19 +78,6 @@ TFormpjtj::TFormpjtj() {
     connect(spSkinButton2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormpjtj::~TFormpjtj() {
-    if (clearInstance_)
-        clearInstance_();
-}
-
-void TFormpjtj::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
-
 void TFormpjtj::FormShow() {
     Edit3->setText(DateToStr(Clock::today().addDays(-30)));
     Edit4->setText(DateToStr(Clock::today()));
@@ -119,23 +105,10 @@ void TFormpjtj::spSkinButton1Click() {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
         return;
     }
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql + u" group by cphm,pjbm,pjmc,xhgg order by cphm "_s));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
+    q->OpenWith(Search::escapeLikes(sql + u" group by cphm,pjbm,pjmc,xhgg order by cphm "_s), values);
 }
 
 void TFormpjtj::spSkinButton6Click() {
     if (dbhouse->qpjtj->Active() && !dbhouse->qpjtj->IsEmpty())
         ExportGridToExcel(DBGrid1);
-}
-
-void TFormpjtj::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    dbhouse->qpjtj->Close();
-    if (clearInstance_) {
-        clearInstance_();
-        clearInstance_ = nullptr;
-    }
 }

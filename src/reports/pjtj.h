@@ -1,6 +1,5 @@
 #pragma once
-#include <QWidget>
-#include <functional>
+#include "statwindow.h"
 
 class DBGrid;
 class QFrame;
@@ -9,11 +8,10 @@ class QPushButton;
 
 // "维修配件统计": quantities and amounts of the repair orders' parts lines per
 // vehicle and part. No layout and no status bar.
-class TFormpjtj : public QWidget {
+class TFormpjtj : public StatsFrame {
     Q_OBJECT
 public:
     TFormpjtj();
-    ~TFormpjtj() override;
 
     QFrame* Panel1 = nullptr;
     QLineEdit* Edit1 = nullptr; // 输入车牌号 (prefix)
@@ -27,18 +25,9 @@ public:
     QPushButton* spSkinButton2 = nullptr; // 返回
     DBGrid* DBGrid1 = nullptr;
 
-    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
-    void FormShow();
+    void FormShow() override;
     void spSkinButton1Click();
     void spSkinButton6Click();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    std::function<void()> clearInstance_;
-    bool shown_ = false;
 };
 
 extern TFormpjtj* Formpjtj;

@@ -123,25 +123,25 @@ bool TFormqkdj::spSkinButton3Click() {
                 return;
             }
             if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s, number) > 0)
-                ExecWith(u"delete from x_khqkmxb where zddh= :zddh "_s, number);
+                dbhouse->qup->ExecWith(u"delete from x_khqkmxb where zddh= :zddh "_s, number);
         } else if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s, number) > 0) {
             // The number was taken meanwhile (another running copy of the same
             // operator): the new debt gets the next free number, the stored one stays.
             Edit1->setText(NextDebtNo());
         }
-        ExecWith(u"insert into x_khqkmxb(zddh,sddh,khmc,zy,qkje,yghrq,djrq,czy,lxdh,sfzh,whkje)"_s
-                 u" values(:zddh,:sddh,:khmc,:zy,:qkje,:yghrq,:djrq,:czy,:lxdh,:sfzh,:whkje)"_s,
-                 {{u"zddh"_s, Edit1->text()},
-                  {u"sddh"_s, Edit2->text()},
-                  {u"khmc"_s, Edit3->text()},
-                  {u"zy"_s, Edit4->text()},
-                  {u"qkje"_s, amount},
-                  {u"yghrq"_s, due},
-                  {u"djrq"_s, registered},
-                  {u"czy"_s, CurrentOperatorCode},
-                  {u"lxdh"_s, Edit8->text()},
-                  {u"sfzh"_s, Edit9->text()},
-                  {u"whkje"_s, amount}});
+        dbhouse->qup->ExecWith(u"insert into x_khqkmxb(zddh,sddh,khmc,zy,qkje,yghrq,djrq,czy,lxdh,sfzh,whkje)"_s
+                               u" values(:zddh,:sddh,:khmc,:zy,:qkje,:yghrq,:djrq,:czy,:lxdh,:sfzh,:whkje)"_s,
+                               {{u"zddh"_s, Edit1->text()},
+                                {u"sddh"_s, Edit2->text()},
+                                {u"khmc"_s, Edit3->text()},
+                                {u"zy"_s, Edit4->text()},
+                                {u"qkje"_s, amount},
+                                {u"yghrq"_s, due},
+                                {u"djrq"_s, registered},
+                                {u"czy"_s, CurrentOperatorCode},
+                                {u"lxdh"_s, Edit8->text()},
+                                {u"sfzh"_s, Edit9->text()},
+                                {u"whkje"_s, amount}});
         LearnSummary(Edit4->text());
         t.commit();
     });

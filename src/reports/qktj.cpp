@@ -117,12 +117,11 @@ void TFormqktj::BitBtn3Click() {
     {
         // The whole rebuild lands at once, or the last result stays.
         db::Transaction t;
-        ExecWith(u"delete from x_khqkb where runid= :runid "_s, mine);
+        dbhouse->qup->ExecWith(u"delete from x_khqkb where runid= :runid "_s, mine);
         db::Query* qsum = dbhouse->qsum;
         QVariantMap groupValues = bounds;
         groupValues.insert(u"khmc"_s, Search::likePrefix(Edit1->text()));
-        Debts::OpenOn(
-            qsum,
+        qsum->OpenWith(
             Search::escapeLikes(u"select khmc,lxdh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "_s +
                                 range + u" group by khmc,lxdh order by khmc "_s),
             groupValues);
@@ -135,23 +134,22 @@ void TFormqktj::BitBtn3Click() {
             QVariantMap repaidValues = bounds;
             repaidValues.insert(u"khmc"_s, name);
             repaidValues.insert(u"lxdh"_s, tel);
-            Debts::OpenOn(qsave,
-                          u"select sum(hkje) as expr1001 from x_hkb where khmc= :khmc and lxdh= :lxdh "_s + range,
-                          repaidValues);
+            qsave->OpenWith(u"select sum(hkje) as expr1001 from x_hkb where khmc= :khmc and lxdh= :lxdh "_s + range,
+                            repaidValues);
             const double repaid = qsave->IsEmpty() || qsave->Fields(0).IsNull() ? 0.0 : qsave->Fields(0).AsFloat();
             qsave->Close();
-            ExecWith(u"insert into x_khqkb(runid,khmc,lxdh,yqkje) values(:runid,:khmc,:lxdh,:yqkje)"_s,
-                     {{u"runid"_s, runKey_},
-                      {u"khmc"_s, name},
-                      {u"lxdh"_s, tel},
-                      {u"yqkje"_s, qsum->FieldByName(u"expr1001"_s).AsFloat() - repaid}});
+            dbhouse->qup->ExecWith(u"insert into x_khqkb(runid,khmc,lxdh,yqkje) values(:runid,:khmc,:lxdh,:yqkje)"_s,
+                                   {{u"runid"_s, runKey_},
+                                    {u"khmc"_s, name},
+                                    {u"lxdh"_s, tel},
+                                    {u"yqkje"_s, qsum->FieldByName(u"expr1001"_s).AsFloat() - repaid}});
             pg1->setValue(pg1->value() + 1);
         }
         qsum->Close();
         t.commit();
     }
     pg1->setValue(0);
-    Debts::OpenOn(dbhouse->qqktj, u"select * from x_khqkb where runid= :runid order by iid "_s, mine);
+    dbhouse->qqktj->OpenWith(u"select * from x_khqkb where runid= :runid order by iid "_s, mine);
     panels_[1]->setText(QString::number(dbhouse->qqktj->RecordCount()));
     panels_[3]->setText(
         FloatToStr(Debts::Scalar(u"select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "_s, mine)));
@@ -165,7 +163,9 @@ void TFormqktj::spSkinButton6Click() {
 
 void TFormqktj::dropRows() {
     // The result belongs to this window only: it goes with it.
-    Debts::Guarded([this] { ExecWith(u"delete from x_khqkb where runid= :runid "_s, {{u"runid"_s, runKey_}}); });
+    Debts::Guarded([this] {
+        dbhouse->qup->ExecWith(u"delete from x_khqkb where runid= :runid "_s, {{u"runid"_s, runKey_}});
+    });
 }
 
 void TFormqktj::closeEvent(QCloseEvent* e) {

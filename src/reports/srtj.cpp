@@ -13,14 +13,14 @@ using namespace Qt::StringLiterals;
 TFormsrtj* Formsrtj = nullptr;
 
 TFormsrtj::TFormsrtj()
-    : StatsWindow({u"收入统计"_s,
-                   dbhouse->qsrtj,
-                   {{u"cphm"_s, u"车牌号"_s, 110},
-                    {u"fkr"_s, u"往来单位"_s, 150},
-                    {u"srxm"_s, u"收入项目"_s, 120},
-                    {u"expr1001"_s, u"金额"_s, 100}},
-                   u"付款单位"_s,
-                   false}) {}
+    : StatsWindow({.caption = u"收入统计"_s,
+                   .list = dbhouse->qsrtj,
+                   .columns = {{u"cphm"_s, u"车牌号"_s, 110},
+                               {u"fkr"_s, u"往来单位"_s, 150},
+                               {u"srxm"_s, u"收入项目"_s, 120},
+                               {u"expr1001"_s, u"金额"_s, 100}},
+                   .edit2Label = u"付款单位"_s,
+                   .wheel = false}) {}
 
 // Grouped by plate and item only: the payer column stays empty until 查询.
 void TFormsrtj::listDefault() {

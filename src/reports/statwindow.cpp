@@ -44,7 +44,29 @@ void ShowStatsWindow(QWidget* w) {
         sub->showMaximized();
 }
 
-StatsWindow::StatsWindow(const Kind& kind) : kind_(kind) {
+StatsFrame::~StatsFrame() {
+    if (clearInstance_)
+        clearInstance_();
+}
+
+void StatsFrame::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void StatsFrame::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    list_->Close();
+    if (clearInstance_) {
+        clearInstance_();
+        clearInstance_ = nullptr;
+    }
+}
+
+StatsWindow::StatsWindow(const Kind& kind) : StatsFrame(kind.list), kind_(kind) {
     setWindowTitle(kind.caption);
     body = new QVBoxLayout(this);
     GroupBox1 = make<QGroupBox>(this, "GroupBox1");
@@ -111,11 +133,6 @@ StatsWindow::StatsWindow(const Kind& kind) : kind_(kind) {
     connect(spSkinButton4, &QPushButton::clicked, this, &QWidget::close);
 }
 
-StatsWindow::~StatsWindow() {
-    if (clearInstance_)
-        clearInstance_();
-}
-
 QPushButton* StatsWindow::addButton(const char* name, const QString& text) {
     auto* b = make<QPushButton>(GroupBox1, name, text);
     b->setAutoDefault(false);
@@ -133,14 +150,6 @@ QString StatsWindow::panelText(int i) const {
     return i >= 0 && i < panels_.size() ? panels_[i]->text() : QString();
 }
 
-void StatsWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (shown_)
-        return;
-    shown_ = true;
-    FormShow();
-}
-
 void StatsWindow::FormShow() {
     Edit1->clear();
     if (Edit2)
@@ -149,10 +158,7 @@ void StatsWindow::FormShow() {
     Edit5->setText(DateToStr(Clock::today()));
     ComboBox1->clear();
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_sscdb order by iid "_s);
-    q->Open();
+    q->OpenWith(u"select * from cl_sscdb order by iid "_s);
     for (q->First(); !q->Eof(); q->Next())
         ComboBox1->addItem(q->FieldByName(u"sscd"_s).AsString());
     q->Close();
@@ -199,12 +205,7 @@ QVariantMap StatsWindow::defaultRange() const {
 }
 
 void StatsWindow::run(db::Query* q, const QString& sql, const QVariantMap& values) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
+    q->OpenWith(Search::escapeLikes(sql), values);
 }
 
 double StatsWindow::sum(const QString& sql, const QVariantMap& values) {
@@ -264,13 +265,4 @@ void StatsWindow::spSkinButton1Click() {
 void StatsWindow::spSkinButton3Click() {
     if (kind_.list->Active() && !kind_.list->IsEmpty())
         ExportGridToExcel(DBGrid1);
-}
-
-void StatsWindow::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    kind_.list->Close();
-    if (clearInstance_) {
-        clearInstance_();
-        clearInstance_ = nullptr;
-    }
 }

@@ -21,15 +21,34 @@ namespace report {
 struct Layout;
 }
 
+// What every statistics window shares: opened once through ShowStats (its
+// instance variable is emptied when it closes or goes), FormShow on the first
+// show, the list query closed with the window.
+class StatsFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~StatsFrame() override;
+    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
+    virtual void FormShow() = 0;
+
+protected:
+    explicit StatsFrame(db::Query* list) : list_(list) {}
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    db::Query* list_;
+    std::function<void()> clearInstance_;
+    bool shown_ = false;
+};
+
 // The skeleton of a statistics window: the filters in "查询条件" (plate, fleet,
 // an optional third edit, a date range with its ">>>" buttons), the buttons
 // 查询 / 打印预览 / 导出Excel / 返回, the grid on the window's list query and the
 // status bar of count and total. Each window adds its own SQL.
-class StatsWindow : public QWidget {
+class StatsWindow : public StatsFrame {
     Q_OBJECT
 public:
-    ~StatsWindow() override;
-
     QGroupBox* GroupBox1 = nullptr;       // 查询条件
     QLineEdit* Edit1 = nullptr;           // 车牌号 (prefix)
     QComboBox* ComboBox1 = nullptr;       // 所属车队
@@ -46,9 +65,8 @@ public:
     QStatusBar* sb1 = nullptr;
 
     QString panelText(int i) const;
-    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
 
-    void FormShow();
+    void FormShow() override;
     virtual void spSkinButton2Click() = 0;
     virtual void spSkinButton1Click();
     virtual void spSkinButton3Click();
@@ -107,14 +125,9 @@ protected:
     class QVBoxLayout* body = nullptr;
     Kind kind_;
 
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
 private:
     QList<QLabel*> panels_;
     QLabel* edit1Label_ = nullptr;
-    std::function<void()> clearInstance_;
-    bool shown_ = false;
 };
 
 // Opens a statistics window once: created when its variable is empty, put in

@@ -109,22 +109,22 @@ bool TFormxzhk::spSkinButton1Click() {
         if (Debts::Scalar(u"select count(*) as expr1001 from x_hkb where zddh= :zddh "_s,
                           {{u"zddh"_s, Edit6->text()}}) > 0)
             Edit6->setText(NextRepaymentNo());
-        ExecWith(u"insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,sfzh )"_s
-                 u" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:sfzh)"_s,
-                 {{u"zddh"_s, Edit6->text()},
-                  {u"sddh"_s, Edit7->text()},
-                  {u"qkdh"_s, Edit1->text()},
-                  {u"zy"_s, Edit8->text()},
-                  {u"hkje"_s, amount},
-                  {u"djrq"_s, registered},
-                  {u"czy"_s, CurrentOperatorCode},
-                  {u"lxdh"_s, Edit11->text()},
-                  {u"khmc"_s, Edit2->text()},
-                  {u"sfzh"_s, Edit12->text()}});
+        dbhouse->qup->ExecWith(u"insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,sfzh )"_s
+                               u" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:sfzh)"_s,
+                               {{u"zddh"_s, Edit6->text()},
+                                {u"sddh"_s, Edit7->text()},
+                                {u"qkdh"_s, Edit1->text()},
+                                {u"zy"_s, Edit8->text()},
+                                {u"hkje"_s, amount},
+                                {u"djrq"_s, registered},
+                                {u"czy"_s, CurrentOperatorCode},
+                                {u"lxdh"_s, Edit11->text()},
+                                {u"khmc"_s, Edit2->text()},
+                                {u"sfzh"_s, Edit12->text()}});
         // Relative to the stored sums, so a repayment booked meanwhile elsewhere
         // stays counted.
-        ExecWith(u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje- :t1 where zddh= :zddh   "_s,
-                 {{u"t0"_s, amount}, {u"t1"_s, amount}, {u"zddh"_s, Edit1->text()}});
+        dbhouse->qup->ExecWith(u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje- :t1 where zddh= :zddh   "_s,
+                               {{u"t0"_s, amount}, {u"t1"_s, amount}, {u"zddh"_s, Edit1->text()}});
         LearnSummary(Edit8->text());
         t.commit();
     });

@@ -11,13 +11,14 @@ using namespace Qt::StringLiterals;
 TFormycbmtj* Formycbmtj = nullptr;
 
 TFormycbmtj::TFormycbmtj()
-    : DispatchStats(
-          {u"用车部门统计"_s,
-           dbhouse->qbmtj,
-           {{u"ycbm"_s, u"用车部门"_s, 150}, {u"expr1001"_s, u"用车次数"_s, 90}, {u"expr1002"_s, u"行驶里程"_s, 90}},
-           {},
-           true},
-          {}, {u"总记录条数："_s, {}}, true) {}
+    : DispatchStats({.caption = u"用车部门统计"_s,
+                     .list = dbhouse->qbmtj,
+                     .columns = {{u"ycbm"_s, u"用车部门"_s, 150},
+                                 {u"expr1001"_s, u"用车次数"_s, 90},
+                                 {u"expr1002"_s, u"行驶里程"_s, 90}},
+                     .edit2Label = {},
+                     .wheel = true},
+                    {}, {u"总记录条数："_s, {}}, true) {}
 
 // On opening the status bar counts departments; after 查询, dispatches.
 void TFormycbmtj::listOpening() {

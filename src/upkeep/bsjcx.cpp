@@ -73,12 +73,8 @@ TFormbsjcx::TFormbsjcx() : RecordList(u"病事假查询"_s, dbhouse->qbsjcx) {
 void TFormbsjcx::FormShow() {
     Edit2->setText(DateToStr(Clock::today().addDays(-360)));
     Edit3->setText(DateToStr(Clock::today()));
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(u"select * from cl_bsjb where drq>= :rq0 and drq<= :rq1  order by iid "_s);
-    q_->ParamByName(u"rq0"_s).setValue(StrToDateTime(Edit2->text()));
-    q_->ParamByName(u"rq1"_s).setValue(StrToDateTime(Edit3->text()));
-    q_->Open();
+    q_->OpenWith(u"select * from cl_bsjb where drq>= :rq0 and drq<= :rq1  order by iid "_s,
+                 {{u"rq0"_s, StrToDateTime(Edit2->text())}, {u"rq1"_s, StrToDateTime(Edit3->text())}});
     showCount();
 }
 
@@ -93,7 +89,8 @@ void TFormbsjcx::DeleteClick() {
     {
         db::Transaction t;
         const bool open = q_->FieldByName(u"wjbz"_s).AsString() == u"否"_s;
-        ExecWith(u"delete from cl_bsjb where iid= :iid "_s, {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
+        dbhouse->qup->ExecWith(u"delete from cl_bsjb where iid= :iid "_s,
+                               {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
         if (open)
             VehicleState::settle(plate, VehicleState::OnLeave);
         t.commit();

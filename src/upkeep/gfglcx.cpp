@@ -58,12 +58,8 @@ TFormgfglcx::TFormgfglcx() : RecordList(u"规费管理"_s, dbhouse->qgfcx) {
 }
 
 void TFormgfglcx::FormShow() {
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(u"select * from cl_gfglb where jfrq>= :rq0 and jfrq<= :rq1   order by iid "_s);
-    q_->ParamByName(u"rq0"_s).setValue(Clock::today().addDays(-360));
-    q_->ParamByName(u"rq1"_s).setValue(Clock::today());
-    q_->Open();
+    q_->OpenWith(u"select * from cl_gfglb where jfrq>= :rq0 and jfrq<= :rq1   order by iid "_s,
+                 {{u"rq0"_s, Clock::today().addDays(-360)}, {u"rq1"_s, Clock::today()}});
     showCount();
 }
 
@@ -84,11 +80,7 @@ void TFormgfglcx::QueryClick() {
         values.insert(u"sscd"_s, u"%"_s + Search::likePrefix(edwmc->text()));
     }
     sql += u" order by iid "_s;
-    q_->SQL.Clear();
-    q_->SQL.Add(Search::escapeLikes(sql));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q_->ParamByName(it.key()).setValue(it.value());
-    q_->Open();
+    q_->OpenWith(Search::escapeLikes(sql), values);
     showCount();
 }
 
@@ -111,7 +103,7 @@ void TFormgfglcx::DeleteClick() {
     {
         // The payment goes with its ledger line and its due row.
         db::Transaction t;
-        ExecWith(u"delete from cl_gfglb where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"delete from cl_gfglb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Fee, iid, FeeCategory);
         DueRows::deleteFee(iid);
         t.commit();

@@ -41,7 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString WorkGridSql = u"select * from cl_wbpjbls  where runkey= :runkey   order by iid "_s;
-const QString RepairFee = u"维保费"_s;
 
 Cols LineColumns() {
     return {{"cphm", u"车牌号码"_s}, {"wxxm", u"维修项目"_s}, {"pjbm", u"配件编码"_s},
@@ -53,13 +52,6 @@ Cols LineColumns() {
 bool Has(db::Query* q) {
     return q->Active() && !q->IsEmpty();
 }
-
-// The header values of a save, converted before anything is written.
-struct PickUp {
-    QDateTime qcrq;
-    QVariant xcbyrq;
-    double wbfy = 0, wblc = 0, xcwblc = 0;
-};
 } // namespace
 
 Cols RepairLineColumns() {
@@ -225,13 +217,14 @@ void TFormqcgl::iniClick() {
     Edit[3]->setText(DateToStr(Clock::today()));
     Edit[5]->setText(u"0"_s);
     Edit[20]->setText(NextRepairOrderNo());
-    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
-    OpenWith(work_, WorkGridSql, run(), true);
+    dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+    work_->OpenWith(WorkGridSql, run());
+    work_->Last();
     refreshTotal();
 }
 
 void TFormqcgl::refreshTotal() {
-    OpenWith(dbhouse->qsumbd, u"select sum(hjje) as expr1001 from cl_wbpjbls where runkey= :runkey "_s, run());
+    dbhouse->qsumbd->OpenWith(u"select sum(hjje) as expr1001 from cl_wbpjbls where runkey= :runkey "_s, run());
     const QString total = FloatToStr(dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat());
     dbhouse->qsumbd->Close();
     Edit[4]->setText(total);
@@ -239,7 +232,8 @@ void TFormqcgl::refreshTotal() {
 }
 
 void TFormqcgl::reopenWorkGrid() {
-    OpenWith(work_, WorkGridSql, run(), true);
+    work_->OpenWith(WorkGridSql, run());
+    work_->Last();
 }
 
 void TFormqcgl::BitBtn9Click() {
@@ -258,10 +252,10 @@ void TFormqcgl::spSkinButton9Click() {
     p.insert(u"cphm"_s, text(1));
     p.insert(u"djrq"_s, Clock::today());
     p.insert(u"djh"_s, text(20));
-    ExecWith(dbhouse->qinsbd,
-             u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh,runkey)"
-             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh,:runkey )"_s,
-             run(p));
+    dbhouse->qinsbd->ExecWith(
+        u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh,runkey)"
+        " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh,:runkey )"_s,
+        run(p));
     refreshTotal();
     BitBtn9Click();
 }
@@ -273,10 +267,10 @@ void TFormqcgl::spSkinButton10Click() {
     QVariantMap p = LineParams(this);
     p.insert(u"cphm"_s, text(1));
     p.insert(u"iid"_s, g->FieldByName(u"iid"_s).AsInteger());
-    ExecWith(dbhouse->qinsbd,
-             u"update cl_wbpjbls set  cphm= :cphm,wxxm= :wxxm,pjbm= :pjbm,Pjmc= :pjmc,Xhgg= :xhgg,dw= :dw,Dj= :dj,"
-             "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid and runkey= :runkey "_s,
-             run(p));
+    dbhouse->qinsbd->ExecWith(
+        u"update cl_wbpjbls set  cphm= :cphm,wxxm= :wxxm,pjbm= :pjbm,Pjmc= :pjmc,Xhgg= :xhgg,dw= :dw,Dj= :dj,"
+        "Sl= :sl,Clf= :clf,Gsf= :gsf,Hjje= :hjje where iid= :iid and runkey= :runkey "_s,
+        run(p));
     refreshTotal();
     BitBtn9Click();
 }
@@ -288,8 +282,8 @@ void TFormqcgl::spSkinButton11Click() {
     if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
-    ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where iid= :iid and runkey= :runkey "_s,
-             run({{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}}));
+    dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where iid= :iid and runkey= :runkey "_s,
+                             run({{u"iid"_s, g->FieldByName(u"iid"_s).AsInteger()}}));
     refreshTotal();
     BitBtn9Click();
 }
@@ -308,14 +302,14 @@ void TFormqcgl::DBGrid1CellClick() {
 
 namespace {
 // Defaults and conversions common to both saves.
-PickUp ReadPickUp(QLineEdit* const* Edit) {
+PickUpValues ReadPickUp(QLineEdit* const* Edit) {
     if (Edit[4]->text().isEmpty())
         Edit[4]->setText(u"0"_s);
     if (Edit[5]->text().isEmpty())
         Edit[5]->setText(u"0"_s);
     if (Edit[7]->text().isEmpty())
         Edit[7]->setText(Edit[5]->text().isEmpty() ? u"0"_s : Edit[5]->text());
-    PickUp p;
+    PickUpValues p;
     p.qcrq = StrToDateTime(Edit[3]->text());
     p.xcbyrq = DateOrNull(Edit[8]->text());
     p.wbfy = StrToFloat(Edit[4]->text());
@@ -324,34 +318,6 @@ PickUp ReadPickUp(QLineEdit* const* Edit) {
     return p;
 }
 
-DueRows::MaintenanceDue DueOf(int riid, QLineEdit* const* Edit, const PickUp& p, const QString& unit) {
-    DueRows::MaintenanceDue d;
-    d.riid = riid;
-    d.cphm = Edit[1]->text();
-    d.byrq = p.qcrq;
-    d.bylb = Edit[2]->text();
-    d.wbje = p.wbfy;
-    d.xlc = p.wblc;
-    d.xcbylc = p.xcwblc;
-    d.bz = Edit[6]->text();
-    d.xcbyrq = p.xcbyrq.toDateTime();
-    d.sscd = unit;
-    return d;
-}
-
-Ledger::Line FeeLine(int riid, QLineEdit* const* Edit, const PickUp& p, const QString& unit) {
-    Ledger::Line l;
-    l.source = Ledger::Source::Repair;
-    l.riid = riid;
-    l.cphm = Edit[1]->text();
-    l.fsrq = p.qcrq.date();
-    l.fylb = RepairFee;
-    l.je = p.wbfy;
-    l.jsrxm = Edit[19]->text();
-    l.czy = CurrentOperatorCode;
-    l.sscd = unit;
-    return l;
-}
 } // namespace
 
 void TFormqcgl::spSkinButton12Click() {
@@ -367,7 +333,7 @@ void TFormqcgl::spSkinButton12Click() {
         Prompt::ShowMessage(u"取车日期不能为空！"_s);
         return;
     }
-    const PickUp p = ReadPickUp(Edit);
+    const PickUpValues p = ReadPickUp(Edit);
     const QString djh = text(20);
     const QString plate = text(1);
     {
@@ -375,29 +341,28 @@ void TFormqcgl::spSkinButton12Click() {
         // A saved pick-up of this order is replaced as a whole, its cost line and
         // due row in whichever form an earlier save wrote them.
         const int order = RepairOrderIidOf(djh);
-        ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
+        dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
         db::Query* w = work_;
-        OpenWith(w, WorkGridSql, run());
+        w->OpenWith(WorkGridSql, run());
         for (w->First(); !w->Eof(); w->Next()) {
             QVariantMap l{{u"riid"_s, 0}, {u"djh"_s, djh}};
             for (const char* c :
                  {"cphm", "wxxm", "pjbm", "Pjmc", "Xhgg", "dw", "Dj", "Sl", "Clf", "Gsf", "Hjje", "djrq"})
                 l.insert(QLatin1String(c), w->FieldByName(QLatin1String(c)).Value());
-            ExecWith(dbhouse->qins,
-                     u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
-                     " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh )"_s,
-                     l);
+            dbhouse->qins->ExecWith(
+                u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
+                " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq,:djh )"_s,
+                l);
         }
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
-        OpenWith(dbhouse->qcx, u"select cphm from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
+        dbhouse->qcx->OpenWith(u"select cphm from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
         const QString orderPlate =
             dbhouse->qcx->IsEmpty() ? QString() : dbhouse->qcx->FieldByName(u"cphm"_s).AsString();
         dbhouse->qcx->Close();
-        ExecWith(
-            dbhouse->qins,
+        dbhouse->qins->ExecWith(
             u" update cl_wbjlb set Cphm= :cphm,Jsr= :jsr,bz= :bz  "
             ",sscd= :sscd,wbfy= :wbfy,wblc= :wblc,xcwblc= :xcwblc,xcbyrq= :xcbyrq,qcrq= :qcrq,wxlb= :wxlb where djh= :djh "_s,
             {{u"cphm"_s, plate},
@@ -415,18 +380,18 @@ void TFormqcgl::spSkinButton12Click() {
         // place, go back unless another open record holds them.
         VehicleState::settle(orderPlate, VehicleState::InRepair);
         VehicleState::settle(plate, VehicleState::InRepair);
-        Ledger::Line l = FeeLine(0, Edit, p, unit);
+        Ledger::Line l = PickUpFeeLine(0, Edit, p, unit);
         l.djh = djh;
         Ledger::SetRepairCost(order, djh, l);
         if (!text(8).isEmpty()) {
-            const DueRows::MaintenanceDue d = DueOf(0, Edit, p, unit);
+            const DueRows::MaintenanceDue d = PickUpDue(0, Edit, p, unit);
             DueRows::replaceMaintenanceByOrder(djh, &d);
         }
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+        dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         tx.commit();
     }
     BitBtn9Click();
-    OpenWith(work_, WorkGridSql, run());
+    work_->OpenWith(WorkGridSql, run());
     Prompt::ShowMessage(u"保存成功！"_s);
     accept();
 }
@@ -441,10 +406,10 @@ void TFormqcgl::spSkinButton13Click() {
     {
         db::Transaction tx;
         const int order = RepairOrderIidOf(djh);
-        ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
+        dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+        dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         tx.commit();
     }
     BitBtn9Click();
@@ -470,7 +435,7 @@ void TFormqcgl::BitBtn1Click() {
     if (StrToFloat(text(4)) == 0 && Prompt::Box(u"维修总费用为0,您确定要保存吗？"_s, u"询问"_s, Prompt::Buttons::YesNo,
                                                 Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    const PickUp p = ReadPickUp(Edit);
+    const PickUpValues p = ReadPickUp(Edit);
     const QString plate = text(1);
     {
         db::Transaction tx;
@@ -480,29 +445,8 @@ void TFormqcgl::BitBtn1Click() {
         // A plate without an order only goes back to "可用": the ledger and due
         // rows of riid 0 belong to the orders kept by number.
         if (iid > 0)
-            ExecWith(dbhouse->qins,
-                     u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
-                     "xcbyrq= :xcbyrq where iid= :iid "_s,
-                     {{u"wxlb"_s, text(2)},
-                      {u"qcrq"_s, p.qcrq},
-                      {u"wbfy"_s, p.wbfy},
-                      {u"wblc"_s, p.wblc},
-                      {u"qcbz"_s, text(6)},
-                      {u"xcwblc"_s, p.xcwblc},
-                      {u"xcbyrq"_s, p.xcbyrq},
-                      {u"iid"_s, iid}});
+            SavePickUp(iid, Edit, p, unit);
         VehicleState::settle(plate, VehicleState::InRepair);
-        // The order's one cost line and one due row follow this save, also when
-        // a whole-order save wrote them by number before.
-        if (iid > 0) {
-            const QString djh = RepairOrderNoOf(iid);
-            Ledger::SetRepairCost(iid, djh, FeeLine(iid, Edit, p, unit));
-            if (!text(8).isEmpty()) {
-                if (!djh.isEmpty())
-                    DueRows::deleteMaintenanceByOrder(djh);
-                DueRows::saveMaintenanceByVehicle(DueOf(iid, Edit, p, unit));
-            }
-        }
         tx.commit();
     }
     Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
@@ -515,7 +459,8 @@ void TFormqcgl::spSkinButton15Click() {
     Edit[5]->setText(u"0"_s);
     Edit[20]->setText(NextRepairOrderNo());
     Panel1->setText(u"0"_s);
-    OpenWith(work_, u"select * from cl_wbpjb     order by iid "_s, {}, true);
+    work_->OpenWith(u"select * from cl_wbpjb     order by iid "_s);
+    work_->Last();
 }
 
 void TFormqcgl::loadOrder(const db::Query& o) {
@@ -531,18 +476,18 @@ void TFormqcgl::loadOrder(const db::Query& o) {
     Edit[19]->setText(o.FieldByName(u"Jsr"_s).AsString());
     {
         db::Transaction tx;
-        ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+        dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         db::Query* q = dbhouse->qcx;
-        OpenWith(q, u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
+        q->OpenWith(u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
         for (q->First(); !q->Eof(); q->Next()) {
             QVariantMap l{{u"riid"_s, 0}};
             for (const char* c :
                  {"cphm", "wxxm", "pjbm", "pjmc", "xhgg", "dw", "dj", "sl", "clf", "gsf", "hjje", "djrq", "djh"})
                 l.insert(QLatin1String(c), q->FieldByName(QLatin1String(c)).Value());
-            ExecWith(dbhouse->qinsbd,
-                     u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh,runkey)"
-                     " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh,:runkey)"_s,
-                     run(l));
+            dbhouse->qinsbd->ExecWith(
+                u"insert into cl_wbpjbls(riid,cphm,wxxm,pjbm,pjmc,xhgg,dw,dj,sl,clf,gsf,hjje,djrq,djh,runkey)"
+                " values(:riid,:cphm,:wxxm,:pjbm,:pjmc,:xhgg,:dw,:dj,:sl,:clf,:gsf,:hjje,:djrq,:djh,:runkey)"_s,
+                run(l));
         }
         q->Close();
         tx.commit();
@@ -558,8 +503,9 @@ void TFormqcgl::Edit1Exit() {
 }
 
 void TFormqcgl::loadPlateLines() {
-    OpenWith(dbhouse->qwbpj, u"select * from cl_wbpjb where cphm like :cphm    order by iid "_s,
-             {{u"cphm"_s, text(1) + u"%"_s}}, true);
+    dbhouse->qwbpj->OpenWith(u"select * from cl_wbpjb where cphm like :cphm    order by iid "_s,
+                             {{u"cphm"_s, text(1) + u"%"_s}});
+    dbhouse->qwbpj->Last();
 }
 
 void TFormqcgl::spSkinButton4Click() {
@@ -569,17 +515,18 @@ void TFormqcgl::spSkinButton4Click() {
     p.insert(u"riid"_s, NewestOrderOf(text(1)));
     p.insert(u"cphm"_s, text(1));
     p.insert(u"djrq"_s, Clock::today());
-    ExecWith(dbhouse->qins,
-             u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
-             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
-             p);
+    dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
+                            " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
+                            p);
     for (int i = 9; i <= 18; ++i)
         Edit[i]->clear();
     db::Query* q = dbhouse->qwbpj;
     if (q->Active())
         ReopenLast(q);
-    else
-        OpenWith(q, u"select * from cl_wbpjb where cphm= :cphm    order by iid "_s, {{u"cphm"_s, text(1)}}, true);
+    else {
+        q->OpenWith(u"select * from cl_wbpjb where cphm= :cphm    order by iid "_s, {{u"cphm"_s, text(1)}});
+        q->Last();
+    }
 }
 
 void TFormqcgl::spSkinButton2Click() {
@@ -591,18 +538,18 @@ void TFormqcgl::spSkinButton8Click() {
 }
 
 void TFormqcgl::spSkinButton5Click() {
-    OpenWith(dbhouse->qwbpj, u"select * from cl_wbpjb     order by iid "_s);
+    dbhouse->qwbpj->OpenWith(u"select * from cl_wbpjb     order by iid "_s);
 }
 
 void TFormqcgl::spSkinButton7Click() {
     TFormqcpjrqcx d(this);
     if (Modal::exec(&d) != Prompt::mrYes)
         return;
-    OpenWith(dbhouse->qwbpj,
-             u"select * from cl_wbpjb where cphm like :cphm  and djrq>= :rq0 and djrq<= :rq1    order by iid "_s,
-             {{u"cphm"_s, text(1) + u"%"_s},
-              {u"rq0"_s, StrToDateTime(d.Edit1->text())},
-              {u"rq1"_s, StrToDateTime(d.Edit2->text())}});
+    dbhouse->qwbpj->OpenWith(
+        u"select * from cl_wbpjb where cphm like :cphm  and djrq>= :rq0 and djrq<= :rq1    order by iid "_s,
+        {{u"cphm"_s, text(1) + u"%"_s},
+         {u"rq0"_s, StrToDateTime(d.Edit1->text())},
+         {u"rq1"_s, StrToDateTime(d.Edit2->text())}});
 }
 
 void TFormqcgl::spSkinButton6Click() {
@@ -620,7 +567,7 @@ TFormqcgl::~TFormqcgl() {
     // by every other run).
     try {
         if (db::Connection::main().isOpen())
-            ExecWith(dbhouse->qupbd, u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
+            dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
     } catch (const std::exception&) {
     }
 }

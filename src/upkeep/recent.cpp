@@ -10,12 +10,8 @@
 
 void ReopenRecent(db::Query* q, const QString& sql, int days) {
     const QDate today = Clock::today();
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    q->ParamByName(QStringLiteral("rq0")).setValue(QDateTime(today.addDays(-days), QTime(0, 0)));
-    q->ParamByName(QStringLiteral("rq1")).setValue(QDateTime(today, QTime(0, 0)));
-    q->Open();
+    q->OpenWith(sql, {{QStringLiteral("rq0"), QDateTime(today.addDays(-days), QTime(0, 0))},
+                      {QStringLiteral("rq1"), QDateTime(today, QTime(0, 0))}});
 }
 
 void ChooseRecordVehicle(QWidget* window, QLineEdit* unit, QLineEdit* plate, QLineEdit* ownerDept) {

@@ -67,11 +67,7 @@ DatedRecordList::DatedRecordList(const Setup& s) : ListWindow(s.caption, s.list)
 }
 
 void DatedRecordList::open(const QString& sql, const QVariantMap& values) {
-    q_->SQL.Clear();
-    q_->SQL.Add(Search::escapeLikes(sql));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q_->ParamByName(it.key()).setValue(it.value());
-    q_->Open();
+    q_->OpenWith(Search::escapeLikes(sql), values);
     showCount();
 }
 
@@ -128,7 +124,7 @@ void DatedRecordList::DeleteClick() {
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     {
         db::Transaction t;
-        ExecWith(u"delete from "_s + QLatin1String(s_.table) + u" where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"delete from "_s + QLatin1String(s_.table) + u" where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::SourceOfTable(QLatin1String(s_.table)), iid, s_.category);
         try {
             s_.deleteDue(iid);

@@ -35,7 +35,7 @@ QString NumberText(const db::Query& q, const char* column) {
 
 QString VehicleUnitOf(const QString& plate) {
     db::Query* q = dbhouse->qcx;
-    OpenWith(q, u"select sscd from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
+    q->OpenWith(u"select sscd from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     const QString unit = q->IsEmpty() ? QString() : q->FieldByName(u"sscd"_s).AsString();
     q->Close();
     return unit;
@@ -43,30 +43,10 @@ QString VehicleUnitOf(const QString& plate) {
 
 int NewestOrderOf(const QString& plate) {
     db::Query* q = dbhouse->qcx;
-    OpenWith(q, u"select max(iid) as expr1001 from cl_wbjlb where cphm= :cphm  "_s, {{u"cphm"_s, plate}});
+    q->OpenWith(u"select max(iid) as expr1001 from cl_wbjlb where cphm= :cphm  "_s, {{u"cphm"_s, plate}});
     const int iid = q->IsEmpty() ? 0 : q->FieldByName(u"expr1001"_s).AsInteger();
     q->Close();
     return iid;
-}
-
-static void bind(db::Query* q, const QString& sql, const QVariantMap& params) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-}
-
-void OpenWith(db::Query* q, const QString& sql, const QVariantMap& params, bool lastRow) {
-    bind(q, sql, params);
-    q->Open();
-    if (lastRow)
-        q->Last();
-}
-
-int ExecWith(db::Query* q, const QString& sql, const QVariantMap& params) {
-    bind(q, sql, params);
-    return q->ExecSQL();
 }
 
 namespace {
@@ -196,16 +176,65 @@ int RepairOrderIidOf(const QString& djh) {
     if (djh.isEmpty())
         return 0;
     db::Query q;
-    q.SQL.Add(QStringLiteral("select iid from cl_wbjlb where djh= :djh order by iid desc"));
-    q.ParamByName(QStringLiteral("djh")).setValue(djh);
-    q.Open();
+    q.OpenWith(QStringLiteral("select iid from cl_wbjlb where djh= :djh order by iid desc"),
+               {{QStringLiteral("djh"), djh}});
     return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
 QString RepairOrderNoOf(int iid) {
     db::Query q;
-    q.SQL.Add(QStringLiteral("select djh from cl_wbjlb where iid= :iid"));
-    q.ParamByName(QStringLiteral("iid")).setValue(iid);
-    q.Open();
+    q.OpenWith(QStringLiteral("select djh from cl_wbjlb where iid= :iid"), {{QStringLiteral("iid"), iid}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+DueRows::MaintenanceDue PickUpDue(int riid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit) {
+    DueRows::MaintenanceDue d;
+    d.riid = riid;
+    d.cphm = Edit[1]->text();
+    d.byrq = p.qcrq;
+    d.bylb = Edit[2]->text();
+    d.wbje = p.wbfy;
+    d.xlc = p.wblc;
+    d.xcbylc = p.xcwblc;
+    d.bz = Edit[6]->text();
+    d.xcbyrq = p.xcbyrq.toDateTime();
+    d.sscd = unit;
+    return d;
+}
+
+Ledger::Line PickUpFeeLine(int riid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit) {
+    Ledger::Line l;
+    l.source = Ledger::Source::Repair;
+    l.riid = riid;
+    l.cphm = Edit[1]->text();
+    l.fsrq = p.qcrq.date();
+    l.fylb = u"维保费"_s;
+    l.je = p.wbfy;
+    l.jsrxm = Edit[19]->text();
+    l.czy = CurrentOperatorCode;
+    l.sscd = unit;
+    return l;
+}
+
+void SavePickUp(int iid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit) {
+    dbhouse->qins->ExecWith(
+        u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
+        "xcbyrq= :xcbyrq where iid= :iid "_s,
+        {{u"wxlb"_s, Edit[2]->text()},
+         {u"qcrq"_s, p.qcrq},
+         {u"wbfy"_s, p.wbfy},
+         {u"wblc"_s, p.wblc},
+         {u"qcbz"_s, Edit[6]->text()},
+         {u"xcwblc"_s, p.xcwblc},
+         {u"xcbyrq"_s, p.xcbyrq},
+         {u"iid"_s, iid}});
+    // The order's one cost line follows the pick-up (none for 0), also when the
+    // order was saved by number before.
+    const QString djh = RepairOrderNoOf(iid);
+    Ledger::SetRepairCost(iid, djh, PickUpFeeLine(iid, Edit, p, unit));
+    if (!Edit[8]->text().isEmpty()) {
+        if (!djh.isEmpty())
+            DueRows::deleteMaintenanceByOrder(djh);
+        DueRows::saveMaintenanceByVehicle(PickUpDue(iid, Edit, p, unit));
+    }
 }

@@ -1,5 +1,9 @@
 #pragma once
 // Small steps the repair windows share.
+#include "core/duerows.h"
+#include "core/ledger.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -23,10 +27,6 @@ int NewestOrderOf(const QString& plate);
 // The repair order of a document number (0: none), and the number of an order.
 int RepairOrderIidOf(const QString& djh);
 QString RepairOrderNoOf(int iid);
-// Close, set SQL, bind, open a query; optionally on its last row.
-void OpenWith(db::Query* q, const QString& sql, const QVariantMap& params = {}, bool lastRow = false);
-// Runs a statement on a data-module query.
-int ExecWith(db::Query* q, const QString& sql, const QVariantMap& params);
 
 // The line arithmetic of the repair-line fields Edit14 (单价) to Edit18 (合计金额)
 // of a window: material = price x quantity, total = material + labour, as the
@@ -49,3 +49,19 @@ void AttachPickButton(QLineEdit* edit, QPushButton* button);
 
 // Reopens a query with its present statement and parameters, on its last row.
 void ReopenLast(db::Query* q);
+
+// The pick-up of a repair order as the two pick-up windows type it (Edit[n] is
+// field n: 1 plate, 2 kind, 3 date, 4 cost, 5 mileage, 6 remark, 7 next mileage,
+// 8 next date, 19 handler), converted before anything is written.
+struct PickUpValues {
+    QDateTime qcrq;
+    QVariant xcbyrq;
+    double wbfy = 0, wblc = 0, xcwblc = 0;
+};
+// The pick-up's cost line and due row for order `riid` (0: kept by number).
+Ledger::Line PickUpFeeLine(int riid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit);
+DueRows::MaintenanceDue PickUpDue(int riid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit);
+// Writes a pick-up onto repair order `iid`: its header fields, its one cost
+// line, and its due row when a next date is typed (one written by number
+// before goes). Runs in the caller's transaction.
+void SavePickUp(int iid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit);

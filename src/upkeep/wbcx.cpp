@@ -39,7 +39,7 @@ const QString LinesByIid = u"select * from cl_wbpjb where cphm = :cphm and riid=
 
 double SumOfLines(const QString& where, const QVariantMap& params) {
     db::Query* q = dbhouse->qsum;
-    OpenWith(q, u"select sum(Hjje) as expr1001 from cl_wbpjb where "_s + where, params);
+    q->OpenWith(u"select sum(Hjje) as expr1001 from cl_wbpjb where "_s + where, params);
     const double s = q->FieldByName(u"expr1001"_s).AsFloat();
     q->Close();
     return s;
@@ -126,7 +126,7 @@ void TFormwbcx::setFigure(const QString& t) {
 void TFormwbcx::showLinesByIid() {
     const QVariantMap p{{u"cphm"_s, q_->FieldByName(u"Cphm"_s).AsString()},
                         {u"riid"_s, q_->FieldByName(u"iid"_s).AsInteger()}};
-    OpenWith(dbhouse->qwbpj, LinesByIid, p);
+    dbhouse->qwbpj->OpenWith(LinesByIid, p);
     setFigure(FloatToStr(SumOfLines(u"cphm = :cphm and riid= :riid "_s, p)));
 }
 
@@ -148,7 +148,7 @@ void TFormwbcx::BitBtn3Click() {
         p.insert(u"sscd"_s, u"%"_s + Search::likePrefix(edwmc->text()));
     }
     sql += u" order by iid "_s;
-    OpenWith(q_, Search::escapeLikes(sql), p);
+    q_->OpenWith(Search::escapeLikes(sql), p);
     q_->First();
     if (hasOrder())
         showLinesByIid();
@@ -163,7 +163,7 @@ void TFormwbcx::DBGrid1CellClick() {
         return;
     CurrentRowIid = q_->FieldByName(u"iid"_s).AsInteger();
     const QVariantMap p{{u"djh"_s, q_->FieldByName(u"djh"_s).AsString()}};
-    OpenWith(dbhouse->qwbpj, u"select * from cl_wbpjb where djh= :djh   order by djh "_s, p);
+    dbhouse->qwbpj->OpenWith(u"select * from cl_wbpjb where djh= :djh   order by djh "_s, p);
     setFigure(FloatToStr(SumOfLines(u"djh= :djh "_s, p)));
 }
 
@@ -201,17 +201,15 @@ void TFormwbcx::spSkinButton5Click() {
         db::Transaction tx;
         QList<int> orders;
         db::Query o;
-        o.SQL.Add(u"select iid from cl_wbjlb where djh= :djh "_s);
-        o.ParamByName(u"djh"_s).setValue(djh);
-        o.Open();
+        o.OpenWith(u"select iid from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
         for (o.First(); !o.Eof(); o.Next())
             orders << o.Fields(0).AsInteger();
         if (orders.isEmpty())
             orders << q_->FieldByName(u"iid"_s).AsInteger();
-        ExecWith(dbhouse->qup, u"delete from cl_wbpjb where djh= :djh "_s, p);
+        dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, p);
         for (int iid : orders) {
-            ExecWith(dbhouse->qup, u"delete from cl_wbpjb where riid= :iid and riid<>0 "_s, {{u"iid"_s, iid}});
-            ExecWith(dbhouse->qup, u"delete from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
+            dbhouse->qup->ExecWith(u"delete from cl_wbpjb where riid= :iid and riid<>0 "_s, {{u"iid"_s, iid}});
+            dbhouse->qup->ExecWith(u"delete from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
             Ledger::DeleteRepairCost(iid, djh);
             DueRows::deleteMaintenanceOfOrder(iid, djh);
         }
@@ -238,7 +236,7 @@ void TFormwbcx::spSkinButton3Click() {
         return;
     const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
     db::Query* v = dbhouse->qcx;
-    OpenWith(v, u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
+    v->OpenWith(u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     const QString state = v->IsEmpty() ? QString() : v->FieldByName(u"dqzt"_s).AsString();
     v->Close();
     if (state != u"维修"_s) {
@@ -269,8 +267,8 @@ void TFormwbcx::spSkinButton7Click() {
     const double wbfy = StrToFloat(d.Edit2->text());
     {
         db::Transaction tx;
-        ExecWith(dbhouse->qup, u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s,
-                 {{u"wbfy"_s, wbfy}, {u"iid"_s, iid}});
+        dbhouse->qup->ExecWith(u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s,
+                               {{u"wbfy"_s, wbfy}, {u"iid"_s, iid}});
         // The order's one cost line takes the new cost in the form it has (a
         // line by number stays one); an order without a line gets one by its
         // iid, and a cost of 0 leaves none.

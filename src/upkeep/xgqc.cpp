@@ -118,8 +118,9 @@ int TFormxgqc::orderIid() const {
 }
 
 void TFormxgqc::loadLines() {
-    OpenWith(dbhouse->qwbpj, u"select * from cl_wbpjb where cphm like :cphm  and riid= :riid   order by iid "_s,
-             {{u"cphm"_s, Edit[1]->text() + u"%"_s}, {u"riid"_s, orderIid()}}, true);
+    dbhouse->qwbpj->OpenWith(u"select * from cl_wbpjb where cphm like :cphm  and riid= :riid   order by iid "_s,
+                             {{u"cphm"_s, Edit[1]->text() + u"%"_s}, {u"riid"_s, orderIid()}});
+    dbhouse->qwbpj->Last();
 }
 
 void TFormxgqc::FormShow() {
@@ -127,7 +128,7 @@ void TFormxgqc::FormShow() {
         Edit[i]->clear();
     Edit[3]->setText(DateToStr(Clock::today()));
     db::Query* q = dbhouse->qcx;
-    OpenWith(q, u"select * from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, orderIid()}});
+    q->OpenWith(u"select * from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, orderIid()}});
     if (!q->IsEmpty()) {
         Edit[1]->setText(q->FieldByName(u"cphm"_s).AsString());
         Edit[2]->setText(q->FieldByName(u"wxlb"_s).AsString());
@@ -161,61 +162,21 @@ void TFormxgqc::BitBtn1Click() {
     const QString plate = Edit[1]->text();
     const QString unit = VehicleUnitOf(plate);
     CurrentFleet = unit;
-    const QDateTime qcrq = StrToDateTime(Edit[3]->text());
-    const QVariant xcbyrq = DateOrNull(Edit[8]->text());
-    const double wbfy = StrToFloat(Edit[4]->text()), wblc = StrToFloat(Edit[5]->text()),
-                 xcwblc = StrToFloat(Edit[7]->text());
+    PickUpValues p;
+    p.qcrq = StrToDateTime(Edit[3]->text());
+    p.xcbyrq = DateOrNull(Edit[8]->text());
+    p.wbfy = StrToFloat(Edit[4]->text());
+    p.wblc = StrToFloat(Edit[5]->text());
+    p.xcwblc = StrToFloat(Edit[7]->text());
     {
         db::Transaction tx;
         // An order picked up here for the first time no longer holds its vehicle.
-        OpenWith(dbhouse->qcx, u"select qcrq from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
+        dbhouse->qcx->OpenWith(u"select qcrq from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
         const bool wasOpen = !dbhouse->qcx->IsEmpty() && dbhouse->qcx->FieldByName(u"qcrq"_s).IsNull();
         dbhouse->qcx->Close();
-        ExecWith(dbhouse->qins,
-                 u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
-                 "xcbyrq= :xcbyrq where iid= :iid "_s,
-                 {{u"wxlb"_s, Edit[2]->text()},
-                  {u"qcrq"_s, qcrq},
-                  {u"wbfy"_s, wbfy},
-                  {u"wblc"_s, wblc},
-                  {u"qcbz"_s, Edit[6]->text()},
-                  {u"xcwblc"_s, xcwblc},
-                  {u"xcbyrq"_s, xcbyrq},
-                  {u"iid"_s, iid}});
+        SavePickUp(iid, Edit, p, unit);
         if (wasOpen)
             VehicleState::settle(plate, VehicleState::InRepair);
-        {
-            // The order's one cost line follows the changed cost (none for 0),
-            // also when the order was saved by number before.
-            Ledger::Line l;
-            l.source = Ledger::Source::Repair;
-            l.riid = iid;
-            l.cphm = plate;
-            l.fsrq = qcrq.date();
-            l.fylb = u"维保费"_s;
-            l.je = wbfy;
-            l.jsrxm = Edit[19]->text();
-            l.czy = CurrentOperatorCode;
-            l.sscd = unit;
-            Ledger::SetRepairCost(iid, RepairOrderNoOf(iid), l);
-        }
-        if (!Edit[8]->text().isEmpty()) {
-            DueRows::MaintenanceDue d;
-            d.riid = iid;
-            d.cphm = plate;
-            d.byrq = qcrq;
-            d.bylb = Edit[2]->text();
-            d.wbje = wbfy;
-            d.xlc = wblc;
-            d.xcbylc = xcwblc;
-            d.bz = Edit[6]->text();
-            d.xcbyrq = xcbyrq.toDateTime();
-            d.sscd = unit;
-            const QString djh = RepairOrderNoOf(iid);
-            if (!djh.isEmpty())
-                DueRows::deleteMaintenanceByOrder(djh);
-            DueRows::saveMaintenanceByVehicle(d);
-        }
         tx.commit();
     }
     db::Query* list = dbhouse->qwbcx;
@@ -232,10 +193,9 @@ void TFormxgqc::spSkinButton4Click() {
     p.insert(u"riid"_s, orderIid());
     p.insert(u"cphm"_s, Edit[1]->text());
     p.insert(u"djrq"_s, Clock::today());
-    ExecWith(dbhouse->qins,
-             u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
-             " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
-             p);
+    dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
+                            " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
+                            p);
     for (int i = 9; i <= 18; ++i)
         Edit[i]->clear();
     loadLines();

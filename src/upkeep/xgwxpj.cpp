@@ -78,8 +78,8 @@ void DeleteRepairLine(db::Query* lines) {
     if (Prompt::Box(u"您确定要删除此条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
-    ExecWith(dbhouse->qup, u"delete from cl_wbpjb where iid= :iid "_s,
-             {{u"iid"_s, lines->FieldByName(u"iid"_s).AsInteger()}});
+    dbhouse->qup->ExecWith(u"delete from cl_wbpjb where iid= :iid "_s,
+                           {{u"iid"_s, lines->FieldByName(u"iid"_s).AsInteger()}});
     lines->Close();
     lines->Open();
 }

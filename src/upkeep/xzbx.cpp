@@ -169,39 +169,31 @@ bool InsuranceEditor::extraChecks() {
 
 void InsuranceEditor::afterWrite() {
     const bool adding = mode() == Mode::Add;
-    db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    if (adding) {
-        q->SQL.Add(u"insert into cl_bxjlb( Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,sscd,bz,czy   "_s);
-        q->SQL.Add(u",qzje,cxje,jsyje,ckje,dsje,zrje,qtje,ccje,zgbm)"_s);
-        q->SQL.Add(u" values(:Cphm,:Bsdh,:Tbrq,:Bszl,:Bsgsmc,:Tbje,:Jsr,:Dqrq,:sscd,:bz,:czy "_s);
-        q->SQL.Add(u",:qzje,:cxje,:jsyje,:ckje,:dsje,:zrje,:qtje,:ccje,:zgbm)"_s);
-        q->ParamByName(u"Tbrq"_s).setValue(tbrq_);
-        q->ParamByName(u"czy"_s).setValue(CurrentOperatorCode);
-    } else {
-        // The operator who added the policy stays its czy.
-        q->SQL.Add(u"update  cl_bxjlb set Cphm= :cphm,Bsdh= :bsdh,Tbrq= :rq,Bszl= :bszl,Bsgsmc= :bsgsmc,Tbje= :tbje,"
-                   "Jsr= :jsr,Dqrq= :dqrq,sscd= :sscd,bz= :bz   "_s);
-        q->SQL.Add(u",qzje= :qzje,cxje= :cxje,jsyje= :jsyje,ckje= :ckje,dsje= :dsje,zrje= :zrje,qtje= :qtje,"
-                   "ccje= :ccje,zgbm= :zgbm  where iid= :iid"_s);
-        q->ParamByName(u"rq"_s).setValue(tbrq_);
-        q->ParamByName(u"iid"_s).setValue(rowIid());
-    }
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"bsdh"_s).setValue(Edit2->text());
-    q->ParamByName(u"bszl"_s).setValue(kind_);
-    q->ParamByName(u"bsgsmc"_s).setValue(Edit5->text());
-    q->ParamByName(u"tbje"_s).setValue(tbje_);
-    q->ParamByName(u"jsr"_s).setValue(Edit7->text());
-    q->ParamByName(u"dqrq"_s).setValue(dqrq_);
-    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-    q->ParamByName(u"bz"_s).setValue(Edit9->text());
+    QVariantMap values{{u"cphm"_s, Edit1->text()},   {u"bsdh"_s, Edit2->text()},  {u"bszl"_s, kind_},
+                       {u"bsgsmc"_s, Edit5->text()}, {u"tbje"_s, tbje_},          {u"jsr"_s, Edit7->text()},
+                       {u"dqrq"_s, dqrq_},           {u"sscd"_s, Edit20->text()}, {u"bz"_s, Edit9->text()},
+                       {u"zgbm"_s, ezgbm->text()}};
     const char* columns[] = {"qzje", "cxje", "jsyje", "ckje", "dsje", "zrje", "qtje", "ccje"};
     for (int i = 0; i < 8; ++i)
-        q->ParamByName(QLatin1String(columns[i])).setValue(parts_[i]);
-    q->ParamByName(u"zgbm"_s).setValue(ezgbm->text());
-    q->ExecSQL();
+        values.insert(QLatin1String(columns[i]), parts_[i]);
+    QString sql;
+    if (adding) {
+        sql = u"insert into cl_bxjlb( Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,sscd,bz,czy   \n"
+              ",qzje,cxje,jsyje,ckje,dsje,zrje,qtje,ccje,zgbm)\n"
+              " values(:Cphm,:Bsdh,:Tbrq,:Bszl,:Bsgsmc,:Tbje,:Jsr,:Dqrq,:sscd,:bz,:czy \n"
+              ",:qzje,:cxje,:jsyje,:ckje,:dsje,:zrje,:qtje,:ccje,:zgbm)"_s;
+        values.insert(u"tbrq"_s, tbrq_);
+        values.insert(u"czy"_s, CurrentOperatorCode);
+    } else {
+        // The operator who added the policy stays its czy.
+        sql = u"update  cl_bxjlb set Cphm= :cphm,Bsdh= :bsdh,Tbrq= :rq,Bszl= :bszl,Bsgsmc= :bsgsmc,Tbje= :tbje,"
+              "Jsr= :jsr,Dqrq= :dqrq,sscd= :sscd,bz= :bz   \n"
+              ",qzje= :qzje,cxje= :cxje,jsyje= :jsyje,ckje= :ckje,dsje= :dsje,zrje= :zrje,qtje= :qtje,"
+              "ccje= :ccje,zgbm= :zgbm  where iid= :iid"_s;
+        values.insert(u"rq"_s, tbrq_);
+        values.insert(u"iid"_s, rowIid());
+    }
+    dbhouse->qins->ExecWith(sql, values);
     // This connection's own new row, not max(iid), which another user's save could be.
     const int iid = adding ? Ledger::InsertedRowIid() : rowIid();
 

@@ -129,12 +129,8 @@ bool InspectionEditor::extraChecks() {
     if (mode() == Mode::Add) {
         // One inspection per plate and inspection date.
         db::Query* q = dbhouse->qcx;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "_s);
-        q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-        q->ParamByName(u"njrq"_s).setValue(njrq_);
-        q->Open();
+        q->OpenWith(u"select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "_s,
+                    {{u"cphm"_s, Edit1->text()}, {u"njrq"_s, njrq_}});
         const int n = q->FieldByName(u"expr1001"_s).AsInteger();
         q->Close();
         if (n > 0)
@@ -145,31 +141,20 @@ bool InspectionEditor::extraChecks() {
 
 void InspectionEditor::afterWrite() {
     const bool adding = mode() == Mode::Add;
-    db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    if (adding) {
-        q->SQL.Add(u"insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,sscd,czy,xmmc,zgbm)"_s);
-        q->SQL.Add(u" values(:Cphm,:Njh,:Njrq,:Njfy,:Cgsmc,:Jsr,:Dqrq,:Bz,:sscd,:czy,:xmmc,:zgbm)"_s);
-    } else {
-        q->SQL.Add(u"update cl_yjjlb set Cphm= :cphm,Njh= :njh,Njrq= :njrq,Njfy= :njfy,Cgsmc= :cgsmc,Jsr= :jsr,"
-                   "Dqrq= :dqrq,Bz= :bz,sscd= :sscd,czy= :czy,xmmc= :xmmc,zgbm= :zgbm "_s);
-        q->SQL.Add(u" where iid= :iid "_s);
-        q->ParamByName(u"iid"_s).setValue(rowIid());
-    }
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"njh"_s).setValue(Edit2->text());
-    q->ParamByName(u"njrq"_s).setValue(njrq_);
-    q->ParamByName(u"njfy"_s).setValue(njfy_);
-    q->ParamByName(u"cgsmc"_s).setValue(Edit5->text());
-    q->ParamByName(u"jsr"_s).setValue(Edit6->text());
-    q->ParamByName(u"dqrq"_s).setValue(dqrq_);
-    q->ParamByName(u"bz"_s).setValue(Edit8->text());
-    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-    q->ParamByName(u"czy"_s).setValue(CurrentOperatorCode);
-    q->ParamByName(u"xmmc"_s).setValue(Edit9->text());
-    q->ParamByName(u"zgbm"_s).setValue(ezgbm->text());
-    q->ExecSQL();
+    QVariantMap values{{u"cphm"_s, Edit1->text()},  {u"njh"_s, Edit2->text()},
+                       {u"njrq"_s, njrq_},          {u"njfy"_s, njfy_},
+                       {u"cgsmc"_s, Edit5->text()}, {u"jsr"_s, Edit6->text()},
+                       {u"dqrq"_s, dqrq_},          {u"bz"_s, Edit8->text()},
+                       {u"sscd"_s, Edit20->text()}, {u"czy"_s, CurrentOperatorCode},
+                       {u"xmmc"_s, Edit9->text()},  {u"zgbm"_s, ezgbm->text()}};
+    if (!adding)
+        values.insert(u"iid"_s, rowIid());
+    dbhouse->qins->ExecWith(adding ? u"insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,sscd,czy,xmmc,zgbm)\n"
+                                     " values(:Cphm,:Njh,:Njrq,:Njfy,:Cgsmc,:Jsr,:Dqrq,:Bz,:sscd,:czy,:xmmc,:zgbm)"_s
+                                   : u"update cl_yjjlb set Cphm= :cphm,Njh= :njh,Njrq= :njrq,Njfy= :njfy,Cgsmc= :cgsmc,"
+                                     "Jsr= :jsr,Dqrq= :dqrq,Bz= :bz,sscd= :sscd,czy= :czy,xmmc= :xmmc,zgbm= :zgbm \n"
+                                     " where iid= :iid "_s,
+                            values);
     // This connection's own new row, not max(iid), which another user's save could be.
     const int iid = adding ? Ledger::InsertedRowIid() : rowIid();
 

@@ -60,11 +60,7 @@ void TFormccdjxg::BitBtn1Click() {
     {
         db::Transaction t(db::Transaction::Immediate);
         db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select cphm, hcsj from cl_ccdjb where iid= :iid "_s);
-        cx->ParamByName(u"iid"_s).setValue(rowIid());
-        cx->Open();
+        cx->OpenWith(u"select cphm, hcsj from cl_ccdjb where iid= :iid "_s, {{u"iid"_s, rowIid()}});
         const QString oldPlate = cx->IsEmpty() ? QString() : cx->FieldByName(u"cphm"_s).AsString();
         const bool moves =
             !cx->IsEmpty() && cx->FieldByName(u"hcsj"_s).IsNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;
@@ -72,16 +68,12 @@ void TFormccdjxg::BitBtn1Click() {
         refused = moves && VehicleState::current(plate) != VehicleState::Available;
         if (!refused) {
             db::Query* q = dbhouse->qup;
-            q->Close();
-            q->SQL.Clear();
-            q->SQL.Add(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
-                       "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
-                       "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s);
             QVariantMap p = departureValues();
             p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
-            for (auto it = p.cbegin(); it != p.cend(); ++it)
-                q->ParamByName(it.key()).setValue(it.value());
-            q->ExecSQL();
+            q->ExecWith(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
+                        "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
+                        "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s,
+                        p);
             if (moves) {
                 VehicleState::settle(oldPlate, VehicleState::Out);
                 VehicleState::settle(plate);

@@ -97,19 +97,11 @@ void TFormcjcx::DeleteClick() {
         db::Transaction t;
         db::Query* up = dbhouse->qup;
         if (!sqdh.isEmpty() && sqdh != u"0"_s) {
-            up->Close();
-            up->SQL.Clear();
-            up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);
-            up->ParamByName(u"dqzt"_s).setValue(u"已审批"_s);
-            up->ParamByName(u"sqdh"_s).setValue(q_->FieldByName(u"sqdh"_s).AsInteger());
-            up->ExecSQL();
+            up->ExecWith(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
+                         {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, q_->FieldByName(u"sqdh"_s).AsInteger()}});
         }
         Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"delete from cl_ccdjb where iid= :iid "_s);
-        up->ParamByName(u"iid"_s).setValue(iid);
-        up->ExecSQL();
+        up->ExecWith(u"delete from cl_ccdjb where iid= :iid "_s, {{u"iid"_s, iid}});
         // The vehicle goes back only when this dispatch was what held it out.
         VehicleState::settle(plate, out ? VehicleState::Out : QString());
         t.commit();

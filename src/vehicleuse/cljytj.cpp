@@ -170,10 +170,7 @@ void RefuelTotalsWindow::FormShow() {
     ComboBox2->clear();
     ComboBox2->addItem(u"所有"_s);
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_sscdb order by iid "_s);
-    q->Open();
+    q->OpenWith(u"select * from cl_sscdb order by iid "_s);
     for (q->First(); !q->Eof(); q->Next())
         ComboBox2->addItem(q->FieldByName(u"sscd"_s).AsString());
     q->Close();
@@ -203,25 +200,15 @@ QString RefuelTotalsWindow::filterSql(QVariantMap& values, bool withFleet) const
     return sql;
 }
 
-namespace {
-void Run(db::Query* q, const QString& sql, const QVariantMap& values) {
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
-}
-} // namespace
-
 void RefuelTotalsWindow::QueryClick() {
     db::Query* q = dbhouse->qcljytj;
     q->Close();
     try {
         QVariantMap values{{kind_.key, Search::likePrefix(Edit1->text())}};
         const QString conds = filterSql(values, true);
-        Run(q,
-            kind_.totalsHead + u" where "_s + kind_.key + u" like :"_s + kind_.key + u" "_s + conds + kind_.groupTail,
-            values);
+        q->OpenWith(Search::escapeLikes(kind_.totalsHead + u" where "_s + kind_.key + u" like :"_s + kind_.key +
+                                        u" "_s + conds + kind_.groupTail),
+                    values);
     } catch (const std::invalid_argument& e) {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
         return;
@@ -247,10 +234,9 @@ void RefuelTotalsWindow::DBGrid1CellClick() {
     try {
         QVariantMap values{{kind_.key, key}};
         const QString conds = filterSql(values, false);
-        Run(d,
-            u"select * from cl_jyjlb where "_s + kind_.key + u"= :"_s + kind_.key + u" "_s + conds +
-                u" order by iid "_s,
-            values);
+        d->OpenWith(Search::escapeLikes(u"select * from cl_jyjlb where "_s + kind_.key + u"= :"_s + kind_.key + u" "_s +
+                                        conds + u" order by iid "_s),
+                    values);
     } catch (const std::invalid_argument& e) {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
     }

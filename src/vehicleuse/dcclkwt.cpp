@@ -38,13 +38,8 @@ const Cols& ChooserColumns() {
 
 // Vehicles whose institution name or plate contains the text (matched as text).
 void SearchVehicles(db::Query* q, const QString& sql, const QString& text) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
     const QString pattern = u"%"_s + Search::likePrefix(text);
-    q->ParamByName(u"dwmc"_s).setValue(pattern);
-    q->ParamByName(u"cphm"_s).setValue(pattern);
-    q->Open();
+    q->OpenWith(Search::escapeLikes(sql), {{u"dwmc"_s, pattern}, {u"cphm"_s, pattern}});
 }
 
 void Take(const db::Query& row, const UnitVehicleFields& into) {
@@ -129,10 +124,7 @@ void TFormdcclkwt::spSkinButton1Click() {
 bool ChooseUnitAndVehicle(QWidget* window, const UnitVehicleFields& into, bool allVehicles) {
     db::Query* q = dbhouse->qkhcx;
     if (allVehicles) {
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select * from cl_cldab order by dwmc "_s);
-        q->Open();
+        q->OpenWith(u"select * from cl_cldab order by dwmc "_s);
     } else {
         SearchVehicles(q, u"select * from cl_cldab where   dwmc like :dwmc or cphm like :cphm order by dwmc "_s,
                        into.unit->text());

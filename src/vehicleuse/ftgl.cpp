@@ -64,14 +64,6 @@ QIcon LoadPicture(const QString& path, const QSize& size) {
     return QIcon(p);
 }
 
-void Open(db::Query* q, const QString& sql, const QString& plate) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    q->ParamByName(u"cphm"_s).setValue(plate);
-    q->Open();
-}
-
 // One-shot: fills the first window of a class just before it shows.
 class FillOnShow : public QObject {
 public:
@@ -251,10 +243,7 @@ void TFormftgl::FormShow() {
     for (const auto& [box, column] : lists) {
         box->clear();
         box->addItem(All);
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select distinct "_s + QLatin1String(column) + u" from cl_cldab"_s);
-        q->Open();
+        q->OpenWith(u"select distinct "_s + QLatin1String(column) + u" from cl_cldab"_s);
         for (q->First(); !q->Eof(); q->Next())
             box->addItem(q->Fields(0).AsString());
         q->Close();
@@ -279,12 +268,7 @@ void TFormftgl::FillBoard(const QString& plate, const QString& state, const QStr
     }
     sql += u" order by clpp "_s;
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(Search::escapeLikes(sql));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
+    q->OpenWith(Search::escapeLikes(sql), values);
 
     // The pictures are read afresh on every redraw.
     QHash<QString, QIcon> pictures;
@@ -324,7 +308,7 @@ void TFormftgl::ImageEnMView1ImageSelect(int index) {
     selected_ = index;
     const QString plate = plates_[index];
     db::Query* q = dbhouse->qls;
-    Open(q, u"select * from cl_cldab where cphm= :cphm "_s, plate);
+    q->OpenWith(u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     MSNPopUp->ClosePopUps();
     const QString state = q->IsEmpty() ? QString() : q->FieldByName(u"Dqzt"_s).AsString();
     struct Related {
@@ -353,7 +337,7 @@ void TFormftgl::ImageEnMView1ImageSelect(int index) {
     }
     db::Query* rq = dbhouse->qy;
     if (more) {
-        Open(rq, more->sql, plate);
+        rq->OpenWith(more->sql, {{u"cphm"_s, plate}});
         rq->Last();
     }
     QString text;
@@ -409,7 +393,7 @@ QString TFormftgl::actionPlate() const {
 
 QString TFormftgl::stateOf(const QString& plate) const {
     db::Query* q = dbhouse->qcx;
-    Open(q, u"select * from cl_cldab where cphm= :cphm "_s, plate);
+    q->OpenWith(u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     const QString s = q->IsEmpty() ? QString() : q->FieldByName(u"Dqzt"_s).AsString();
     q->Close();
     return s;
@@ -482,7 +466,7 @@ void TFormftgl::N7Click() {
     // The repair orders are read only where the pick-up window is built.
     if (WindowRegistry::has(u"TFormqcgl"_s)) {
         db::Query* q = dbhouse->qy;
-        Open(q, u"select * from cl_wbjlb where cphm= :cphm order by djh"_s, plate);
+        q->OpenWith(u"select * from cl_wbjlb where cphm= :cphm order by djh"_s, {{u"cphm"_s, plate}});
         QString djh;
         if (!q->IsEmpty()) {
             q->Last();

@@ -22,15 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void run(db::Query* q, const QString& sql, const QVariantMap& params) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->ExecSQL();
-}
-
 // The fields from 回车里程 to the last expense, in the order they are checked.
 const char* const NumberFields[] = {"Edit3",  "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8", "Edit9",
                                     "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15"};
@@ -151,11 +142,7 @@ double ReturnEditor::amount(const char* field) const {
 
 void ReturnEditor::readFleet() {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_cldab where cphm= :cphm "_s);
-    q->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
-    q->Open();
+    q->OpenWith(u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, edit(u"Edit1"_s)->text()}});
     CurrentFleet = q->IsEmpty() ? QString() : q->FieldByName(u"sscd"_s).AsString();
     q->Close();
 }
@@ -178,7 +165,7 @@ void ReturnEditor::writeDispatch(const QString& rsqdh) {
                      {u"tcwz"_s, edit(u"Edit16"_s)->text()},
                      {u"hcbz"_s, edit(u"Edit17"_s)->text()},
                      {u"rsqdh"_s, rsqdh}};
-    run(dbhouse->qup,
+    dbhouse->qup->ExecWith(
         u"update cl_ccdjb set Hcsj= :hcsj,Hclc= :hclc,Bcxc= :bcxc,Ccts= :ccts,Yfsr= :yfsr,Btbz= :btbz,Glbt= :glbt,"
         "Clbt= :clbt,Jbbt= :jbbt,Glf= :glf,Xcf= :xcf,Tcf= :tcf,Jsf= :jsf,Qtfy= :qtfy,Tcwz= :tcwz,Hcbz= :hcbz "
         " where rsqdh= :rsqdh "_s,
@@ -186,7 +173,7 @@ void ReturnEditor::writeDispatch(const QString& rsqdh) {
 }
 
 void ReturnEditor::resetDispatch(const QString& rsqdh) {
-    run(dbhouse->qup,
+    dbhouse->qup->ExecWith(
         u"update cl_ccdjb set Hcsj=null,Hclc=0,Bcxc=0,Ccts=0,Yfsr=0,Btbz=0,Glbt=0,Clbt=0,Jbbt=0,Glf=0,Xcf=0,Tcf=0,"
         "Jsf=0,Qtfy=0,Tcwz='',Hcbz='' where rsqdh= :rsqdh "_s,
         {{u"rsqdh"_s, rsqdh}});
@@ -194,11 +181,7 @@ void ReturnEditor::resetDispatch(const QString& rsqdh) {
 
 QList<QPair<QString, bool>> ReturnEditor::dispatchVehicles(const QString& rsqdh) {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select cphm, hcsj from cl_ccdjb where rsqdh= :rsqdh "_s);
-    q->ParamByName(u"rsqdh"_s).setValue(rsqdh);
-    q->Open();
+    q->OpenWith(u"select cphm, hcsj from cl_ccdjb where rsqdh= :rsqdh "_s, {{u"rsqdh"_s, rsqdh}});
     QList<QPair<QString, bool>> v;
     for (q->First(); !q->Eof(); q->Next())
         v.append({q->FieldByName(u"cphm"_s).AsString(), q->FieldByName(u"hcsj"_s).IsNull()});
@@ -216,8 +199,8 @@ void ReturnEditor::keepReturnMileage() {
     const double back = amount("Edit3");
     if (back == 0)
         return;
-    run(dbhouse->qup, u"update cl_cldab set sclcr= :sclcr where cphm= :cphm "_s,
-        {{u"sclcr"_s, back}, {u"cphm"_s, edit(u"Edit1"_s)->text()}});
+    dbhouse->qup->ExecWith(u"update cl_cldab set sclcr= :sclcr where cphm= :cphm "_s,
+                           {{u"sclcr"_s, back}, {u"cphm"_s, edit(u"Edit1"_s)->text()}});
 }
 
 // ---------------------------------------------------------------- new return
@@ -332,11 +315,7 @@ void TFormhcdj::RefuelClick() {
 
 bool RegisterReturn(QWidget* owner, const QString& plate) {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_ccdjb where cphm= :cphm order by iid "_s);
-    q->ParamByName(u"cphm"_s).setValue(plate);
-    q->Open();
+    q->OpenWith(u"select * from cl_ccdjb where cphm= :cphm order by iid "_s, {{u"cphm"_s, plate}});
     if (q->IsEmpty()) {
         q->Close();
         return false;

@@ -137,14 +137,7 @@ void TFormjyjlcx::BitBtn4Click() {
         conds += u" and fkfs= :fkfs "_s;
         values.insert(u"fkfs"_s, ComboBox2->currentText());
     }
-    auto run = [&values](db::Query* q, const QString& sql) {
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(Search::escapeLikes(sql));
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q->ParamByName(it.key()).setValue(it.value());
-        q->Open();
-    };
+    auto run = [&values](db::Query* q, const QString& sql) { q->OpenWith(Search::escapeLikes(sql), values); };
     run(q_, u"select * from cl_jyjlb  where cphm like :cphm  "_s + conds +
                 (rb2->isChecked() ? u" order by cphm,iid "_s : u" order by iid "_s));
     showCount();
@@ -178,42 +171,26 @@ void TFormjyjlcx::DeleteClick() {
         // The odometer goes back only while it still stands at this refuelling's
         // reading: deleting an older refuelling leaves the later reading.
         db::Query* cx = dbhouse->qcx;
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select sclc from cl_cldab where cphm= :cphm "_s);
-        cx->ParamByName(u"cphm"_s).setValue(plate);
-        cx->Open();
+        cx->OpenWith(u"select sclc from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
         const bool standsHere = !cx->IsEmpty() && cx->FieldByName(u"sclc"_s).AsFloat() == reading;
         cx->Close();
         if (standsHere)
             SetRefuelOdometer(plate, previous);
         // What is refunded is what the stored row debited (a change since the
         // list was read has moved the card already).
-        cx->Close();
-        cx->SQL.Clear();
-        cx->SQL.Add(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s);
-        cx->ParamByName(u"iid"_s).setValue(iid);
-        cx->Open();
+        cx->OpenWith(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, iid}});
         const bool stored = !cx->IsEmpty();
         const QString card = stored ? cx->FieldByName(u"Ykbh"_s).AsString() : QString();
         const QString payment = stored ? cx->FieldByName(u"Fkfs"_s).AsString() : QString();
         const double amount = stored ? cx->FieldByName(u"Je"_s).AsFloat() : 0;
         cx->Close();
         db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"delete from cl_jyjlb where iid= :iid "_s);
-        up->ParamByName(u"iid"_s).setValue(iid);
-        up->ExecSQL();
+        up->ExecWith(u"delete from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Refuelling, iid, RefuelCategory);
         // Only a card payment was debited, so only a card payment is refunded.
         if (!card.isEmpty() && payment == u"油卡"_s) {
-            up->Close();
-            up->SQL.Clear();
-            up->SQL.Add(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s);
-            up->ParamByName(u"t0"_s).setValue(amount);
-            up->ParamByName(u"ykbh"_s).setValue(card);
-            up->ExecSQL();
+            up->ExecWith(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
+                         {{u"t0"_s, amount}, {u"ykbh"_s, card}});
         }
         t.commit();
     }

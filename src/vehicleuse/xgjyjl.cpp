@@ -154,11 +154,7 @@ void TFormxgjyjl::afterWrite() {
     // card is debited, in this save's transaction: a changed amount moves the
     // card by the difference, a changed card or payment moves both cards.
     db::Query* old = dbhouse->qcx;
-    old->Close();
-    old->SQL.Clear();
-    old->SQL.Add(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s);
-    old->ParamByName(u"iid"_s).setValue(rowIid());
-    old->Open();
+    old->OpenWith(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, rowIid()}});
     const bool wasCard = !old->IsEmpty() && old->FieldByName(u"Fkfs"_s).AsString() == u"油卡"_s &&
                          !old->FieldByName(u"Ykbh"_s).AsString().isEmpty();
     const QString oldCard = wasCard ? old->FieldByName(u"Ykbh"_s).AsString() : QString();
@@ -167,12 +163,7 @@ void TFormxgjyjl::afterWrite() {
     const bool isCard = ComboBox1->currentText() == u"油卡"_s && !Edit4->text().isEmpty();
     auto move = [](const QString& card, double by) {
         db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s);
-        up->ParamByName(u"t0"_s).setValue(by);
-        up->ParamByName(u"ykbh"_s).setValue(card);
-        up->ExecSQL();
+        up->ExecWith(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s, {{u"t0"_s, by}, {u"ykbh"_s, card}});
     };
     if (wasCard && isCard && oldCard == Edit4->text()) {
         if (oldAmount != v_.je)
@@ -185,29 +176,28 @@ void TFormxgjyjl::afterWrite() {
     }
 
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"update cl_jyjlb set Cphm= :cphm,Yqzmc= :yqzmc,Jydrq= :jydrq,Fkfs= :fkfs,Ykbh= :ykbh,Ylbh= :ylbh,"
-               "Dj= :dj,Je= :je,Jyl= :jyl,Bclc= :bclc,Sclc= :sclc,scxc= :scxc,Scyh= :scyh,jyJsr= :jyjsr,Bz= :bz,"
-               "sscd= :sscd  where iid= :iid "_s);
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"yqzmc"_s).setValue(Edit2->text());
-    q->ParamByName(u"jydrq"_s).setValue(v_.date);
-    q->ParamByName(u"fkfs"_s).setValue(ComboBox1->currentText());
-    q->ParamByName(u"ykbh"_s).setValue(Edit4->text());
-    q->ParamByName(u"ylbh"_s).setValue(Edit8->text());
-    q->ParamByName(u"dj"_s).setValue(v_.dj);
-    q->ParamByName(u"je"_s).setValue(v_.je);
-    q->ParamByName(u"jyl"_s).setValue(v_.jyl);
-    q->ParamByName(u"bclc"_s).setValue(v_.bclc);
-    q->ParamByName(u"sclc"_s).setValue(v_.sclc);
-    q->ParamByName(u"scxc"_s).setValue(v_.scxc);
-    q->ParamByName(u"scyh"_s).setValue(v_.scyh);
-    q->ParamByName(u"jyjsr"_s).setValue(Edit13->text());
-    q->ParamByName(u"bz"_s).setValue(Edit14->text());
-    q->ParamByName(u"sscd"_s).setValue(v_.sscd);
-    q->ParamByName(u"iid"_s).setValue(rowIid());
-    q->ExecSQL();
+    q->ExecWith(u"update cl_jyjlb set Cphm= :cphm,Yqzmc= :yqzmc,Jydrq= :jydrq,Fkfs= :fkfs,Ykbh= :ykbh,Ylbh= :ylbh,"
+                "Dj= :dj,Je= :je,Jyl= :jyl,Bclc= :bclc,Sclc= :sclc,scxc= :scxc,Scyh= :scyh,jyJsr= :jyjsr,Bz= :bz,"
+                "sscd= :sscd  where iid= :iid "_s,
+                {
+                    {u"cphm"_s, Edit1->text()},
+                    {u"yqzmc"_s, Edit2->text()},
+                    {u"jydrq"_s, v_.date},
+                    {u"fkfs"_s, ComboBox1->currentText()},
+                    {u"ykbh"_s, Edit4->text()},
+                    {u"ylbh"_s, Edit8->text()},
+                    {u"dj"_s, v_.dj},
+                    {u"je"_s, v_.je},
+                    {u"jyl"_s, v_.jyl},
+                    {u"bclc"_s, v_.bclc},
+                    {u"sclc"_s, v_.sclc},
+                    {u"scxc"_s, v_.scxc},
+                    {u"scyh"_s, v_.scyh},
+                    {u"jyjsr"_s, Edit13->text()},
+                    {u"bz"_s, Edit14->text()},
+                    {u"sscd"_s, v_.sscd},
+                    {u"iid"_s, rowIid()},
+                });
 
     WriteRefuelLine({rowIid(), Edit1->text(), v_.date.date(), v_.je, Edit13->text(), v_.sscd}, true);
     SetRefuelOdometer(Edit1->text(), v_.bclc);

@@ -42,11 +42,7 @@ const QString RefuelCategory = u"加油费"_s;
 
 FuelCardState ReadFuelCard(const QString& card) {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_ykxxb where ykbh= :ykbh "_s);
-    q->ParamByName(u"ykbh"_s).setValue(card);
-    q->Open();
+    q->OpenWith(u"select * from cl_ykxxb where ykbh= :ykbh "_s, {{u"ykbh"_s, card}});
     FuelCardState c;
     if (!q->IsEmpty()) {
         c.found = true;
@@ -59,11 +55,7 @@ FuelCardState ReadFuelCard(const QString& card) {
 
 QString VehicleUnit(const QString& plate) {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select sscd from cl_cldab where cphm= :cphm "_s);
-    q->ParamByName(u"cphm"_s).setValue(plate);
-    q->Open();
+    q->OpenWith(u"select sscd from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     const QString unit = q->IsEmpty() ? QString() : q->FieldByName(u"sscd"_s).AsString();
     q->Close();
     return unit;
@@ -71,12 +63,7 @@ QString VehicleUnit(const QString& plate) {
 
 void SetRefuelOdometer(const QString& plate, double reading) {
     db::Query* up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(u"update cl_cldab set sclc= :sclc where cphm= :cphm "_s);
-    up->ParamByName(u"sclc"_s).setValue(reading);
-    up->ParamByName(u"cphm"_s).setValue(plate);
-    up->ExecSQL();
+    up->ExecWith(u"update cl_cldab set sclc= :sclc where cphm= :cphm "_s, {{u"sclc"_s, reading}, {u"cphm"_s, plate}});
 }
 
 bool RefuseSave(const QString& message, QWidget* focus) {
@@ -119,11 +106,7 @@ void WriteRefuelLine(const LedgerLineOf& l, bool update) {
 
 QString RefuelOdometerText(const QString& plate) {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_cldab where cphm= :cphm "_s);
-    q->ParamByName(u"cphm"_s).setValue(plate);
-    q->Open();
+    q->OpenWith(u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, plate}});
     const QString t = q->IsEmpty() ? QString() : q->FieldByName(u"sclc"_s).AsString();
     q->Close();
     return t;
@@ -342,12 +325,8 @@ void TFormxzjyjl::Edit9Exit() {
         return;
     }
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_jyjlb where cphm= :cphm and jydrq< :jydrq order by iid"_s);
-    q->ParamByName(u"cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"jydrq"_s).setValue(date);
-    q->Open();
+    q->OpenWith(u"select * from cl_jyjlb where cphm= :cphm and jydrq< :jydrq order by iid"_s,
+                {{u"cphm"_s, Edit1->text()}, {u"jydrq"_s, date}});
     QString last;
     const bool found = !q->IsEmpty();
     if (found) {
@@ -460,42 +439,28 @@ void TFormxzjyjl::afterWrite() {
         // write lock, so the balance before and after kept on the row are the
         // card's own, whatever another workstation did since the check.
         db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s);
-        up->ParamByName(u"je"_s).setValue(v_.je);
-        up->ParamByName(u"ykbh"_s).setValue(Edit4->text());
-        up->ExecSQL();
+        up->ExecWith(u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s,
+                     {{u"je"_s, v_.je}, {u"ykbh"_s, Edit4->text()}});
         v_.after = ReadFuelCard(Edit4->text()).balance;
         v_.before = v_.after + v_.je;
     }
     db::Query* q = dbhouse->qins;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"insert into cl_jyjlb(Cphm,Yqzmc,Jydrq,Fkfs,Ykbh,Ylbh,Dj,Je,Jyl,Bclc,Sclc,scxc,Scyh,jyJsr,Bz,sscd,"
-               "jyqkye,jyhkye,scbglyh )"
-               " values(:Cphm,:Yqzmc,:Jydrq,:Fkfs,:Ykbh,:Ylbh,:Dj,:Je,:Jyl,:Bclc,:Sclc,:scxc,:Scyh,:jyJsr,:Bz,:sscd,"
-               ":jyqkye,:jyhkye,:scbglyh )"_s);
-    q->ParamByName(u"Cphm"_s).setValue(Edit1->text());
-    q->ParamByName(u"Yqzmc"_s).setValue(Edit2->text());
-    q->ParamByName(u"Jydrq"_s).setValue(v_.date);
-    q->ParamByName(u"Fkfs"_s).setValue(payment());
-    q->ParamByName(u"Ykbh"_s).setValue(Edit4->text());
-    q->ParamByName(u"Ylbh"_s).setValue(Edit8->text());
-    q->ParamByName(u"Dj"_s).setValue(v_.dj);
-    q->ParamByName(u"Je"_s).setValue(v_.je);
-    q->ParamByName(u"Jyl"_s).setValue(v_.jyl);
-    q->ParamByName(u"Bclc"_s).setValue(v_.bclc);
-    q->ParamByName(u"Sclc"_s).setValue(v_.sclc);
-    q->ParamByName(u"scxc"_s).setValue(v_.scxc);
-    q->ParamByName(u"Scyh"_s).setValue(v_.scyh);
-    q->ParamByName(u"jyJsr"_s).setValue(Edit13->text());
-    q->ParamByName(u"Bz"_s).setValue(Edit14->text());
-    q->ParamByName(u"sscd"_s).setValue(Edit20->text());
-    q->ParamByName(u"jyqkye"_s).setValue(v_.before);
-    q->ParamByName(u"jyhkye"_s).setValue(v_.after);
-    q->ParamByName(u"scbglyh"_s).setValue(v_.scbglyh);
-    q->ExecSQL();
+    q->ExecWith(u"insert into cl_jyjlb(Cphm,Yqzmc,Jydrq,Fkfs,Ykbh,Ylbh,Dj,Je,Jyl,Bclc,Sclc,scxc,Scyh,jyJsr,Bz,sscd,"
+                "jyqkye,jyhkye,scbglyh )"
+                " values(:Cphm,:Yqzmc,:Jydrq,:Fkfs,:Ykbh,:Ylbh,:Dj,:Je,:Jyl,:Bclc,:Sclc,:scxc,:Scyh,:jyJsr,:Bz,:sscd,"
+                ":jyqkye,:jyhkye,:scbglyh )"_s,
+                {
+                    {u"Cphm"_s, Edit1->text()}, {u"Yqzmc"_s, Edit2->text()},
+                    {u"Jydrq"_s, v_.date},      {u"Fkfs"_s, payment()},
+                    {u"Ykbh"_s, Edit4->text()}, {u"Ylbh"_s, Edit8->text()},
+                    {u"Dj"_s, v_.dj},           {u"Je"_s, v_.je},
+                    {u"Jyl"_s, v_.jyl},         {u"Bclc"_s, v_.bclc},
+                    {u"Sclc"_s, v_.sclc},       {u"scxc"_s, v_.scxc},
+                    {u"Scyh"_s, v_.scyh},       {u"jyJsr"_s, Edit13->text()},
+                    {u"Bz"_s, Edit14->text()},  {u"sscd"_s, Edit20->text()},
+                    {u"jyqkye"_s, v_.before},   {u"jyhkye"_s, v_.after},
+                    {u"scbglyh"_s, v_.scbglyh},
+                });
     const int iid = Ledger::InsertedRowIid();
 
     WriteRefuelLine({iid, Edit1->text(), v_.date.date(), v_.je, Edit13->text(), Edit20->text()}, false);
@@ -506,12 +471,9 @@ void TFormxzjyjl::afterWrite() {
 void TFormxzjyjl::afterSave() {
     // A list open behind the editor shows the last 60 days until it queries again.
     db::Query* q = dbhouse->qjycx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_jyjlb  where jydrq>= :rq0 and jydrq<= :rq1 order by iid "_s);
-    q->ParamByName(u"rq0"_s).setValue(QDateTime(Clock::today().addDays(-60), QTime(0, 0)));
-    q->ParamByName(u"rq1"_s).setValue(QDateTime(Clock::today(), QTime(0, 0)));
-    q->Open();
+    q->OpenWith(u"select * from cl_jyjlb  where jydrq>= :rq0 and jydrq<= :rq1 order by iid "_s,
+                {{u"rq0"_s, QDateTime(Clock::today().addDays(-60), QTime(0, 0))},
+                 {u"rq1"_s, QDateTime(Clock::today(), QTime(0, 0))}});
     saved_ = true;
 }
 

@@ -24,18 +24,6 @@ using namespace Qt::StringLiterals;
 
 TFormycsqcx* Formycsqcx = nullptr;
 
-namespace {
-// A statement on a data-module query with its parameters bound, ready to run.
-db::Query* Prepare(db::Query* q, const QString& sql, const QVariantMap& params) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    return q;
-}
-} // namespace
-
 TFormycsqcx::TFormycsqcx() : ListWindow(u"用户申请管理"_s, dbhouse->qsqcx) {
     filter("Edit1", u"申请人"_s);
     filter("Edit2", u"申请日期从"_s);
@@ -120,18 +108,15 @@ void TFormycsqcx::QueryClick() {
         sql += u" and drq<= :rq1 "_s;
     sql += u" and sfgb= :sfgb "_s;
     sql += u" order by iid "_s;
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(Search::escapeLikes(sql));
-    q_->ParamByName(u"ycrxm"_s).setValue(Search::likePrefix(child<QLineEdit>(this, "Edit1")->text()));
+    QVariantMap values{{u"ycrxm"_s, Search::likePrefix(child<QLineEdit>(this, "Edit1")->text())},
+                       {u"sfgb"_s, cbb1->isChecked() ? u"是"_s : u"否"_s}};
     if (byState)
-        q_->ParamByName(u"dqzt"_s).setValue(state->currentText());
+        values.insert(u"dqzt"_s, state->currentText());
     if (!from.isEmpty())
-        q_->ParamByName(u"rq0"_s).setValue(rq0);
+        values.insert(u"rq0"_s, rq0);
     if (!to.isEmpty())
-        q_->ParamByName(u"rq1"_s).setValue(rq1);
-    q_->ParamByName(u"sfgb"_s).setValue(cbb1->isChecked() ? u"是"_s : u"否"_s);
-    q_->Open();
+        values.insert(u"rq1"_s, rq1);
+    q_->OpenWith(Search::escapeLikes(sql), values);
     showCount(); // the count always matches the rows shown
 }
 
@@ -178,28 +163,26 @@ void TFormycsqcx::N2Click() {
     {
         // The request, the vehicle and the dispatch rows change together or not at all.
         db::Transaction t;
-        Prepare(dbhouse->qup, u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
-                {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, number}})
-            ->ExecSQL();
+        dbhouse->qup->ExecWith(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
+                               {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, number}});
         // Every vehicle that one of the request's dispatches still holds out
         // follows its remaining open records once the rows are gone.
-        db::Query* cx = Prepare(dbhouse->qcx, u"select cphm, hcsj  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s,
-                                {{u"sqdh"_s, number}});
-        cx->Open();
+        db::Query* cx = dbhouse->qcx;
+        cx->OpenWith(u"select cphm, hcsj  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s, {{u"sqdh"_s, number}});
         QList<QPair<QString, bool>> held;
         for (cx->First(); !cx->Eof(); cx->Next())
             held.append({cx->FieldByName(u"cphm"_s).AsString(), cx->FieldByName(u"hcsj"_s).IsNull()});
         cx->Close();
         // The dispatches' return lines go with them, as the dispatch list's delete does.
-        db::Query* ids = Prepare(dbhouse->qcx, u"select iid from cl_ccdjb where sqdh= :sqdh "_s, {{u"sqdh"_s, number}});
-        ids->Open();
+        db::Query* ids = dbhouse->qcx;
+        ids->OpenWith(u"select iid from cl_ccdjb where sqdh= :sqdh "_s, {{u"sqdh"_s, number}});
         QList<int> dispatches;
         for (ids->First(); !ids->Eof(); ids->Next())
             dispatches << ids->FieldByName(u"iid"_s).AsInteger();
         ids->Close();
         for (int iid : dispatches)
             Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
-        Prepare(dbhouse->qup, u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}})->ExecSQL();
+        dbhouse->qup->ExecWith(u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}});
         for (const auto& [plate, out] : held)
             VehicleState::settle(plate, out ? VehicleState::Out : QString());
         t.commit();
@@ -212,9 +195,8 @@ void TFormycsqcx::N2Click() {
 void TFormycsqcx::setClosed(const QString& flag) {
     if (!hasRequest())
         return;
-    Prepare(dbhouse->qup, u"update cl_ycsqb set sfgb= :sfgb where sqdh= :sqdh "_s,
-            {{u"sfgb"_s, flag}, {u"sqdh"_s, q_->FieldByName(u"sqdh"_s).Value()}})
-        ->ExecSQL();
+    dbhouse->qup->ExecWith(u"update cl_ycsqb set sfgb= :sfgb where sqdh= :sqdh "_s,
+                           {{u"sfgb"_s, flag}, {u"sqdh"_s, q_->FieldByName(u"sqdh"_s).Value()}});
     Reopen(q_);
     q_->Locate(u"iid"_s, CurrentRowIid);
     showCount();

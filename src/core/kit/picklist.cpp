@@ -119,12 +119,7 @@ void PickList::AddClick() {
 bool RunPickList(PickList *dlg, const QString &sql, const QVariantMap &params, const QList<PickTake> &takes,
                  bool closeAfter) {
     db::Query *q = dlg->shared();
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
+    q->OpenWith(sql, params);
     const bool chosen = Modal::exec(dlg) == 6 && dlg->hasRows();
     if (chosen)
         for (const PickTake &t : takes)

@@ -11,30 +11,14 @@ bool AskToDelete(const QString &text) {
 }
 
 void ExecOnRow(const QString &sql, const db::Query &row) {
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(sql);
+    QVariantMap values;
     for (const QString &p : Search::paramNames(sql))
-        up->ParamByName(p).setValue(row.FieldByName(p).Value());
-    up->ExecSQL();
-}
-
-void ExecWith(const QString &sql, const QVariantMap &params) {
-    db::Query *up = dbhouse->qup;
-    up->Close();
-    up->SQL.Clear();
-    up->SQL.Add(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        up->ParamByName(it.key()).setValue(it.value());
-    up->ExecSQL();
+        values.insert(p, row.FieldByName(p).Value());
+    dbhouse->qup->ExecWith(sql, values);
 }
 
 void LoadItems(QComboBox *box, db::Query *q, const QString &sql, const QString &column) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    q->Open();
+    q->OpenWith(sql);
     box->clear();
     for (q->First(); !q->Eof(); q->Next())
         box->addItem(q->FieldByName(column).AsString());

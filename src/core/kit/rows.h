@@ -13,8 +13,6 @@ class Query;
 bool AskToDelete(const QString &text);
 // Runs a statement on qup; each parameter takes the same-named column of the
 // current row of `row` (the natural key of a delete).
-void ExecOnRow(const QString &sql, const db::Query &row);
-// Runs a statement on qup with the given parameter values.
-void ExecWith(const QString &sql, const QVariantMap &params);
+void ExecOnRow(const QString& sql, const db::Query& row);
 // Fills a combo box with one column of every row of `sql` (run on `q`), no item chosen.
 void LoadItems(QComboBox *box, db::Query *q, const QString &sql, const QString &column);

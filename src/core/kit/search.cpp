@@ -42,13 +42,11 @@ QStringList paramNames(const QString &sql) {
 }
 
 void openPrefix(db::Query *q, const QString &sql, const QString &typed, const QVariantMap &fixed) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(escapeLikes(sql));
+    QVariantMap values;
     for (const QString &p : paramNames(sql)) {
         auto it = fixed.constFind(p);
-        q->ParamByName(p).setValue(it != fixed.constEnd() ? *it : QVariant(likePrefix(typed)));
+        values.insert(p, it != fixed.constEnd() ? *it : QVariant(likePrefix(typed)));
     }
-    q->Open();
+    q->OpenWith(escapeLikes(sql), values);
 }
 } // namespace Search

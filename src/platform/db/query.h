@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -144,6 +145,12 @@ public:
     }
     qint64 rawInt(int row, int col) const;
     double rawFloat(int row, int col) const;
+
+    // One call for the usual sequence: Close, SQL.Clear, SQL.Add(sql), each value
+    // bound by name (without regard to case, a leading ':' optional), then Open or
+    // ExecSQL. Values of the previous statement are forgotten.
+    void OpenWith(const QString& sql, const QVariantMap& values = {});
+    int ExecWith(const QString& sql, const QVariantMap& values = {}); // rows changed
 
 Q_SIGNALS:
     void aboutToReset();
