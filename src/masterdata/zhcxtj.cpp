@@ -1,4 +1,5 @@
 #include "zhcxtj.h"
+#include "core/kit/editor.h"
 
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
@@ -45,6 +46,7 @@ TFormzhcxtj::TFormzhcxtj(QWidget* parent) : QDialog(parent) {
     g->addLayout(buttons, 2, 0, 1, 2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::mrYes); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 QString TFormzhcxtj::column() const {

@@ -1,4 +1,5 @@
 #include "gjcx.h"
+#include "core/kit/editor.h"
 
 #include "core/kit/search.h"
 #include "core/pickdate.h"
@@ -65,6 +66,7 @@ TFormgjcx::TFormgjcx(QWidget* owner) : QDialog(owner) {
     connect(BitBtn10, &QPushButton::clicked, this, [this] { PickDateInto(Edit10, nullptr, BitBtn10); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { done(Prompt::mrYes); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 TFormgjcx::Criteria TFormgjcx::criteria() const {

@@ -1,4 +1,5 @@
 #include "qcpjrqcx.h"
+#include "core/kit/editor.h"
 
 #include "core/pickdate.h"
 #include "platform/db/clock.h"
@@ -38,6 +39,7 @@ TFormqcpjrqcx::TFormqcpjrqcx(QWidget* owner) : QDialog(owner) {
     });
     // The frame has no close button; "返回" leaves without loading.
     connect(BitBtn3, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
+    FitFieldsToContent(this); // each field as wide as what it holds
 }
 
 void TFormqcpjrqcx::showEvent(QShowEvent* e) {

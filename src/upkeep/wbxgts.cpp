@@ -1,4 +1,5 @@
 #include "wbxgts.h"
+#include "core/kit/editor.h"
 
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
@@ -26,4 +27,5 @@ TFormwbxgts::TFormwbxgts(QWidget* owner) : QDialog(owner) {
     g->addWidget(BitBtn2, 2, 1);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(Prompt::mrYes); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(Prompt::mrNo); });
+    FitFieldsToContent(this); // each field as wide as what it holds
 }

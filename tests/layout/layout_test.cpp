@@ -2,6 +2,10 @@
 // typical value of each field whole, money reads as money in the grids, the
 // ETC grids sort, find and edit as an office expects, and the help document
 // stands beside the program.
+#include "masterdata/zhcxtj.h"
+#include "reports/gjcx.h"
+#include "upkeep/qcpjrqcx.h"
+#include "upkeep/wbxgts.h"
 #include "support/registry.h"
 #include "support/testenv.h"
 
@@ -270,7 +274,11 @@ private Q_SLOTS:
             {"TFormxzectcz", [] { return static_cast<QDialog*>(new TFormxzectcz(nullptr)); }},
             {"TFormetcxh", [] { return static_cast<QDialog*>(new TFormetcxh(nullptr)); }},
             {"TFormqcgl", [] { return static_cast<QDialog*>(new TFormqcgl(nullptr)); }},
-            {"TFormxgqc", [] { return static_cast<QDialog*>(new TFormxgqc(nullptr)); }}};
+            {"TFormxgqc", [] { return static_cast<QDialog*>(new TFormxgqc(nullptr)); }},
+            {"TFormgjcx", [] { return static_cast<QDialog*>(new TFormgjcx(nullptr)); }},
+            {"TFormzhcxtj", [] { return static_cast<QDialog*>(new TFormzhcxtj(nullptr)); }},
+            {"TFormqcpjrqcx", [] { return static_cast<QDialog*>(new TFormqcpjrqcx(nullptr)); }},
+            {"TFormwbxgts", [] { return static_cast<QDialog*>(new TFormwbxgts(nullptr)); }}};
         for (const auto& [cls, make] : others) {
             std::unique_ptr<QDialog> d(make());
             d->show();
