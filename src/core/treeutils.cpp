@@ -97,7 +97,12 @@ TTreeUtils::TTreeUtils(QTreeWidget *tree, db::Connection &conn, const QString &t
     : QObject(tree), tree_(tree), conn_(conn), q_(new db::Query(this, &conn)), table_(table), idField_(idField),
       parentField_(parentField), captionField_(captionField), rootCaption_(rootCaption) {}
 
-TTreeUtils::~TTreeUtils() = default;
+// A fill still reading when its tree goes (the window closed at once) is waited
+// for: the thread must not outlive the program or run on after its tree.
+TTreeUtils::~TTreeUtils() {
+    if (worker_)
+        worker_->wait();
+}
 
 QTreeWidgetItem *TTreeUtils::newItem(int id, const QString &caption) const {
     auto *item = new QTreeWidgetItem(QStringList{caption});

@@ -52,6 +52,22 @@ private Q_SLOTS:
         QCOMPARE(f.utils->GetNodeData().caption, QStringLiteral("所有"));
     }
 
+    // A window closed while its tree is still being read: the reading thread
+    // ends with the tree editor, so it never runs on after its tree (nor past
+    // the program's end).
+    void closingDuringAFillWaitsForIt() {
+        TestEnv env;
+        addChain(env, 3);
+        QPointer<TTreeFill> fill;
+        {
+            Fixture f;
+            fill = f.utils->FillTree();
+            QVERIFY(fill);
+        }
+        QVERIFY(!fill || fill->isFinished());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void fillShowsRowsUnderTheirParentsAndSkipsOrphans() {
         TestEnv env;
         addRegionRow(env, 1, 0, QStringLiteral("华东"));
