@@ -24,14 +24,14 @@
 #include <stdexcept>
 
 void Reopen(db::Query *q, const QString &sql, bool lastRow) {
-    q->Close();
     if (!sql.isEmpty()) {
-        q->SQL.Clear();
-        q->SQL.Add(sql);
+        q->OpenWith(sql);
+    } else {
+        q->Close();
+        if (q->SQL.isEmpty())
+            return;
+        q->Open();
     }
-    if (q->SQL.isEmpty())
-        return;
-    q->Open();
     if (lastRow)
         q->Last();
 }
