@@ -15,10 +15,11 @@ using namespace Qt::StringLiterals;
 TFormsrlrtj* Formsrlrtj = nullptr;
 
 TFormsrlrtj::TFormsrlrtj()
-    : StatsWindow({.caption = u"收入类别统计"_s,
-                   .list = dbhouse->qlrtj,
-                   .columns = {{u"cphm"_s, u"车牌号码"_s, 110}, {u"fylb"_s, u"费用类别"_s, 120}, {u"je"_s, u"金额"_s, 100}},
-                   .edit2Label = {}}) {}
+    : StatsWindow(
+          {.caption = u"收入类别统计"_s,
+           .list = dbhouse->qlrtj,
+           .columns = {{u"cphm"_s, u"车牌号码"_s, 110}, {u"fylb"_s, u"费用类别"_s, 120}, {u"je"_s, u"金额"_s, 100}},
+           .edit2Label = {}}) {}
 
 void TFormsrlrtj::spSkinButton2Click() {
     Filter f;
@@ -45,7 +46,8 @@ void TFormsrlrtj::spSkinButton2Click() {
                 u"insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),"_s +
                 (income ? u"ifnull(sum(je),0)"_s : u"-ifnull(sum(je),0)"_s) +
                 u" from cl_xhmxb where cphm like :cphm "_s + f.sql +
-                (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) + u"   group by cphm,fylb order by cphm "_s),
+                (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
+                u"   group by cphm,fylb order by cphm "_s),
             f.values);
     }
     ins->Close();

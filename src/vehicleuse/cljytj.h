@@ -21,7 +21,6 @@ class Query;
 class RefuelTotalsWindow : public StatsFrame {
     Q_OBJECT
 public:
-
     QLineEdit* Edit1 = nullptr;           // plate or card number (prefix)
     QLineEdit* Edit2 = nullptr;           // 加油日期从
     QLineEdit* Edit3 = nullptr;           // 到
@@ -77,4 +76,3 @@ protected:
 };
 
 extern TFormcljytj* Formcljytj;
-

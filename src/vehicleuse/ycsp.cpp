@@ -102,7 +102,8 @@ void TFormycsp::SaveClick() {
         dbhouse->qins->ExecWith(sql, paramValues(sql));
         Prompt::ShowMessage(u"审批成功！"_s);
     } else {
-        const QString sql = u"update cl_ycsqb set Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,ldtyf= :t2  where sqdh= :sqdh "_s;
+        const QString sql =
+            u"update cl_ycsqb set Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,ldtyf= :t2  where sqdh= :sqdh "_s;
         dbhouse->qup->ExecWith(sql, paramValues(sql));
         Prompt::ShowMessage(u"取消成功！"_s);
     }
