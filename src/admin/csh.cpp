@@ -43,22 +43,15 @@ const Step kSteps[] = {
 
 bool tableExists(const char* table) {
     db::Query* q = dbhouse->qcsh;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(:t)"));
-    q->ParamByName(QStringLiteral("t")).setValue(QLatin1String(table));
-    q->Open();
+    q->OpenWith(QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(:t)"),
+                {{QStringLiteral("t"), QLatin1String(table)}});
     const bool there = q->FieldByName(QStringLiteral("n")).AsInteger() > 0;
     q->Close();
     return there;
 }
 
 void empty(const char* table) {
-    db::Query* q = dbhouse->qcsh;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("delete from ") + QLatin1String(table));
-    q->ExecSQL();
+    dbhouse->qcsh->ExecWith(QStringLiteral("delete from ") + QLatin1String(table));
 }
 } // namespace
 

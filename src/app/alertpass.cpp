@@ -93,12 +93,8 @@ void RunAlertPass(TFormmain *main) {
         TMSNPopUp *popup = main->*(a.component);
         int n = 0;
         try {
-            q->Close();
-            q->SQL.Clear();
-            q->SQL.Add(QString::fromUtf8(a.sql));
-            q->ParamByName(QStringLiteral("sfcl")).setValue(QStringLiteral("否"));
-            q->ParamByName(QLatin1String(a.dateParam)).setValue(limit);
-            q->Open();
+            q->OpenWith(QString::fromUtf8(a.sql),
+                        {{QStringLiteral("sfcl"), QStringLiteral("否")}, {QLatin1String(a.dateParam), limit}});
             n = q->FieldByName(QStringLiteral("n")).AsInteger();
             q->Close();
         } catch (const db::DbError &e) {

@@ -28,7 +28,7 @@ void InstallVehicleUseCCommands(TFormmain* main) {
         TFormxzjyjl d(owner);
         Modal::exec(&d);
     });
-    WindowRegistry::set(QStringLiteral("TFormcljytj"), [](QWidget*) { ShowTotalsWindow(Formcljytj); });
-    WindowRegistry::set(QStringLiteral("TFormkjytj"), [](QWidget*) { ShowTotalsWindow(Formkjytj); });
+    WindowRegistry::set(QStringLiteral("TFormcljytj"), [](QWidget*) { ShowStats(Formcljytj); });
+    WindowRegistry::set(QStringLiteral("TFormkjytj"), [](QWidget*) { ShowStats(Formkjytj); });
     WindowRegistry::set(QStringLiteral("TFormftgl"), [](QWidget*) { ShowStatusBoard(); });
 }

@@ -378,11 +378,6 @@ private:
     int row_;
 };
 
-void bindAll(db::Query* q, const QVariantMap& params) {
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-}
-
 QString insertSql(const Layout& l) {
     QStringList names, params;
     for (const Field& f : l.fields) {
@@ -406,11 +401,7 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
 
     if (l.dependentsSql) {
         db::Query* q = dbhouse->qcx;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(QLatin1String(l.dependentsSql));
-        bindAll(q, keys);
-        q->Open();
+        q->OpenWith(QLatin1String(l.dependentsSql), keys);
         QList<int> replaced;
         for (q->First(); !q->Eof(); q->Next())
             replaced << q->FieldByName(u"iid"_s).AsInteger();
@@ -418,12 +409,7 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
         for (int iid : replaced)
             l.removeDependents(iid);
     }
-    db::Query* qup = dbhouse->qup;
-    qup->Close();
-    qup->SQL.Clear();
-    qup->SQL.Add(QLatin1String(l.deleteSql));
-    bindAll(qup, keys);
-    qup->ExecSQL();
+    dbhouse->qup->ExecWith(QLatin1String(l.deleteSql), keys);
 
     for (const char* c = l.required; *c; ++c)
         if (reader.text(*c).isEmpty())
@@ -434,12 +420,7 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
     for (const Field& f : l.fields)
         if (f.conv == Conv::InspectionNo && v.text(f.name).isEmpty())
             v.map.insert(QLatin1String(f.name), NextInspectionNo());
-    db::Query* qins = dbhouse->qins;
-    qins->Close();
-    qins->SQL.Clear();
-    qins->SQL.Add(insertSql(l));
-    bindAll(qins, v.map);
-    qins->ExecSQL();
+    dbhouse->qins->ExecWith(insertSql(l), v.map);
     if (l.afterInsert)
         l.afterInsert(v, Ledger::InsertedRowIid());
     return true;

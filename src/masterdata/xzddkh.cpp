@@ -148,7 +148,7 @@ void TFormxzddkh::afterWrite() {
         return;
     }
     // The vehicles of the institution carry copies of its figures.
-    bindParams(dbhouse->qup, u"update cl_cldab set dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,"
-                             "sycls= :sycls,dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s);
-    dbhouse->qup->ExecSQL();
+    const QString sql = u"update cl_cldab set dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,"
+                        "sycls= :sycls,dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s;
+    dbhouse->qup->ExecWith(sql, paramValues(sql));
 }

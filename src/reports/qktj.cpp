@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 TFormqktj* Formqktj = nullptr;
 
-TFormqktj::TFormqktj() : runKey_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+TFormqktj::TFormqktj() : StatsFrame(dbhouse->qqktj), runKey_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     setWindowTitle(u"欠款统计"_s);
     auto* body = new QVBoxLayout(this);
     auto* row = new QHBoxLayout();
@@ -81,20 +81,11 @@ TFormqktj::TFormqktj() : runKey_(QUuid::createUuid().toString(QUuid::WithoutBrac
     });
 }
 
-TFormqktj::~TFormqktj() {
-    if (clearInstance_)
-        clearInstance_();
-}
-
 QString TFormqktj::panelText(int i) const {
     return i >= 0 && i < panels_.size() ? panels_[i]->text() : QString();
 }
 
-void TFormqktj::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (shown_)
-        return;
-    shown_ = true;
+void TFormqktj::FormShow() {
     Edit1->clear();
     Edit2->setText(DateToStr(Clock::today().addDays(-180)));
     Edit3->setText(DateToStr(Clock::today()));
@@ -169,11 +160,6 @@ void TFormqktj::dropRows() {
 }
 
 void TFormqktj::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    dbhouse->qqktj->Close();
     dropRows();
-    if (clearInstance_) {
-        clearInstance_();
-        clearInstance_ = nullptr;
-    }
+    StatsFrame::closeEvent(e);
 }

@@ -1,7 +1,7 @@
 #pragma once
+#include "statwindow.h"
+
 #include <QString>
-#include <QWidget>
-#include <functional>
 
 class DBGrid;
 class QLabel;
@@ -14,11 +14,10 @@ class QStatusBar;
 // range minus the repayments registered in it. Each window keeps its result in
 // x_khqkb under a key of its own, so statistics run by several operators at
 // once never see or delete each other's rows.
-class TFormqktj : public QWidget {
+class TFormqktj : public StatsFrame {
     Q_OBJECT
 public:
     TFormqktj();
-    ~TFormqktj() override;
 
     QLineEdit* Edit1 = nullptr;           // 客户名称 (prefix)
     QLineEdit* Edit2 = nullptr;           // 登记日期从
@@ -31,23 +30,20 @@ public:
     DBGrid* DBGrid1 = nullptr;
     QStatusBar* sb1 = nullptr;
 
-    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
     QString panelText(int i) const;
     const QString& runKey() const { return runKey_; }
 
+    void FormShow() override;
     void BitBtn3Click();
     void spSkinButton6Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void dropRows();
     QList<QLabel*> panels_;
     QString runKey_;
-    std::function<void()> clearInstance_;
-    bool shown_ = false;
 };
 
 extern TFormqktj* Formqktj;

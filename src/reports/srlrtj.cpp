@@ -15,10 +15,11 @@ using namespace Qt::StringLiterals;
 TFormsrlrtj* Formsrlrtj = nullptr;
 
 TFormsrlrtj::TFormsrlrtj()
-    : StatsWindow({u"收入类别统计"_s,
-                   dbhouse->qlrtj,
-                   {{u"cphm"_s, u"车牌号码"_s, 110}, {u"fylb"_s, u"费用类别"_s, 120}, {u"je"_s, u"金额"_s, 100}},
-                   {}}) {}
+    : StatsWindow(
+          {.caption = u"收入类别统计"_s,
+           .list = dbhouse->qlrtj,
+           .columns = {{u"cphm"_s, u"车牌号码"_s, 110}, {u"fylb"_s, u"费用类别"_s, 120}, {u"je"_s, u"金额"_s, 100}},
+           .edit2Label = {}}) {}
 
 void TFormsrlrtj::spSkinButton2Click() {
     Filter f;
@@ -40,16 +41,14 @@ void TFormsrlrtj::spSkinButton2Click() {
     WorkRun::clear(ins, u"cl_tmpxhmxb"_s, runKey_);
     for (const bool income : {false, true}) {
         f.values.insert(u"srbz"_s, income ? u"是"_s : u"否"_s);
-        ins->Close();
-        ins->SQL.Clear();
-        ins->SQL.Add(Search::escapeLikes(
-            u"insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),"_s +
-            (income ? u"ifnull(sum(je),0)"_s : u"-ifnull(sum(je),0)"_s) + u" from cl_xhmxb where cphm like :cphm "_s +
-            f.sql + (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
-            u"   group by cphm,fylb order by cphm "_s));
-        for (auto it = f.values.cbegin(); it != f.values.cend(); ++it)
-            ins->ParamByName(it.key()).setValue(it.value());
-        ins->ExecSQL();
+        ins->ExecWith(
+            Search::escapeLikes(
+                u"insert into cl_tmpxhmxb(runid,Cphm,Fylb,Je ) select :runid,ifnull(cphm,''),ifnull(fylb,''),"_s +
+                (income ? u"ifnull(sum(je),0)"_s : u"-ifnull(sum(je),0)"_s) +
+                u" from cl_xhmxb where cphm like :cphm "_s + f.sql +
+                (income ? u" and  srbz= :srbz "_s : u" and srbz= :srbz "_s) +
+                u"   group by cphm,fylb order by cphm "_s),
+            f.values);
     }
     ins->Close();
     t.commit();

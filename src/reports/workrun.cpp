@@ -17,11 +17,8 @@ qint64 newKey() {
 }
 
 void clear(db::Query* q, const QString& table, qint64 previous) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("delete from %1 where runid= :prev or runid< :stale ").arg(table));
-    q->ParamByName(QStringLiteral("prev")).setValue(previous);
-    q->ParamByName(QStringLiteral("stale")).setValue((QDateTime::currentMSecsSinceEpoch() - kDayMs) << kRandomBits);
-    q->ExecSQL();
+    q->ExecWith(QStringLiteral("delete from %1 where runid= :prev or runid< :stale ").arg(table),
+                {{QStringLiteral("prev"), previous},
+                 {QStringLiteral("stale"), (QDateTime::currentMSecsSinceEpoch() - kDayMs) << kRandomBits}});
 }
 } // namespace WorkRun

@@ -39,28 +39,19 @@ const CrossColumn kCross[] = {
     {"加油费", "jyfy", false},   {"规费费用", "gffy", false}, {"违章罚款", "wzfk", false}, {"年检费用", "njfy", false},
     {"投保费用", "tbfy", false}, {"维保费", "wbfy", false},
 };
-
-void Exec(db::Query* q, const QString& sql, const QVariantMap& values) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->ExecSQL();
-}
 } // namespace
 
 TFormxhmxcx::TFormxhmxcx()
-    : StatsWindow({u"费用明细查询"_s,
-                   dbhouse->qxhmxcx,
-                   {{u"Cphm"_s, u"车牌号"_s, 100},
-                    {u"Fsrq"_s, u"发生日期"_s, 100, true, u"yyyy-MM-dd"_s},
-                    {u"Fylb"_s, u"费用类别"_s, 100},
-                    {u"Je"_s, u"金额"_s, 80},
-                    {u"Jsrxm"_s, u"经手人"_s, 80},
-                    {u"czy"_s, u"操作员"_s, 80},
-                    {u"sscd"_s, u"所属车队"_s, 110}},
-                   u"操作员"_s}) {
+    : StatsWindow({.caption = u"费用明细查询"_s,
+                   .list = dbhouse->qxhmxcx,
+                   .columns = {{u"Cphm"_s, u"车牌号"_s, 100},
+                               {u"Fsrq"_s, u"发生日期"_s, 100, true, u"yyyy-MM-dd"_s},
+                               {u"Fylb"_s, u"费用类别"_s, 100},
+                               {u"Je"_s, u"金额"_s, 80},
+                               {u"Jsrxm"_s, u"经手人"_s, 80},
+                               {u"czy"_s, u"操作员"_s, 80},
+                               {u"sscd"_s, u"所属车队"_s, 110}},
+                   .edit2Label = u"操作员"_s}) {
     GroupBox2 = make<QGroupBox>(GroupBox1, "GroupBox2");
     GroupBox2->setTitle(u"排序条件"_s);
     auto* h = new QHBoxLayout(GroupBox2);
@@ -175,7 +166,7 @@ void TFormxhmxcx::spSkinButton6Click() {
     // The table is rebuilt whole or not at all: another user never sees half of it.
     db::Transaction t;
     WorkRun::clear(dbhouse->qin, u"x_clfyhb"_s, runKey_);
-    Exec(dbhouse->qin, Search::escapeLikes(build), f.values);
+    dbhouse->qin->ExecWith(Search::escapeLikes(build), f.values);
     dbhouse->qin->Close();
     t.commit();
     runKey_ = f.values.value(u"runid"_s).toLongLong();

@@ -18,7 +18,6 @@
 #include "statwindow.h"
 #include "workrun.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,15 +32,6 @@ TFormzhqkcx* Formzhqkcx = nullptr;
 
 namespace {
 const QString ListSql = u"select * from cl_zhqkb where runid= :runid order by zgbm,dwmc,cphm,iid "_s;
-
-void openOn(db::Query* q, const QString& sql, const QVariantMap& values) {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q->ParamByName(it.key()).setValue(it.value());
-    q->Open();
-}
 } // namespace
 
 // One row per vehicle in one statement. Per vehicle: the first institution of
@@ -154,9 +144,9 @@ QString StatusRowsSql(const QString& vehicleFilter, bool latestPolicy) {
 void LookUpInstitution(QWidget* owner, QLineEdit* into, QWidget* onNone, QWidget* button) {
     db::Query* q = dbhouse->qkhcx;
     const QString contained = u"%"_s + Search::likePrefix(into->text());
-    openOn(q,
-           Search::escapeLikes(u"select * from jf_dwmcb where   dwmc like :dwmc or pyzjh like :pyzjh order by dwmc "_s),
-           {{u"dwmc"_s, contained}, {u"pyzjh"_s, contained}});
+    q->OpenWith(
+        Search::escapeLikes(u"select * from jf_dwmcb where   dwmc like :dwmc or pyzjh like :pyzjh order by dwmc "_s),
+        {{u"dwmc"_s, contained}, {u"pyzjh"_s, contained}});
     bool take = false;
     if (q->IsEmpty()) {
         if (onNone)
@@ -174,7 +164,7 @@ void LookUpInstitution(QWidget* owner, QLineEdit* into, QWidget* onNone, QWidget
     q->Close();
 }
 
-TFormzhqkcx::TFormzhqkcx() {
+TFormzhqkcx::TFormzhqkcx() : StatsFrame(dbhouse->qzhcx) {
     setWindowTitle(u"综合情况查询"_s);
     auto* body = new QVBoxLayout(this);
     auto* row = new QHBoxLayout();
@@ -258,20 +248,6 @@ TFormzhqkcx::TFormzhqkcx() {
     connect(spSkinButton2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormzhqkcx::~TFormzhqkcx() {
-    if (clearInstance_)
-        clearInstance_();
-}
-
-void TFormzhqkcx::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    dbhouse->qzhcx->Close();
-    if (clearInstance_) {
-        clearInstance_();
-        clearInstance_ = nullptr;
-    }
-}
-
 void TFormzhqkcx::rebuild(const QString& vehicleFilter, const QVariantMap& values, const QDateTime& d0,
                           const QDateTime& d1, bool latestPolicy) {
     pg1->setMaximum(2);
@@ -286,12 +262,7 @@ void TFormzhqkcx::rebuild(const QString& vehicleFilter, const QVariantMap& value
     v.insert(u"runid"_s, key);
     v.insert(u"rq0"_s, d0);
     v.insert(u"rq1"_s, d1);
-    qin->Close();
-    qin->SQL.Clear();
-    qin->SQL.Add(Search::escapeLikes(StatusRowsSql(vehicleFilter, latestPolicy)));
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        qin->ParamByName(it.key()).setValue(it.value());
-    qin->ExecSQL();
+    qin->ExecWith(Search::escapeLikes(StatusRowsSql(vehicleFilter, latestPolicy)), v);
     qin->Close();
     t.commit();
     runKey_ = key;
@@ -326,7 +297,7 @@ void TFormzhqkcx::BitBtn1Click() {
         values.insert(u"dwmc"_s, u"%"_s + Search::likePrefix(Edit2->text()));
     }
     rebuild(sql, values, d0, d1, true);
-    openOn(dbhouse->qzhcx, ListSql, {{u"runid"_s, runKey_}});
+    dbhouse->qzhcx->OpenWith(ListSql, {{u"runid"_s, runKey_}});
 }
 
 void TFormzhqkcx::spSkinButton3Click() {
@@ -352,10 +323,9 @@ void TFormzhqkcx::spSkinButton3Click() {
     BitBtn3->click();
     QVariantMap values = c.values;
     values.insert(u"runid"_s, runKey_);
-    openOn(dbhouse->qzhcx,
-           Search::escapeLikes(u"select * from cl_zhqkb where runid= :runid and clpp like :clpp  "_s + c.sql +
-                               u" order by zgbm,dwmc,cphm,iid "_s),
-           values);
+    dbhouse->qzhcx->OpenWith(Search::escapeLikes(u"select * from cl_zhqkb where runid= :runid and clpp like :clpp  "_s +
+                                                 c.sql + u" order by zgbm,dwmc,cphm,iid "_s),
+                             values);
 }
 
 void TFormzhqkcx::BitBtn3Click() {

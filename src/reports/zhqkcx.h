@@ -1,8 +1,8 @@
 #pragma once
+#include "statwindow.h"
+
 #include <QDateTime>
 #include <QVariantMap>
-#include <QWidget>
-#include <functional>
 
 class DBGrid;
 class QLabel;
@@ -13,11 +13,10 @@ class QPushButton;
 // "综合情况查询": one row per vehicle with its institution's staffing, its type
 // as a tick, its insurance policy within a date window and its last annual
 // inspection, assembled into cl_zhqkb and listed from there.
-class TFormzhqkcx : public QWidget {
+class TFormzhqkcx : public StatsFrame {
     Q_OBJECT
 public:
     TFormzhqkcx();
-    ~TFormzhqkcx() override;
 
     QLineEdit* Edit1 = nullptr;           // 输入车牌号码 (contained)
     QLineEdit* Edit2 = nullptr;           // 车辆使用单位 (contained)
@@ -32,7 +31,8 @@ public:
     QLabel* Label3 = nullptr;
     DBGrid* DBGrid1 = nullptr;
 
-    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
+    // Nothing is listed until 查询.
+    void FormShow() override {}
     void BitBtn1Click();
     void spSkinButton3Click();
     void BitBtn3Click();
@@ -46,11 +46,7 @@ public:
     // The key of this window's rows in cl_zhqkb (0 before the first rebuild).
     qint64 runKey() const { return runKey_; }
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
-    std::function<void()> clearInstance_;
     qint64 runKey_ = 0;
 };
 

@@ -204,29 +204,22 @@ void DispatchEditor::PrintClick() {
         // The buffer holds one row: the old one goes with the new one, or neither.
         db::Transaction t;
         db::Query* q = dbhouse->qins;
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"delete from x_ccdyb  "_s);
-        q->ExecSQL();
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(
-            u"insert into x_ccdyb(cphm,ccsj,hcsj,cclc,ycbm,ycr,sxry,jsy,ccyy,toaddr,ccbz,qtsm,drq,czy,djh,gsmc)"
-            " values(:cphm,:ccsj,:hcsj,:cclc,:ycbm,:ycr,:sxry,:jsy,:ccyy,:toaddr,:ccbz,:qtsm,:drq,:czy,:djh,:gsmc)"_s);
+        q->ExecWith(u"delete from x_ccdyb  "_s);
+        QVariantMap row;
         for (const auto& [column, value] : sheetRow())
-            q->ParamByName(column).setValue(value);
-        q->ExecSQL();
+            row.insert(column, value);
+        q->ExecWith(
+            u"insert into x_ccdyb(cphm,ccsj,hcsj,cclc,ycbm,ycr,sxry,jsy,ccyy,toaddr,ccbz,qtsm,drq,czy,djh,gsmc)"
+            " values(:cphm,:ccsj,:hcsj,:cclc,:ycbm,:ycr,:sxry,:jsy,:ccyy,:toaddr,:ccbz,:qtsm,:drq,:czy,:djh,:gsmc)"_s,
+            row);
         t.commit();
     }
     db::Query* sheet = dbhouse->qkdst; // the sheet reads the new row
-    sheet->Close();
-    sheet->SQL.Clear();
-    sheet->SQL.Add(u"select * from x_ccdyb"_s);
     // A missing template loads nothing: the sheet keeps the layout it had.
     const QString file = SheetTemplateFile();
     if (QFileInfo::exists(file))
         sheetLayout_ = report::loadTemplate(file);
-    sheet->Open();
+    sheet->OpenWith(u"select * from x_ccdyb"_s);
     report::preview(sheetLayout_, report::QueryData(*sheet), {}, this);
     sheet->Close();
 }
@@ -309,11 +302,7 @@ void TFormccdj::fillMileageFromReturn() {
 // 出车里程 := the vehicle's odometer of that column; empty when the plate is not in the file.
 void TFormccdj::fillMileage(const QString& column) {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_cldab where cphm= :cphm "_s);
-    q->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
-    q->Open();
+    q->OpenWith(u"select * from cl_cldab where cphm= :cphm "_s, {{u"cphm"_s, edit(u"Edit1"_s)->text()}});
     edit(u"Edit10"_s)->setText(q->IsEmpty() ? QString() : q->FieldByName(column).AsString());
     q->Close();
 }
@@ -360,12 +349,8 @@ void TFormccdj::BitBtn1Click() {
 
     db::Query* q = dbhouse->qcx;
     if (!request.isEmpty() && request != u"0"_s) {
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select count(*) as expr1001  from cl_ycsqb where sqdh= :sqdh and dqzt= :dqzt "_s);
-        q->ParamByName(u"sqdh"_s).setValue(sqdh);
-        q->ParamByName(u"dqzt"_s).setValue(u"已审批"_s);
-        q->Open();
+        q->OpenWith(u"select count(*) as expr1001  from cl_ycsqb where sqdh= :sqdh and dqzt= :dqzt "_s,
+                    {{u"sqdh"_s, sqdh}, {u"dqzt"_s, u"已审批"_s}});
         const int n = q->FieldByName(u"expr1001"_s).AsInteger();
         q->Close();
         if (n == 0) {
@@ -380,12 +365,8 @@ void TFormccdj::BitBtn1Click() {
         // and is refused. The dispatch, the vehicle out and the request dispatched
         // land together.
         db::Transaction t(db::Transaction::Immediate);
-        q->Close();
-        q->SQL.Clear();
-        q->SQL.Add(u"select * from cl_cldab where cphm= :cphm and dqzt= :dqzt  "_s);
-        q->ParamByName(u"cphm"_s).setValue(edit(u"Edit1"_s)->text());
-        q->ParamByName(u"dqzt"_s).setValue(u"可用"_s);
-        q->Open();
+        q->OpenWith(u"select * from cl_cldab where cphm= :cphm and dqzt= :dqzt  "_s,
+                    {{u"cphm"_s, edit(u"Edit1"_s)->text()}, {u"dqzt"_s, u"可用"_s}});
         refused = q->IsEmpty();
         if (!refused)
             CurrentFleet = q->FieldByName(u"sscd"_s).AsString();
@@ -407,12 +388,6 @@ void TFormccdj::BitBtn1Click() {
 }
 
 void TFormccdj::insertDispatch(const QString& request, int sqdh) {
-    db::Query* ins = dbhouse->qins;
-    ins->Close();
-    ins->SQL.Clear();
-    ins->SQL.Add(u"insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"
-                 "drq,rsqdh,yclx,hcsj,wldw) values(:sqdh,:cphm,:ycbm,:ccsj,:ycrxm,:sxry,:jsrxm,:toaddr,:ccyy,:cclc,"
-                 ":yjhcsj,:ccbz,:czy,:sscd,:drq,:rsqdh,:yclx,:hcsj,:wldw)"_s);
     QVariantMap p = departureValues();
     p.insert(QVariantMap{{u"sqdh"_s, request.isEmpty() ? QVariant() : QVariant(sqdh)},
                          {u"czy"_s, CurrentOperatorCode},
@@ -420,19 +395,16 @@ void TFormccdj::insertDispatch(const QString& request, int sqdh) {
                          {u"drq"_s, Clock::today()},
                          {u"rsqdh"_s, NextDispatchNo()},
                          {u"hcsj"_s, QVariant()}});
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        ins->ParamByName(it.key()).setValue(it.value());
-    ins->ExecSQL();
+    dbhouse->qins->ExecWith(
+        u"insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"
+        "drq,rsqdh,yclx,hcsj,wldw) values(:sqdh,:cphm,:ycbm,:ccsj,:ycrxm,:sxry,:jsrxm,:toaddr,:ccyy,:cclc,"
+        ":yjhcsj,:ccbz,:czy,:sscd,:drq,:rsqdh,:yclx,:hcsj,:wldw)"_s,
+        p);
     VehicleState::settle(edit(u"Edit1"_s)->text());
     // "0" stands for no request, as in the request test.
     if (!request.isEmpty() && request != u"0"_s) {
-        db::Query* up = dbhouse->qup;
-        up->Close();
-        up->SQL.Clear();
-        up->SQL.Add(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s);
-        up->ParamByName(u"dqzt"_s).setValue(u"已出车"_s);
-        up->ParamByName(u"sqdh"_s).setValue(sqdh);
-        up->ExecSQL();
+        dbhouse->qup->ExecWith(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
+                               {{u"dqzt"_s, u"已出车"_s}, {u"sqdh"_s, sqdh}});
     }
 }
 
@@ -446,10 +418,6 @@ void TFormccdj::prepareNext() {
 
 void ReloadRecentDispatches() {
     db::Query* q = dbhouse->qcjcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_ccdjb where drq>= :rq0 and drq<= :rq1  order by iid "_s);
-    q->ParamByName(u"rq0"_s).setValue(Clock::today().addDays(-360));
-    q->ParamByName(u"rq1"_s).setValue(Clock::today());
-    q->Open();
+    q->OpenWith(u"select * from cl_ccdjb where drq>= :rq0 and drq<= :rq1  order by iid "_s,
+                {{u"rq0"_s, Clock::today().addDays(-360)}, {u"rq1"_s, Clock::today()}});
 }

@@ -13,14 +13,11 @@
 #include "platform/ui/widgets.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -53,14 +50,7 @@ Cols DetailColumns() {
 }
 } // namespace
 
-void ShowRefuelTotals(RefuelTotalsWindow* w) {
-    if (!MdiHost::area())
-        w->setAttribute(Qt::WA_DeleteOnClose);
-    if (QMdiSubWindow* sub = MdiHost::show(w))
-        sub->showMaximized();
-}
-
-RefuelTotalsWindow::RefuelTotalsWindow(const Kind& kind) : kind_(kind) {
+RefuelTotalsWindow::RefuelTotalsWindow(const Kind& kind) : StatsFrame(dbhouse->qcljytj), kind_(kind) {
     setWindowTitle(kind.caption);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
@@ -147,21 +137,8 @@ RefuelTotalsWindow::RefuelTotalsWindow(const Kind& kind) : kind_(kind) {
     connect(DBGrid1, &DBGrid::rowClicked, this, [this](int) { DBGrid1CellClick(); });
 }
 
-RefuelTotalsWindow::~RefuelTotalsWindow() {
-    if (clearInstance_)
-        clearInstance_();
-}
-
 QString RefuelTotalsWindow::panelText(int i) const {
     return i >= 0 && i < panels_.size() ? panels_[i]->text() : QString();
-}
-
-void RefuelTotalsWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (shown_)
-        return;
-    shown_ = true;
-    FormShow();
 }
 
 void RefuelTotalsWindow::FormShow() {
@@ -254,14 +231,10 @@ void RefuelTotalsWindow::ExportDetailsClick() {
         ExportDataSetToXlsFile(q, DBGrid2);
 }
 
+// The details below go with the totals.
 void RefuelTotalsWindow::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    dbhouse->qcljytj->Close();
     dbhouse->qjycx->Close();
-    if (clearInstance_) {
-        clearInstance_();
-        clearInstance_ = nullptr;
-    }
+    StatsFrame::closeEvent(e);
 }
 
 TFormcljytj::TFormcljytj()

@@ -1,9 +1,8 @@
 #pragma once
 #include "core/kit/columns.h"
+#include "reports/statwindow.h"
 
 #include <QVariantMap>
-#include <QWidget>
-#include <functional>
 
 class DBGrid;
 class QComboBox;
@@ -19,11 +18,9 @@ class Query;
 // The refuelling totals over a date range (upper grid, on qcljytj) and the
 // refuellings behind a clicked total (lower grid, on qjycx); both export to
 // the program's own .xls files. Reads only.
-class RefuelTotalsWindow : public QWidget {
+class RefuelTotalsWindow : public StatsFrame {
     Q_OBJECT
 public:
-    ~RefuelTotalsWindow() override;
-
     QLineEdit* Edit1 = nullptr;           // plate or card number (prefix)
     QLineEdit* Edit2 = nullptr;           // 加油日期从
     QLineEdit* Edit3 = nullptr;           // 到
@@ -42,9 +39,8 @@ public:
     QStatusBar* sb1 = nullptr;
 
     QString panelText(int i) const;
-    void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
 
-    void FormShow();
+    void FormShow() override;
     virtual void QueryClick();
     void DBGrid1CellClick();
     void ExportTotalsClick();
@@ -61,15 +57,12 @@ protected:
     RefuelTotalsWindow(const Kind& kind);
     virtual void pickKey() = 0;
 
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     QString filterSql(QVariantMap& values, bool withFleet) const;
     Kind kind_;
     QList<QLabel*> panels_;
-    std::function<void()> clearInstance_;
-    bool shown_ = false;
 };
 
 // "车辆加油统计": litres and amount per plate.
@@ -83,16 +76,3 @@ protected:
 };
 
 extern TFormcljytj* Formcljytj;
-
-// Opens a statistics window once: created when its variable is empty, put in
-// the MDI area maximised; closing it empties the variable.
-template <class T> T* ShowTotalsWindow(T*& instance) {
-    if (!instance) {
-        instance = new T();
-        T** slot = &instance;
-        instance->setInstanceSlot([slot] { *slot = nullptr; });
-        ShowRefuelTotals(instance);
-    }
-    return instance;
-}
-void ShowRefuelTotals(RefuelTotalsWindow* w);

@@ -95,16 +95,16 @@ void TFormycsp::SaveClick() {
     if (!requestFieldsValid())
         return;
     if (cbb2->isChecked()) {
-        bindParams(dbhouse->qins,
-                   u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
-                   "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,"
-                   "ldtyf= :t2  where sqdh= :sqdh "_s);
-        dbhouse->qins->ExecSQL();
+        const QString sql =
+            u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
+            "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,"
+            "ldtyf= :t2  where sqdh= :sqdh "_s;
+        dbhouse->qins->ExecWith(sql, paramValues(sql));
         Prompt::ShowMessage(u"审批成功！"_s);
     } else {
-        bindParams(dbhouse->qup,
-                   u"update cl_ycsqb set Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,ldtyf= :t2  where sqdh= :sqdh "_s);
-        dbhouse->qup->ExecSQL();
+        const QString sql =
+            u"update cl_ycsqb set Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,ldtyf= :t2  where sqdh= :sqdh "_s;
+        dbhouse->qup->ExecWith(sql, paramValues(sql));
         Prompt::ShowMessage(u"取消成功！"_s);
     }
     Reopen(dbhouse->qsqcx);

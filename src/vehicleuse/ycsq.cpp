@@ -24,20 +24,13 @@ using namespace Qt::StringLiterals;
 
 void ReloadRecentRequests() {
     db::Query* q = dbhouse->qsqcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select * from cl_ycsqb  where drq>= :rq0 and drq<= :rq1 order by iid "_s);
-    q->ParamByName(u"rq0"_s).setValue(Clock::today().addDays(-360));
-    q->ParamByName(u"rq1"_s).setValue(Clock::today());
-    q->Open();
+    q->OpenWith(u"select * from cl_ycsqb  where drq>= :rq0 and drq<= :rq1 order by iid "_s,
+                {{u"rq0"_s, Clock::today().addDays(-360)}, {u"rq1"_s, Clock::today()}});
 }
 
 int NextRequestNumber() {
     db::Query* q = dbhouse->qcx;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(u"select max(sqdh) as expr1001 from cl_ycsqb "_s);
-    q->Open();
+    q->OpenWith(u"select max(sqdh) as expr1001 from cl_ycsqb "_s);
     const int largest = q->Fields(0).AsInteger();
     q->Close();
     return largest == 0 ? 1 : largest + 1;

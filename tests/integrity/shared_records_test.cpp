@@ -62,13 +62,6 @@ QLineEdit* Edit(QWidget* w, const char* name) {
     return e;
 }
 
-void Click(QWidget* w, const char* name) {
-    auto* b = w->findChild<QPushButton*>(QLatin1String(name));
-    if (!b)
-        qFatal("no button %s", name);
-    b->click();
-}
-
 // The return of the plate from the status board, with freight and a toll.
 void ReturnWith(const QString& plate, const QString& freight, const QString& toll) {
     Modal::intercept(u"TFormhcdj"_s, [&](QDialog* d) {

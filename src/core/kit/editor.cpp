@@ -24,14 +24,14 @@
 #include <stdexcept>
 
 void Reopen(db::Query *q, const QString &sql, bool lastRow) {
-    q->Close();
     if (!sql.isEmpty()) {
-        q->SQL.Clear();
-        q->SQL.Add(sql);
+        q->OpenWith(sql);
+    } else {
+        q->Close();
+        if (q->SQL.isEmpty())
+            return;
+        q->Open();
     }
-    if (q->SQL.isEmpty())
-        return;
-    q->Open();
     if (lastRow)
         q->Last();
 }
@@ -592,10 +592,8 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
     return QDialog::eventFilter(o, e);
 }
 
-void Editor::bindParams(db::Query *q, const QString &sql) const {
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(sql);
+QVariantMap Editor::paramValues(const QString &sql) const {
+    QVariantMap values;
     for (const QString &p : Search::paramNames(sql)) {
         QVariant v;
         bool found = false;
@@ -618,8 +616,9 @@ void Editor::bindParams(db::Query *q, const QString &sql) const {
                 }
         if (!found)
             throw std::logic_error("no value for parameter :" + p.toStdString());
-        q->ParamByName(p).setValue(v);
+        values.insert(p, v);
     }
+    return values;
 }
 
 bool Editor::checksPass() {
@@ -638,8 +637,7 @@ bool Editor::checksPass() {
     if (!extraChecks())
         return false;
     for (const Dup &d : duplicates_) {
-        bindParams(dbhouse->qcx, d.sql);
-        dbhouse->qcx->Open();
+        dbhouse->qcx->OpenWith(d.sql, paramValues(d.sql));
         const int n = dbhouse->qcx->IsEmpty() ? 0 : dbhouse->qcx->Fields(0).AsInteger();
         dbhouse->qcx->Close();
         if (n > 0)
@@ -663,8 +661,7 @@ bool Editor::save() {
             if (!refusal.isEmpty())
                 return; // rolled back; the refusal is shown once the lock is released
             if (!writeSql_.isEmpty()) {
-                bindParams(dbhouse->qins, writeSql_);
-                dbhouse->qins->ExecSQL();
+                dbhouse->qins->ExecWith(writeSql_, paramValues(writeSql_));
             }
             afterWrite();
             t.commit();
@@ -675,8 +672,7 @@ bool Editor::save() {
                 Reopen(r.q, {}, r.last);
                 continue;
             }
-            bindParams(r.q, r.sql); // parameters from the fields, as the write had them
-            r.q->Open();
+            r.q->OpenWith(r.sql, paramValues(r.sql)); // parameters from the fields, as the write had them
             if (r.last)
                 r.q->Last();
         }

@@ -182,8 +182,9 @@ protected:
     // Empties the fields after an add and when an add window is shown.
     virtual void clearFields();
     void focusFirst();
-    // Runs a statement on a data-module query with the kit's parameter binding.
-    void bindParams(db::Query *q, const QString &sql) const;
+    // The values the kit binds to the parameters of sql: the declared parameters,
+    // :iid as the open row, else the field of that column.
+    QVariantMap paramValues(const QString &sql) const;
 
     void showEvent(QShowEvent *e) override;
     void setVisible(bool visible) override;

@@ -174,10 +174,7 @@ void ListWindow::showEvent(QShowEvent *e) {
 }
 
 void ListWindow::FormShow() {
-    q_->Close();
-    q_->SQL.Clear();
-    q_->SQL.Add(startSql_);
-    q_->Open();
+    q_->OpenWith(startSql_);
     showCount();
 }
 
@@ -210,14 +207,13 @@ QString ListWindow::searchConditions(QVariantMap &values) const {
 }
 
 void ListWindow::QueryClick() {
+    // A condition that does not convert ends the search with the list closed and
+    // its text gone, so nothing reopens the previous search.
     q_->Close();
     q_->SQL.Clear();
     QVariantMap values;
     const QString conds = searchConditions(values);
-    q_->SQL.Add(Search::escapeLikes(searchBase_ + conds + searchTail_));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q_->ParamByName(it.key()).setValue(it.value());
-    q_->Open();
+    q_->OpenWith(Search::escapeLikes(searchBase_ + conds + searchTail_), values);
     if (q_->IsEmpty() && !noMatch_.isEmpty()) {
         Prompt::ShowMessage(noMatch_);
         panels_[1]->clear();
