@@ -67,7 +67,9 @@ TFormqkdj::TFormqkdj(QWidget* owner) : QDialog(owner) {
         buttons->addWidget(b);
     }
     v->addLayout(buttons);
-    setFixedSize(sizeHint());
+    // Fields sized for what they hold; the edits take what the dialog grows by.
+    FitFieldsToContent(this);
+    grid->setColumnStretch(1, 1);
     Debts::EnterMovesFocus(this, {Edit2, Edit3, Edit8, Edit9, Edit4, Edit5, Edit6, Edit7});
 
     connect(BitBtn3, &QPushButton::clicked, this, [this] {

@@ -62,7 +62,9 @@ TFormxzhk::TFormxzhk(QWidget* owner) : QDialog(owner) {
         buttons->addWidget(b);
     }
     v->addLayout(buttons);
-    setFixedSize(sizeHint());
+    // Fields sized for what they hold; the edits take what the dialog grows by.
+    FitFieldsToContent(this);
+    grid->setColumnStretch(1, 1);
     Debts::EnterMovesFocus(this, {Edit7, Edit9, Edit8, Edit10});
 
     connect(BitBtn4, &QPushButton::clicked, this, [this] { Debts::Guarded([this] { LookUpSummary(this, Edit8); }); });

@@ -3,11 +3,14 @@
 // ETC grids sort, find and edit as an office expects, and the help document
 // stands beside the program.
 #include "masterdata/zhcxtj.h"
+#include "reports/dcts.h"
 #include "reports/gjcx.h"
-#include "upkeep/qcpjrqcx.h"
-#include "upkeep/wbxgts.h"
+#include "reports/qkdj.h"
+#include "reports/xzhk.h"
 #include "support/registry.h"
 #include "support/testenv.h"
+#include "upkeep/qcpjrqcx.h"
+#include "upkeep/wbxgts.h"
 
 #include "app/mainform.h"
 #include "core/dbware.h"
@@ -43,21 +46,21 @@
 #include "records/etccz.h"
 #include "records/etcgl.h"
 #include "records/etcxh.h"
-#include "records/xzetc.h"
-#include "upkeep/qcgl.h"
-#include "upkeep/xgqc.h"
 #include "records/xgsg.h"
 #include "records/xgsr.h"
 #include "records/xgwzjl.h"
 #include "records/xzeb.h"
+#include "records/xzetc.h"
 #include "records/xzqt.h"
 #include "records/xzsg.h"
 #include "records/xzsr.h"
 #include "records/xzwzjl.h"
+#include "upkeep/qcgl.h"
 #include "upkeep/xgbsj.h"
 #include "upkeep/xgbx.h"
 #include "upkeep/xggf.h"
 #include "upkeep/xgnj.h"
+#include "upkeep/xgqc.h"
 #include "upkeep/xgwxpj.h"
 #include "upkeep/xzbsj.h"
 #include "upkeep/xzbx.h"
@@ -278,7 +281,10 @@ private Q_SLOTS:
             {"TFormgjcx", [] { return static_cast<QDialog*>(new TFormgjcx(nullptr)); }},
             {"TFormzhcxtj", [] { return static_cast<QDialog*>(new TFormzhcxtj(nullptr)); }},
             {"TFormqcpjrqcx", [] { return static_cast<QDialog*>(new TFormqcpjrqcx(nullptr)); }},
-            {"TFormwbxgts", [] { return static_cast<QDialog*>(new TFormwbxgts(nullptr)); }}};
+            {"TFormwbxgts", [] { return static_cast<QDialog*>(new TFormwbxgts(nullptr)); }},
+            {"TFormdcts", [] { return static_cast<QDialog*>(new TFormdcts(nullptr)); }},
+            {"TFormqkdj", [] { return static_cast<QDialog*>(new TFormqkdj(nullptr)); }},
+            {"TFormxzhk", [] { return static_cast<QDialog*>(new TFormxzhk(nullptr)); }}};
         for (const auto& [cls, make] : others) {
             std::unique_ptr<QDialog> d(make());
             d->show();
@@ -329,7 +335,8 @@ private Q_SLOTS:
             bool right;
         } cases[] = {{0, "430.10", "430.1", true}, {1, "2458.00", "2458", true}, {2, "6667.13", "6667.125", true},
                      {3, "35.50", "35.5", true},   {4, "8.12", "8.123", true},   {5, "12345.6", "12345.6", true},
-                     {6, "十二", "十二", false},   {7, "7.3", "7.3", true}, {8, "50.00", "50", true}, {9, "12", "12", true}};
+                     {6, "十二", "十二", false},   {7, "7.3", "7.3", true},      {8, "50.00", "50", true},
+                     {9, "12", "12", true}};
         for (const auto& c : cases) {
             const QModelIndex i = m->index(0, c.col);
             QCOMPARE(m->data(i, Qt::DisplayRole).toString(), QString::fromUtf8(c.shown));
