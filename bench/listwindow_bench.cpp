@@ -2,6 +2,7 @@
 // (offscreen) against the raw engine's step loop reading the same rows; then
 // scrolling the whole grid, which must not query again.
 //   build/bench/listwindow_bench   (uses build/program/dat/derozir.ivi, copied)
+#include "benchutil.h"
 #include "core/dbware.h"
 #include "core/paths.h"
 #include "masterdata/wlcx.h"
@@ -31,21 +32,11 @@ double median(QList<double> v) {
 }
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/");
     QTemporaryDir tmp;
-    QDir(tmp.path()).mkpath(QStringLiteral("dat"));
-    const QString dbFile = tmp.path() + QStringLiteral("/dat/derozir.ivi");
-    if (!QFile::copy(program + QStringLiteral("dat/derozir.ivi"), dbFile)) {
-        std::fprintf(stderr, "build the program first (no %s)\n", qPrintable(program));
-        return 1;
-    }
-    ProgramDir::set(tmp.path());
-    Secrets::load(program + QStringLiteral("Marvolt.secrets"));
-    db::Connection::main().open(dbFile, Secrets::databasePassword());
-    dbhouse = new Tdbhouse();
+    bench::openProgramCopy(tmp);
 
     {
         db::Transaction t;
@@ -101,7 +92,7 @@ int main(int argc, char **argv) {
         }
         QElapsedTimer t;
         t.start();
-        auto *w = new TFormwlcx();
+        auto* w = new TFormwlcx();
         w->resize(1280, 800);
         w->show();                 // FormShow: query, count
         QPixmap first = w->grab(); // the first paint
@@ -112,7 +103,7 @@ int main(int argc, char **argv) {
             // Scrolling through the grid reads the materialised rows only.
             int opens = 0;
             QObject::connect(dbhouse->qwlcx, &db::Query::aboutToReset, [&opens] { ++opens; });
-            QScrollBar *bar = w->DBGrid1->verticalScrollBar();
+            QScrollBar* bar = w->DBGrid1->verticalScrollBar();
             QElapsedTimer s;
             s.start();
             int pages = 0;

@@ -3,6 +3,7 @@
 // times are alike (an unknown code must not answer sooner).
 //   build/bench/login_bench   (uses build/program/dat/derozir.ivi, copied)
 #include "app/login.h"
+#include "benchutil.h"
 #include "core/dbware.h"
 #include "core/global.h"
 #include "core/paths.h"
@@ -33,18 +34,8 @@ double median(QList<double> v) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/");
     QTemporaryDir tmp;
-    QDir(tmp.path()).mkpath(QStringLiteral("dat"));
-    const QString dbFile = tmp.path() + QStringLiteral("/dat/derozir.ivi");
-    if (!QFile::copy(program + QStringLiteral("dat/derozir.ivi"), dbFile)) {
-        std::fprintf(stderr, "build the program first (no %s)\n", qPrintable(program));
-        return 1;
-    }
-    ProgramDir::set(tmp.path());
-    Secrets::load(program + QStringLiteral("Marvolt.secrets"));
-    db::Connection::main().open(dbFile, Secrets::databasePassword());
-    dbhouse = new Tdbhouse();
+    bench::openProgramCopy(tmp);
     GlobalSettings = new TGlobal(tmp.path() + QStringLiteral("/Marvolt.ini"));
     // An operator with a known password (throwaway) for the right-password case.
     db::Query ins;
