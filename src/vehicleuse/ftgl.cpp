@@ -466,7 +466,9 @@ void TFormftgl::N7Click() {
     // The repair orders are read only where the pick-up window is built.
     if (WindowRegistry::has(u"TFormqcgl"_s)) {
         db::Query* q = dbhouse->qy;
-        q->OpenWith(u"select * from cl_wbjlb where cphm= :cphm order by djh"_s, {{u"cphm"_s, plate}});
+        // The order not yet picked up comes last: numbers of different clerks do
+        // not sort by time, and a finished order must not be picked up again.
+        q->OpenWith(u"select * from cl_wbjlb where cphm= :cphm order by (qcrq is null), djh"_s, {{u"cphm"_s, plate}});
         QString djh;
         if (!q->IsEmpty()) {
             q->Last();

@@ -315,7 +315,10 @@ void TFormhcdj::RefuelClick() {
 
 bool RegisterReturn(QWidget* owner, const QString& plate) {
     db::Query* q = dbhouse->qcx;
-    q->OpenWith(u"select * from cl_ccdjb where cphm= :cphm order by iid "_s, {{u"cphm"_s, plate}});
+    // The dispatch still out comes last, so the return completes the trip that
+    // holds the vehicle, also when an earlier trip's return was deleted after a
+    // later trip came back.
+    q->OpenWith(u"select * from cl_ccdjb where cphm= :cphm order by (hcsj is null), iid "_s, {{u"cphm"_s, plate}});
     if (q->IsEmpty()) {
         q->Close();
         return false;

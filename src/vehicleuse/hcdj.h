@@ -79,7 +79,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// The status board's 回车登记 for a vehicle that is out: its last dispatch row
-// by iid becomes the return globals; the window is filled, shown and freed.
+// The status board's 回车登记 for a vehicle that is out: its last unreturned
+// dispatch row by iid (the last row when none is unreturned) becomes the return
+// globals; the window is filled, shown and freed.
 // False when the vehicle has no dispatch row.
 bool RegisterReturn(QWidget* owner, const QString& plate);

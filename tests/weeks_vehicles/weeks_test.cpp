@@ -303,6 +303,91 @@ private Q_SLOTS:
         CostWindowsAgree(env);
         QCOMPARE(env.unexpected(), QString());
     }
+
+    // Two trips of one vehicle, both returned; the first return turns out to
+    // have been entered for the wrong trip and is deleted, so the first trip
+    // is out again. The board's 回车登记 then completes that trip: the
+    // second trip's return and lines stay as they were, and the vehicle comes
+    // back.
+    void earlierReturnDeletedThenReturnedAgain() {
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        AddVehicle(env, u"京A1"_s);
+        Day(0, 8);
+        Dispatch(env, u"京A1"_s);
+        const int first = LastDispatch(env, u"京A1"_s);
+        Day(0, 12);
+        ReturnFromBoard(u"京A1"_s, [](TFormhcdj* w) { Set(w, "Edit11", u"30"_s); });
+        Day(0, 13);
+        Dispatch(env, u"京A1"_s);
+        const int second = LastDispatch(env, u"京A1"_s);
+        Day(0, 18);
+        ReturnFromBoard(u"京A1"_s, [](TFormhcdj* w) { Set(w, "Edit11", u"15"_s); });
+        StateEverywhere(env, u"京A1"_s, u"可用"_s);
+
+        Day(1);
+        DeleteReturn(env, first);
+        QCOMPARE(env.prompts.last(), u"删除回车登记成功！"_s);
+        StateEverywhere(env, u"京A1"_s, u"出车"_s);
+
+        Day(1, 10);
+        ReturnFromBoard(u"京A1"_s, [](TFormhcdj* w) {
+            QCOMPARE(w->findChild<QLineEdit*>(u"Edit18"_s)->text(), u"2024-05-06 8:00:00"_s);
+            Set(w, "Edit11", u"40"_s);
+        });
+        QCOMPARE(env.prompts.last(), u"保存成功！"_s);
+        QCOMPARE(LinesOf(env, u"cl_ccdjb"_s, first), u"过路费:40.0"_s);
+        QCOMPARE(LinesOf(env, u"cl_ccdjb"_s, second), u"过路费:15.0"_s);
+        QCOMPARE(env.scalar(u"select hcsj from cl_ccdjb where iid= :i"_s, {{u"i"_s, second}}).toDateTime(),
+                 QDateTime(Monday, QTime(18, 0)));
+        QCOMPARE(env.count(u"cl_ccdjb"_s, u"hcsj is null"_s), 0);
+        StateEverywhere(env, u"京A1"_s, u"可用"_s);
+        CostWindowsAgree(env);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Two clerks on one day: the second clerk's number sorts before the
+    // first's. The vehicle is sent in and picked up by one clerk, sent in again
+    // by the other; the board's 维修取车 picks up the order that holds the
+    // vehicle, and the finished order keeps its parts and its cost.
+    void secondSendInOfTheDayByAnotherClerk() {
+        TestEnv env;
+        AddVehicle(env, u"京C3"_s);
+        Day(0, 9);
+        env.loginAs(u"op2"_s, u"002"_s);
+        SendIn(u"京C3"_s);
+        const QString earlier = env.scalar(u"select djh from cl_wbjlb"_s).toString();
+        Day(0, 11);
+        PickUp(u"京C3"_s, [&](TFormqcgl* d) {
+            QCOMPARE(d->Edit[20]->text(), earlier);
+            d->Edit[2]->setText(u"小修"_s);
+            PickUpLine(d, u"机油"_s, u"300"_s);
+        });
+        QCOMPARE(env.prompts.last(), u"保存成功！"_s);
+        StateEverywhere(env, u"京C3"_s, u"可用"_s);
+
+        Day(0, 14);
+        env.loginAs(u"op1"_s, u"001"_s);
+        SendIn(u"京C3"_s);
+        const QString later = env.scalar(u"select djh from cl_wbjlb where qcrq is null"_s).toString();
+        QVERIFY(later < earlier); // the numbers sort by clerk before they sort by time
+        StateEverywhere(env, u"京C3"_s, u"维修"_s);
+
+        Day(1, 10);
+        PickUp(u"京C3"_s, [&](TFormqcgl* d) {
+            QCOMPARE(d->Edit[20]->text(), later);
+            d->Edit[2]->setText(u"换胎"_s);
+            PickUpLine(d, u"轮胎"_s, u"800"_s);
+        });
+        QCOMPARE(env.count(u"cl_wbjlb"_s, u"qcrq is null"_s), 0);
+        QCOMPARE(env.scalar(u"select wbfy from cl_wbjlb where djh= :d"_s, {{u"d"_s, earlier}}).toDouble(), 300.0);
+        QCOMPARE(env.scalar(u"select group_concat(Pjmc) from cl_wbpjb where djh= :d"_s, {{u"d"_s, earlier}}).toString(),
+                 u"机油"_s);
+        QCOMPARE(env.scalar(u"select Je from cl_xhmxb where djh= :d"_s, {{u"d"_s, later}}).toDouble(), 800.0);
+        StateEverywhere(env, u"京C3"_s, u"可用"_s);
+        CostWindowsAgree(env);
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 
 MARVOLT_TEST(OfficeWeeksTest)
