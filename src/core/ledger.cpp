@@ -158,6 +158,11 @@ int Update(const Line& l, const QString& category) {
                        });
 }
 
+int SetPlate(Source source, int riid, const QString& cphm) {
+    return dbhouse->qup->ExecWith(u"update cl_xhmxb set Cphm= :cphm where riid= :riid and"_s + ownerIs(),
+                                  {{u"cphm"_s, cphm}, {u"riid"_s, riid}, {u"lyb"_s, tableOf(source)}});
+}
+
 void Replace(const Line& l) {
     db::Transaction t;
     Delete(l.source, l.riid, l.fylb);

@@ -63,6 +63,9 @@ void Upsert(const Line& line);
 // source whose category changed keeps its one line. A missing line is not
 // posted. Returns the lines changed.
 int Update(const Line& line, const QString& category = {});
+// Every line of the owner (source, riid) takes the plate `cphm`: a record moved
+// to another vehicle takes its money with it. Returns the lines changed.
+int SetPlate(Source source, int riid, const QString& cphm);
 // Deletes the owner's line of line.fylb, then posts.
 void Replace(const Line& line);
 // Deletes the line of (source, riid, fylb).

@@ -8,6 +8,7 @@
 #include "core/ledger.h"
 #include "core/pickdate.h"
 #include "core/vehiclestate.h"
+#include "platform/db/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -278,7 +279,12 @@ void TFormwbcx::spSkinButton7Click() {
             l.source = Ledger::Source::Repair;
             l.riid = iid;
             l.cphm = q_->FieldByName(u"Cphm"_s).AsString();
-            l.fsrq = q_->FieldByName(u"qcrq"_s).AsDateTime().date();
+            // An order still in the workshop has no pick-up date yet: its cost
+            // is dated by the send-in, so the cost windows count it.
+            const char* dated = q_->FieldByName(u"qcrq"_s).IsNull() ? "Sxrq" : "qcrq";
+            l.fsrq = q_->FieldByName(QLatin1String(dated)).AsDateTime().date();
+            if (!l.fsrq.isValid())
+                l.fsrq = Clock::today();
             l.fylb = u"维保费"_s;
             l.jsrxm = q_->FieldByName(u"Jsr"_s).AsString();
             l.czy = CurrentOperatorCode;

@@ -1,6 +1,7 @@
 #include "ccdjxg.h"
 
 #include "core/dbware.h"
+#include "core/ledger.h"
 #include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -78,6 +79,9 @@ void TFormccdjxg::BitBtn1Click() {
                 VehicleState::settle(oldPlate, VehicleState::Out);
                 VehicleState::settle(plate);
             }
+            // The trip's money belongs to the vehicle it is now entered for.
+            if (!oldPlate.isEmpty() && oldPlate != plate)
+                Ledger::SetPlate(Ledger::Source::Dispatch, rowIid(), plate);
             t.commit();
         }
     }

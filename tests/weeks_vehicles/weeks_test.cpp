@@ -388,6 +388,55 @@ private Q_SLOTS:
         CostWindowsAgree(env);
         QCOMPARE(env.unexpected(), QString());
     }
+
+    // Corrections entered after the fact. The workshop's estimate is put on an
+    // order still in the workshop: the cost windows show it like every other
+    // cost. A dispatch registered on the wrong plate is corrected after its
+    // return: the trip's lines go with it to the right vehicle, also those its
+    // changed return posts later.
+    void correctionsAfterTheFact() {
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        AddVehicle(env, u"京A1"_s);
+        AddVehicle(env, u"京B2"_s);
+        AddVehicle(env, u"京C3"_s);
+
+        Day(0);
+        SendIn(u"京C3"_s);
+        const QString djh = env.scalar(u"select djh from cl_wbjlb"_s).toString();
+        Day(1);
+        Modal::intercept(u"TFormwbxgts"_s, [](QDialog* d) {
+            auto* x = static_cast<TFormwbxgts*>(d);
+            x->Edit2->setText(u"200"_s);
+            x->BitBtn1->click();
+        });
+        RepairList(djh)->spSkinButton7->click();
+        QCOMPARE(env.scalar(u"select group_concat(Je) from cl_xhmxb where Fylb='维保费'"_s).toString(), u"200.0"_s);
+        StateEverywhere(env, u"京C3"_s, u"维修"_s);
+        CostWindowsAgree(env);
+
+        Day(2, 8);
+        Dispatch(env, u"京A1"_s);
+        const int trip = LastDispatch(env, u"京A1"_s);
+        Day(2, 18);
+        ReturnFromBoard(u"京A1"_s, [](TFormhcdj* w) { Set(w, "Edit11", u"30"_s); });
+        Day(3);
+        Modal::intercept(u"TFormccdjxg"_s, [](QDialog* d) {
+            auto* x = static_cast<TFormccdjxg*>(d);
+            Set(x, "Edit1", u"京B2"_s);
+            x->SaveButton->click();
+        });
+        DispatchList(trip)->ModifyButton->click();
+        QCOMPARE(env.prompts.last(), u"修改成功！"_s);
+        QCOMPARE(env.scalar(u"select cphm from cl_ccdjb where iid= :i"_s, {{u"i"_s, trip}}).toString(), u"京B2"_s);
+        ChangeReturn(trip, [](TFormhcdjxg* w) { Set(w, "Edit13", u"20"_s); });
+        QCOMPARE(LinesOf(env, u"cl_ccdjb"_s, trip), u"停车费:20.0,过路费:30.0"_s);
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"lyb='cl_ccdjb' and cphm<>'京B2'"_s), 0);
+        StateEverywhere(env, u"京A1"_s, u"可用"_s);
+        StateEverywhere(env, u"京B2"_s, u"可用"_s);
+        CostWindowsAgree(env);
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 
 MARVOLT_TEST(OfficeWeeksTest)
