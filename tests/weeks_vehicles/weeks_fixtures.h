@@ -267,8 +267,8 @@ inline QString StatusQueryState(const QString& plate) {
     return q.IsEmpty() ? u"(not listed)"_s : q.Fields(0).AsString();
 }
 
-// The vehicle's state as the vehicle file, the comprehensive status query and
-// the board's picture show it, all equal to `expected`.
+// The vehicle's state as the vehicle file and the comprehensive status query
+// (rebuilt now) show it, both equal to `expected`.
 inline void StateEverywhere(TestEnv& env, const QString& plate, const QString& expected) {
     QCOMPARE(State(env, plate), expected);
     QCOMPARE(StatusQueryState(plate), expected);
