@@ -222,6 +222,38 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_xhmxb"_s), 0);
         QCOMPARE(env.unexpected(), QString());
     }
+
+    // Another workstation deletes a card refuelling (refunding the card) while
+    // this desk has it open in the change window: the change is refused, and
+    // the card is not debited for a refuelling that no longer exists.
+    void changeOfARefuellingDeletedMeanwhile() {
+        TestEnv env;
+        env.loginAs(u"Admin"_s);
+        AddVehicle(env, u"京A1"_s, u"一车队"_s);
+        Day(0);
+        OpenCards({{u"YK1"_s, u"1000"_s}});
+        Refuel(u"京A1"_s, u"YK1"_s, u"300"_s, u"1100"_s);
+        QCOMPARE(Balance(env, u"YK1"_s), 700.0);
+        CloseAll();
+        Day(3);
+        WindowRegistry::open(u"TFormjyjlcx"_s);
+        Formjyjlcx->DBGrid1->clickRow(0);
+        Modal::intercept(u"TFormxgjyjl"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxgjyjl*>(d);
+            env.exec(u"update cl_ykxxb set dqye=dqye+300 where ykbh='YK1'"_s);
+            env.exec(u"delete from cl_jyjlb"_s);
+            env.exec(u"delete from cl_xhmxb"_s);
+            w->Edit6->setText(u"250"_s);
+            Button(w, "spSkinButton2")->click();
+            QCOMPARE(env.prompts.last(), u"该记录已不存在，不能修改！"_s);
+            w->reject();
+        });
+        Formjyjlcx->spSkinButton4->click();
+        QCOMPARE(Balance(env, u"YK1"_s), 1000.0);
+        QCOMPARE(env.count(u"cl_xhmxb"_s), 0);
+        QVERIFY(!env.prompts.texts().contains(u"修改成功！"_s));
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 
 MARVOLT_TEST(FuelCardWeeksTest)

@@ -646,6 +646,13 @@ bool Editor::checksPass() {
     return true;
 }
 
+bool Editor::recordExists() const {
+    db::Query q;
+    q.OpenWith(QStringLiteral("select count(*) from ") + recordTable_ + QStringLiteral(" where iid= :iid "),
+               {{QStringLiteral("iid"), rowIid_}});
+    return !q.IsEmpty() && q.Fields(0).AsInteger() > 0;
+}
+
 bool Editor::save() {
     // A database error ends the save here, in the error box: the write is rolled
     // back and the fields keep what the operator typed. The write takes the
@@ -657,7 +664,10 @@ bool Editor::save() {
             return;
         {
             db::Transaction t(db::Transaction::Immediate);
-            refusal = refusalUnderLock();
+            if (mode_ == Mode::Change && !recordTable_.isEmpty() && !recordExists())
+                refusal = QStringLiteral("该记录已不存在，不能修改！");
+            else
+                refusal = refusalUnderLock();
             if (!refusal.isEmpty())
                 return; // rolled back; the refusal is shown once the lock is released
             if (!writeSql_.isEmpty()) {

@@ -177,6 +177,10 @@ protected:
     // from its start. A non-empty message refuses the save; it is shown after
     // the transaction has been rolled back.
     virtual QString refusalUnderLock() { return {}; }
+    // A change window names the table of its record (addressed by rowIid()):
+    // a record another workstation deleted meanwhile is not changed, and
+    // nothing hung on it (ledger line, due row, card movement) is written.
+    void changesRecordOf(const QString& table) { recordTable_ = table; }
     virtual void afterWrite() {}
     virtual void afterSave() {}
     // Empties the fields after an add and when an add window is shown.
@@ -197,6 +201,7 @@ private:
     const Field* byName(const QString& name) const;
     void focusNext(const Field& f);
     bool checksPass();
+    bool recordExists() const;
     void placeButton(Field& f, QPushButton* b, const char* name);
     // Sizes every field for what it holds, once, before the dialog is first shown.
     void sizeFields();
@@ -210,6 +215,7 @@ private:
     bool shown_ = false;
     int rowIid_ = 0;
     QString writeSql_;
+    QString recordTable_;
     QString changedMessage_ = QStringLiteral("修改成功！");
     struct Dup {
         QString sql, message, focus;
