@@ -421,6 +421,27 @@ private Q_SLOTS:
         QVERIFY(!env.prompts.texts().contains(u"修改成功！"_s));
         QCOMPARE(env.unexpected(), QString());
     }
+
+    // Another workstation changes an income's item (its ledger line follows)
+    // while this desk's income list still shows the old item; deleting the
+    // income here takes its ledger line too.
+    void deleteOfAnIncomeChangedMeanwhile() {
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        AddVehicle(env, u"京A1"_s, u"一车队"_s);
+        Day(6);
+        AddIncome(u"京A1"_s, u"运费收入"_s, u"500"_s);
+        TFormsrcx* l = Formsrcx;
+        QCOMPARE(Rows(l->listQuery(), {u"srxm"_s}), u"运费收入"_s);
+        env.exec(u"update cl_srgl set srxm='包车收入', skje=600"_s);
+        env.exec(u"update cl_xhmxb set Fylb='包车收入', Je=600 where lyb='cl_srgl'"_s);
+        l->DBGrid1->clickRow(0);
+        env.prompts.answer(Prompt::mrYes);
+        l->spSkinButton5->click();
+        QCOMPARE(env.count(u"cl_srgl"_s), 0);
+        QCOMPARE(env.count(u"cl_xhmxb"_s), 0);
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 
 MARVOLT_TEST(VehicleMoneyWeeksTest)
