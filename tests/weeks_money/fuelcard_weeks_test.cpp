@@ -43,8 +43,8 @@ void OpenCards(const QList<std::pair<QString, QString>>& cards) {
     Formykxx->AddButton->click();
 }
 
-// One top-up through the top-up list; returns the message shown.
-void TopUp(TestEnv& env, const QString& card, const QString& amount) {
+// One top-up through the top-up list.
+void TopUp(const QString& card, const QString& amount) {
     WindowRegistry::open(u"TFormykczcx"_s);
     QVERIFY(Formykczcx);
     Modal::intercept(u"TFormykcz"_s, [card, amount](QDialog* d) {
@@ -57,7 +57,6 @@ void TopUp(TestEnv& env, const QString& card, const QString& amount) {
         w->close();
     });
     Formykczcx->AddButton->click();
-    Q_UNUSED(env);
 }
 
 // A refuelling of `amount` at 5 a litre through the refuelling list; an empty
@@ -138,7 +137,7 @@ private Q_SLOTS:
         Day(0);
         OpenCards({{u"YK1"_s, u"1000"_s}, {u"YK2"_s, u"200"_s}});
         QCOMPARE(Rows(Formykxx->listQuery(), {u"ykbh"_s, u"dqye"_s}), u"YK1:1000,YK2:200"_s);
-        TopUp(env, u"YK1"_s, u"500"_s);
+        TopUp(u"YK1"_s, u"500"_s);
         QCOMPARE(env.prompts.last(), u"充值成功\r\n当前余额为：1500"_s);
         QCOMPARE(Balance(env, u"YK1"_s), 1500.0);
         Formykczcx->QueryClick();
