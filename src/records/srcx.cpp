@@ -111,9 +111,15 @@ void TFormsrcx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    const QString item = q_->FieldByName(u"srxm"_s).AsString();
     {
         db::Transaction t;
+        // The line goes by the item stored now: another workstation may have
+        // changed it (and moved the line) since this list was read.
+        db::Query* cx = dbhouse->qcx;
+        cx->OpenWith(u"select srxm from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
+        const QString item =
+            cx->IsEmpty() ? q_->FieldByName(u"srxm"_s).AsString() : cx->FieldByName(u"srxm"_s).AsString();
+        cx->Close();
         dbhouse->qup->ExecWith(u"delete from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Income, iid, item);
         t.commit();

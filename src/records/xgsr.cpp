@@ -10,7 +10,9 @@ using namespace Qt::StringLiterals;
 TFormxgsr* Formxgsr = nullptr;
 
 TFormxgsr::TFormxgsr(QWidget* owner)
-    : IncomeEditor(owner, Mode::Change, u"修改收入管理"_s, u"select * from cl_cldab  order by iid "_s) {}
+    : IncomeEditor(owner, Mode::Change, u"修改收入管理"_s, u"select * from cl_cldab  order by iid "_s) {
+    changesRecordOf(u"cl_srgl"_s);
+}
 
 void TFormxgsr::fillFrom(const db::Query& row) {
     Editor::fillFrom(row);

@@ -9,6 +9,7 @@
 using namespace Qt::StringLiterals;
 
 TFormxgwzjl::TFormxgwzjl(QWidget* owner) : ViolationEditor(owner, Mode::Change, u"修改违章记录"_s) {
+    changesRecordOf(u"cl_wzjlb"_s);
     enterMoves(false);
     reloadAfter(dbhouse->qwzcx, u"select * from cl_wzjlb  order by iid "_s);
 }

@@ -9,6 +9,7 @@
 using namespace Qt::StringLiterals;
 
 TFormxggf::TFormxggf(QWidget* owner) : FeeEditor(owner, Mode::Change, u"修改规费"_s) {
+    changesRecordOf(u"cl_gfglb"_s);
     writeSql(u"update cl_gfglb set Cphm= :cphm,Fymc= :fymc,Jfrq= :jfrq,Jfje= :jfje,Sfdw= :sfdw,Jffs= :jffs,"
              "Zqsl= :zqsl,Jsr= :jsr,Bz= :bz,sscd= :sscd "_s +
              u"  where iid= :iid "_s);

@@ -18,6 +18,7 @@
 using namespace Qt::StringLiterals;
 
 TFormxgjyjl::TFormxgjyjl(QWidget* owner) : Editor(owner, Mode::Change, u"修改加油记录"_s) {
+    changesRecordOf(u"cl_jyjlb"_s);
     buttonNames("BitBtn5", "spSkinButton1");
     BitBtn5 = Editor::BitBtn1;
     SaveButton->setObjectName(u"spSkinButton2"_s);

@@ -23,7 +23,7 @@
 #include <QStyle>
 #include <stdexcept>
 
-void Reopen(db::Query *q, const QString &sql, bool lastRow) {
+void Reopen(db::Query* q, const QString& sql, bool lastRow) {
     if (!sql.isEmpty()) {
         q->OpenWith(sql);
     } else {
@@ -38,60 +38,60 @@ void Reopen(db::Query *q, const QString &sql, bool lastRow) {
 
 // ---- declarations ----
 
-Editor::Field &Editor::FieldRef::field() {
+Editor::Field& Editor::FieldRef::field() {
     return e_->fields_[size_t(i_)];
 }
 
-Editor::FieldRef &Editor::FieldRef::required(const QString &message) {
+Editor::FieldRef& Editor::FieldRef::required(const QString& message) {
     field().required = true;
     field().requiredMsg = message.isEmpty() ? field().label + QStringLiteral("不能为空！") : message;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::keepFocusOnFail() {
+Editor::FieldRef& Editor::FieldRef::keepFocusOnFail() {
     field().focusOnFail = false;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::mustBeDate(const QString &message) {
+Editor::FieldRef& Editor::FieldRef::mustBeDate(const QString& message) {
     field().mustBeDate = true;
     field().dateMsg = message.isEmpty() ? field().label + QStringLiteral("格式不对！") : message;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::dateButton(const char *next, const char *buttonName) {
-    Field &f = field();
-    auto *b = new QPushButton(QStringLiteral(">>>"), e_);
+Editor::FieldRef& Editor::FieldRef::dateButton(const char* next, const char* buttonName) {
+    Field& f = field();
+    auto* b = new QPushButton(QStringLiteral(">>>"), e_);
     e_->placeButton(f, b, buttonName);
     f.hasDateButton = true;
     const QString nextName = next ? QLatin1String(next) : QString();
-    Editor *e = e_;
-    QLineEdit *edit = f.edit;
+    Editor* e = e_;
+    QLineEdit* edit = f.edit;
     QObject::connect(b, &QPushButton::clicked, e, [e, edit, b, nextName] {
         PickDateInto(edit, nextName.isEmpty() ? nullptr : e->widget(nextName), b);
     });
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::pick(std::function<void()> action, const char *buttonName) {
-    Field &f = field();
-    auto *b = new QPushButton(QStringLiteral(">>>"), e_);
+Editor::FieldRef& Editor::FieldRef::pick(std::function<void()> action, const char* buttonName) {
+    Field& f = field();
+    auto* b = new QPushButton(QStringLiteral(">>>"), e_);
     e_->placeButton(f, b, buttonName);
     QObject::connect(b, &QPushButton::clicked, e_, std::move(action));
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::buttonStaysOnLeave() {
+Editor::FieldRef& Editor::FieldRef::buttonStaysOnLeave() {
     field().buttonHidesOnLeave = false;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::numeric(bool zeroWhenEmpty) {
+Editor::FieldRef& Editor::FieldRef::numeric(bool zeroWhenEmpty) {
     field().numeric = true;
     field().zeroWhenEmpty = zeroWhenEmpty;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::mnemonicTo(const char *target, bool emptyNameClears) {
+Editor::FieldRef& Editor::FieldRef::mnemonicTo(const char* target, bool emptyNameClears) {
     field().mnemonicTarget = QLatin1String(target);
     field().emptyNameClearsMnemonic = emptyNameClears;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::chooseOnly() {
-    Field &f = field();
+Editor::FieldRef& Editor::FieldRef::chooseOnly() {
+    Field& f = field();
     f.chooseOnly = true;
     if (f.combo) {
         f.combo->setEditable(false);
@@ -100,59 +100,59 @@ Editor::FieldRef &Editor::FieldRef::chooseOnly() {
     }
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::hidden() {
-    Field &f = field();
+Editor::FieldRef& Editor::FieldRef::hidden() {
+    Field& f = field();
     f.hidden = true;
     f.widget->hide();
     if (f.caption)
         f.caption->hide();
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::readOnly() {
+Editor::FieldRef& Editor::FieldRef::readOnly() {
     if (field().edit)
         field().edit->setReadOnly(true);
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::keepOnClear() {
+Editor::FieldRef& Editor::FieldRef::keepOnClear() {
     field().keepOnClear = true;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::enterSaves() {
+Editor::FieldRef& Editor::FieldRef::enterSaves() {
     field().enter = Field::Enter::Saves;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::enterDoesNothing() {
+Editor::FieldRef& Editor::FieldRef::enterDoesNothing() {
     field().enter = Field::Enter::Nothing;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::enterTo(const char *name) {
+Editor::FieldRef& Editor::FieldRef::enterTo(const char* name) {
     field().enterTo = QLatin1String(name);
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::enterRuns(std::function<void()> action) {
+Editor::FieldRef& Editor::FieldRef::enterRuns(std::function<void()> action) {
     field().enter = Field::Enter::Runs;
     field().enterAction = std::move(action);
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::hint(const QString &text) {
-    auto *l = new QLabel(text, e_);
+Editor::FieldRef& Editor::FieldRef::hint(const QString& text) {
+    auto* l = new QLabel(text, e_);
     l->setObjectName(field().name + QStringLiteral("Hint"));
     e_->grid_->addWidget(l, i_, 3);
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::holds(Width w) {
+Editor::FieldRef& Editor::FieldRef::holds(Width w) {
     field().width = w;
     return *this;
 }
-Editor::FieldRef &Editor::FieldRef::flagTexts(const QString &yes, const QString &no) {
+Editor::FieldRef& Editor::FieldRef::flagTexts(const QString& yes, const QString& no) {
     field().yes = yes;
     field().no = no;
     return *this;
 }
 
-Editor::Editor(QWidget *owner, Mode mode, const QString &caption) : QDialog(owner), mode_(mode) {
+Editor::Editor(QWidget* owner, Mode mode, const QString& caption) : QDialog(owner), mode_(mode) {
     setWindowTitle(caption);
-    auto *v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
     grid_ = new QGridLayout();
     grid_->setColumnStretch(1, 1); // the fields take what the dialog grows by
     v->addLayout(grid_);
@@ -168,14 +168,14 @@ Editor::Editor(QWidget *owner, Mode mode, const QString &caption) : QDialog(owne
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QPushButton *Editor::addButton(const char *name, const QString &caption) {
-    auto *b = make<QPushButton>(this, name, caption);
+QPushButton* Editor::addButton(const char* name, const QString& caption) {
+    auto* b = make<QPushButton>(this, name, caption);
     b->setAutoDefault(false); // Enter belongs to the fields, never to a button
     buttonRow_->addWidget(b);
     return b;
 }
 
-void Editor::buttonNames(const char *saveHolder, const char *close, const QString &closeCaption) {
+void Editor::buttonNames(const char* saveHolder, const char* close, const QString& closeCaption) {
     BitBtn1->setObjectName(QLatin1String(saveHolder));
     CloseButton->setObjectName(QLatin1String(close));
     CloseButton->setText(closeCaption);
@@ -192,7 +192,7 @@ int Editor::add(Field f) {
     return row;
 }
 
-Editor::FieldRef Editor::text(const char *name, const QString &label, const char *column) {
+Editor::FieldRef Editor::text(const char* name, const QString& label, const char* column) {
     Field f;
     f.name = QLatin1String(name);
     f.label = label;
@@ -202,7 +202,7 @@ Editor::FieldRef Editor::text(const char *name, const QString &label, const char
     return FieldRef(this, add(std::move(f)));
 }
 
-Editor::FieldRef Editor::combo(const char *name, const QString &label, const char *column, const QStringList &items) {
+Editor::FieldRef Editor::combo(const char* name, const QString& label, const char* column, const QStringList& items) {
     Field f;
     f.name = QLatin1String(name);
     f.label = label;
@@ -216,7 +216,7 @@ Editor::FieldRef Editor::combo(const char *name, const QString &label, const cha
     return FieldRef(this, add(std::move(f)));
 }
 
-Editor::FieldRef Editor::check(const char *name, const QString &label, const char *column) {
+Editor::FieldRef Editor::check(const char* name, const QString& label, const char* column) {
     Field f;
     f.name = QLatin1String(name);
     f.label = QString();
@@ -227,7 +227,7 @@ Editor::FieldRef Editor::check(const char *name, const QString &label, const cha
     return FieldRef(this, add(std::move(f)));
 }
 
-void Editor::placeButton(Field &f, QPushButton *b, const char *name) {
+void Editor::placeButton(Field& f, QPushButton* b, const char* name) {
     b->setObjectName(name ? QLatin1String(name) : f.name + QStringLiteral("Button"));
     b->setAutoDefault(false);
     b->setMaximumWidth(40);
@@ -241,50 +241,50 @@ void Editor::placeButton(Field &f, QPushButton *b, const char *name) {
     f.button = b;
 }
 
-void Editor::duplicate(const QString &countSql, const QString &message, const char *focusField) {
+void Editor::duplicate(const QString& countSql, const QString& message, const char* focusField) {
     duplicates_.push_back({countSql, message, focusField ? QLatin1String(focusField) : QString()});
 }
-void Editor::writeSql(const QString &sql) {
+void Editor::writeSql(const QString& sql) {
     writeSql_ = sql;
 }
-void Editor::param(const QString &name, std::function<QVariant()> value) {
+void Editor::param(const QString& name, std::function<QVariant()> value) {
     params_.emplace_back(name, std::move(value));
 }
-void Editor::reloadAfter(db::Query *q, const QString &sql, bool lastRow) {
+void Editor::reloadAfter(db::Query* q, const QString& sql, bool lastRow) {
     reloads_.push_back({q, sql, lastRow});
 }
 
 // ---- lookups ----
 
-Editor::Field *Editor::byWidget(QObject *o) {
-    for (Field &f : fields_)
+Editor::Field* Editor::byWidget(QObject* o) {
+    for (Field& f : fields_)
         if (f.widget == o || (f.combo && f.combo->lineEdit() == o))
             return &f;
     return nullptr;
 }
-Editor::Field *Editor::byName(const QString &name) {
-    for (Field &f : fields_)
+Editor::Field* Editor::byName(const QString& name) {
+    for (Field& f : fields_)
         if (f.name == name)
             return &f;
     return nullptr;
 }
-const Editor::Field *Editor::byName(const QString &name) const {
-    for (const Field &f : fields_)
+const Editor::Field* Editor::byName(const QString& name) const {
+    for (const Field& f : fields_)
         if (f.name == name)
             return &f;
     return nullptr;
 }
-QWidget *Editor::widget(const QString &name) const {
-    const Field *f = byName(name);
-    return f ? f->widget : findChild<QWidget *>(name);
+QWidget* Editor::widget(const QString& name) const {
+    const Field* f = byName(name);
+    return f ? f->widget : findChild<QWidget*>(name);
 }
-QLineEdit *Editor::edit(const QString &name) const {
-    const Field *f = byName(name);
+QLineEdit* Editor::edit(const QString& name) const {
+    const Field* f = byName(name);
     return f ? f->edit : nullptr;
 }
 
-QVariant Editor::value(const QString &name) const {
-    const Field *f = byName(name);
+QVariant Editor::value(const QString& name) const {
+    const Field* f = byName(name);
     if (!f)
         throw std::logic_error("no field " + name.toStdString());
     if (f->check)
@@ -297,7 +297,7 @@ QVariant Editor::value(const QString &name) const {
     return t;
 }
 
-static QString textOf(const Editor::Field &f) {
+static QString textOf(const Editor::Field& f) {
     if (f.edit)
         return f.edit->text();
     if (f.combo)
@@ -307,10 +307,10 @@ static QString textOf(const Editor::Field &f) {
 
 // ---- behaviour ----
 
-void Editor::fillFrom(const db::Query &row) {
+void Editor::fillFrom(const db::Query& row) {
     if (row.hasField(QStringLiteral("iid")))
         rowIid_ = row.FieldByName(QStringLiteral("iid")).AsInteger();
-    for (Field &f : fields_) {
+    for (Field& f : fields_) {
         if (f.column.isEmpty() || !row.hasField(f.column))
             continue;
         const QString v = row.FieldByName(f.column).AsString();
@@ -335,7 +335,7 @@ void Editor::fillFrom(const db::Query &row) {
 }
 
 void Editor::clearFields() {
-    for (Field &f : fields_) {
+    for (Field& f : fields_) {
         if (f.keepOnClear)
             continue;
         if (f.edit)
@@ -352,7 +352,7 @@ void Editor::clearFields() {
 }
 
 void Editor::focusFirst() {
-    for (Field &f : fields_)
+    for (Field& f : fields_)
         if (!f.hidden && f.widget->isEnabled()) {
             f.widget->setFocus();
             return;
@@ -362,35 +362,35 @@ void Editor::focusFirst() {
 // ---- layout ----
 
 namespace {
-bool labelHas(const QString &label, std::initializer_list<const char16_t *> words) {
-    for (const char16_t *w : words)
+bool labelHas(const QString& label, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* w : words)
         if (label.contains(QString::fromUtf16(w)))
             return true;
     return false;
 }
 
 // The layout item that holds `w`, searched through nested layouts.
-QLayoutItem *itemOf(QLayout *l, QWidget *w) {
+QLayoutItem* itemOf(QLayout* l, QWidget* w) {
     if (!l)
         return nullptr;
     for (int i = 0; i < l->count(); ++i) {
-        QLayoutItem *it = l->itemAt(i);
+        QLayoutItem* it = l->itemAt(i);
         if (it->widget() == w)
             return it;
-        if (QLayoutItem *inner = itemOf(it->layout(), w))
+        if (QLayoutItem* inner = itemOf(it->layout(), w))
             return inner;
     }
     return nullptr;
 }
 } // namespace
 
-Editor::Width Editor::widthOf(const Field &f) const {
+Editor::Width Editor::widthOf(const Field& f) const {
     if (f.width != Width::Auto)
         return f.width;
     return widthFor(f.label, f.numeric, f.mustBeDate || f.hasDateButton, f.column);
 }
 
-Editor::Width Editor::widthFor(const QString &l, bool numeric, bool date, const QString &column) {
+Editor::Width Editor::widthFor(const QString& l, bool numeric, bool date, const QString& column) {
     if (labelHas(l, {u"时间"}) && (date || !numeric))
         return Width::DateTime;
     if (date || labelHas(l, {u"日期", u"到期", u"期限"}))
@@ -402,33 +402,33 @@ Editor::Width Editor::widthFor(const QString &l, bool numeric, bool date, const 
     if (labelHas(l, {u"备注", u"地址", u"住址", u"原因", u"目的地", u"目地", u"说明", u"事由", u"内容", u"经过",
                      u"用途", u"情况", u"意见", u"摘要", u"去向"}))
         return Width::FreeText;
-    if (labelHas(l, {u"车架号", u"发动机号", u"识别号", u"证号", u"身份证", u"卡号", u"编号", u"单号", u"编码",
-                     u"电话", u"手机", u"ETC", u"账号", u"号码"}))
+    if (labelHas(l, {u"车架号", u"发动机号", u"识别号", u"证号", u"身份证", u"卡号", u"编号", u"单号", u"编码", u"电话",
+                     u"手机", u"ETC", u"账号", u"号码"}))
         return Width::Code;
     if (ValueKindOf(l) == ValueKind::Money)
         return Width::Money;
     return Width::Name;
 }
 
-int Editor::widthForText(const QWidget *w, Width kind) {
+int Editor::widthForText(const QWidget* w, Width kind) {
     const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
     // Text, the edit's inner margins (2 each side), its frame and a little air.
     int need = w->fontMetrics().horizontalAdvance(sampleText(kind)) + 4 + 2 * frame + 8;
-    if (qobject_cast<const QComboBox *>(w))
+    if (qobject_cast<const QComboBox*>(w))
         need += w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) + 20;
     return need;
 }
 
-void FitFieldsToContent(QWidget *dialog) {
-    for (QGridLayout *g : dialog->findChildren<QGridLayout *>()) {
+void FitFieldsToContent(QWidget* dialog) {
+    for (QGridLayout* g : dialog->findChildren<QGridLayout*>()) {
         for (int i = 0; i < g->count(); ++i) {
-            QWidget *w = g->itemAt(i)->widget();
-            if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w))
+            QWidget* w = g->itemAt(i)->widget();
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
                 continue;
             int row = 0, col = 0, rs = 0, cs = 0;
             g->getItemPosition(i, &row, &col, &rs, &cs);
-            QLayoutItem *left = col > 0 ? g->itemAtPosition(row, col - 1) : nullptr;
-            auto *label = left ? qobject_cast<QLabel *>(left->widget()) : nullptr;
+            QLayoutItem* left = col > 0 ? g->itemAtPosition(row, col - 1) : nullptr;
+            auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr;
             if (!label)
                 continue;
             Editor::Width kind = Editor::widthFor(label->text(), false, false, QString());
@@ -463,14 +463,14 @@ QString Editor::sampleText(Width w) {
 
 void Editor::sizeFields() {
     sized_ = true;
-    for (Field &f : fields_) {
+    for (Field& f : fields_) {
         if (f.check)
             continue;
         const Width w = widthOf(f);
         f.widget->setMinimumWidth(std::max(f.widget->minimumWidth(), widthForText(f.widget, w)));
         const bool grows = w == Width::Name || w == Width::FreeText;
-        QLayout *owner = f.widget->parentWidget() ? f.widget->parentWidget()->layout() : nullptr;
-        if (QLayoutItem *it = itemOf(owner, f.widget); it && !grows)
+        QLayout* owner = f.widget->parentWidget() ? f.widget->parentWidget()->layout() : nullptr;
+        if (QLayoutItem* it = itemOf(owner, f.widget); it && !grows)
             it->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // compact: its own width, left in the column
         if (w == Width::FreeText) {
             // Free text spans the columns right of the label when nothing stands beside it.
@@ -505,7 +505,7 @@ void Editor::setVisible(bool visible) {
     QDialog::setVisible(visible);
     if (first) {
         // Editors open centred on the desktop, whichever window opened them.
-        if (QScreen *s = screen()) {
+        if (QScreen* s = screen()) {
             QRect r = frameGeometry();
             r.moveCenter(s->availableGeometry().center());
             move(r.topLeft());
@@ -513,7 +513,7 @@ void Editor::setVisible(bool visible) {
     }
 }
 
-void Editor::showEvent(QShowEvent *e) {
+void Editor::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_)
         return;
@@ -524,14 +524,14 @@ void Editor::showEvent(QShowEvent *e) {
     }
 }
 
-void Editor::focusNext(const Field &f) {
+void Editor::focusNext(const Field& f) {
     if (!f.enterTo.isEmpty()) {
-        if (QWidget *w = widget(f.enterTo))
+        if (QWidget* w = widget(f.enterTo))
             w->setFocus();
         return;
     }
     bool after = false;
-    for (Field &n : fields_) {
+    for (Field& n : fields_) {
         if (after && !n.hidden && n.widget->isEnabled() && !n.check) {
             n.widget->setFocus();
             return;
@@ -541,10 +541,10 @@ void Editor::focusNext(const Field &f) {
     }
 }
 
-bool Editor::eventFilter(QObject *o, QEvent *e) {
+bool Editor::eventFilter(QObject* o, QEvent* e) {
     // ">>>" and date buttons: visible while their field or the button has the focus.
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        for (Field &f : fields_) {
+        for (Field& f : fields_) {
             if (!f.button)
                 continue;
             const bool onField = o == f.widget || (f.combo && o == f.combo->lineEdit());
@@ -553,17 +553,17 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
             if (onField && e->type() == QEvent::FocusOut && QApplication::focusWidget() != f.button)
                 f.button->hide();
             if (o == f.button && e->type() == QEvent::FocusOut && f.buttonHidesOnLeave) {
-                QWidget *now = QApplication::focusWidget();
+                QWidget* now = QApplication::focusWidget();
                 if (now != f.widget && !(f.combo && now == f.combo->lineEdit()))
                     f.button->hide();
             }
         }
     }
-    Field *f = byWidget(o);
+    Field* f = byWidget(o);
     if (!f)
         return QDialog::eventFilter(o, e);
     if (e->type() == QEvent::FocusOut && !f->mnemonicTarget.isEmpty()) {
-        if (QLineEdit *target = edit(f->mnemonicTarget)) {
+        if (QLineEdit* target = edit(f->mnemonicTarget)) {
             const QString name = textOf(*f);
             if (!name.isEmpty())
                 target->setText(PinyinInitials(name));
@@ -572,7 +572,7 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
         }
     }
     if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
+        auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (f->enter == Field::Enter::Saves)
                 BitBtn1->click();
@@ -592,12 +592,12 @@ bool Editor::eventFilter(QObject *o, QEvent *e) {
     return QDialog::eventFilter(o, e);
 }
 
-QVariantMap Editor::paramValues(const QString &sql) const {
+QVariantMap Editor::paramValues(const QString& sql) const {
     QVariantMap values;
-    for (const QString &p : Search::paramNames(sql)) {
+    for (const QString& p : Search::paramNames(sql)) {
         QVariant v;
         bool found = false;
-        for (const auto &[name, fn] : params_)
+        for (const auto& [name, fn] : params_)
             if (name.compare(p, Qt::CaseInsensitive) == 0) {
                 v = fn();
                 found = true;
@@ -608,7 +608,7 @@ QVariantMap Editor::paramValues(const QString &sql) const {
             found = true;
         }
         if (!found)
-            for (const Field &f : fields_)
+            for (const Field& f : fields_)
                 if (!f.column.isEmpty() && f.column.compare(p, Qt::CaseInsensitive) == 0) {
                     v = value(f.name);
                     found = true;
@@ -622,21 +622,21 @@ QVariantMap Editor::paramValues(const QString &sql) const {
 }
 
 bool Editor::checksPass() {
-    auto refuse = [this](const QString &msg, Field *focus) {
+    auto refuse = [this](const QString& msg, Field* focus) {
         Prompt::ShowMessage(msg);
         if (focus)
             focus->widget->setFocus();
         return false;
     };
-    for (Field &f : fields_)
+    for (Field& f : fields_)
         if (f.required && textOf(f).trimmed().isEmpty())
             return refuse(f.requiredMsg, f.focusOnFail ? &f : nullptr);
-    for (Field &f : fields_)
+    for (Field& f : fields_)
         if (f.mustBeDate && !textOf(f).isEmpty() && !IsValidDateText(textOf(f)))
             return refuse(f.dateMsg, f.focusOnFail ? &f : nullptr);
     if (!extraChecks())
         return false;
-    for (const Dup &d : duplicates_) {
+    for (const Dup& d : duplicates_) {
         dbhouse->qcx->OpenWith(d.sql, paramValues(d.sql));
         const int n = dbhouse->qcx->IsEmpty() ? 0 : dbhouse->qcx->Fields(0).AsInteger();
         dbhouse->qcx->Close();
@@ -644,6 +644,13 @@ bool Editor::checksPass() {
             return refuse(d.message, d.focus.isEmpty() ? nullptr : byName(d.focus));
     }
     return true;
+}
+
+bool Editor::recordExists() const {
+    db::Query q;
+    q.OpenWith(QStringLiteral("select count(*) from ") + recordTable_ + QStringLiteral(" where iid= :iid "),
+               {{QStringLiteral("iid"), rowIid_}});
+    return !q.IsEmpty() && q.Fields(0).AsInteger() > 0;
 }
 
 bool Editor::save() {
@@ -657,7 +664,10 @@ bool Editor::save() {
             return;
         {
             db::Transaction t(db::Transaction::Immediate);
-            refusal = refusalUnderLock();
+            if (mode_ == Mode::Change && !recordTable_.isEmpty() && !recordExists())
+                refusal = QStringLiteral("该记录已不存在，不能修改！");
+            else
+                refusal = refusalUnderLock();
             if (!refusal.isEmpty())
                 return; // rolled back; the refusal is shown once the lock is released
             if (!writeSql_.isEmpty()) {
@@ -667,7 +677,7 @@ bool Editor::save() {
             t.commit();
         }
         written = true;
-        for (const Reload &r : reloads_) {
+        for (const Reload& r : reloads_) {
             if (r.sql.isEmpty()) {
                 Reopen(r.q, {}, r.last);
                 continue;

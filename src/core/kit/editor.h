@@ -54,12 +54,12 @@ public:
 
     struct Field {
         QString name, label, column;
-        QWidget *widget = nullptr;
-        QLineEdit *edit = nullptr;
-        QComboBox *combo = nullptr;
-        QCheckBox *check = nullptr;
-        QLabel *caption = nullptr;
-        QPushButton *button = nullptr; // ">>>" or date button
+        QWidget* widget = nullptr;
+        QLineEdit* edit = nullptr;
+        QComboBox* combo = nullptr;
+        QCheckBox* check = nullptr;
+        QLabel* caption = nullptr;
+        QPushButton* button = nullptr; // ">>>" or date button
         bool buttonHidesOnLeave = true;
         bool required = false;
         QString requiredMsg;
@@ -84,92 +84,92 @@ public:
     // Chained declaration of one field.
     class FieldRef {
     public:
-        FieldRef(Editor *e, int i) : e_(e), i_(i) {}
+        FieldRef(Editor* e, int i) : e_(e), i_(i) {}
         // Refused when empty (blank text counts as empty): message label + "不能为空！".
-        FieldRef &required(const QString &message = {});
+        FieldRef& required(const QString& message = {});
         // After a refusal the focus stays where it was.
-        FieldRef &keepFocusOnFail();
+        FieldRef& keepFocusOnFail();
         // Not empty: must convert with StrToDateTime, else label + "格式不对！".
-        FieldRef &mustBeDate(const QString &message = {});
+        FieldRef& mustBeDate(const QString& message = {});
         // A date button beside the field; the focus moves to `next` after a pick.
-        FieldRef &dateButton(const char *next = nullptr, const char *buttonName = nullptr);
+        FieldRef& dateButton(const char* next = nullptr, const char* buttonName = nullptr);
         // A ">>>" button beside the field that runs `action` (usually a pick list).
-        FieldRef &pick(std::function<void()> action, const char *buttonName = nullptr);
+        FieldRef& pick(std::function<void()> action, const char* buttonName = nullptr);
         // The ">>>" stays visible when the button itself loses the focus.
-        FieldRef &buttonStaysOnLeave();
+        FieldRef& buttonStaysOnLeave();
         // Digits, ".", "-", Backspace and Esc only; saved as "0" when empty.
-        FieldRef &numeric(bool zeroWhenEmpty = true);
+        FieldRef& numeric(bool zeroWhenEmpty = true);
         // Leaving the field fills `target` with the name's mnemonic letters.
-        FieldRef &mnemonicTo(const char *target, bool emptyNameClears = true);
-        FieldRef &chooseOnly();
-        FieldRef &hidden();
-        FieldRef &readOnly();
-        FieldRef &keepOnClear();
-        FieldRef &enterSaves();
-        FieldRef &enterDoesNothing();
-        FieldRef &enterTo(const char *name);
+        FieldRef& mnemonicTo(const char* target, bool emptyNameClears = true);
+        FieldRef& chooseOnly();
+        FieldRef& hidden();
+        FieldRef& readOnly();
+        FieldRef& keepOnClear();
+        FieldRef& enterSaves();
+        FieldRef& enterDoesNothing();
+        FieldRef& enterTo(const char* name);
         // Enter in the field runs `action` (a look-up) instead of moving on.
-        FieldRef &enterRuns(std::function<void()> action);
+        FieldRef& enterRuns(std::function<void()> action);
         // A hint beside the field (after its button), e.g. the expected format.
-        FieldRef &hint(const QString &text);
-        FieldRef &flagTexts(const QString &yes, const QString &no);
+        FieldRef& hint(const QString& text);
+        FieldRef& flagTexts(const QString& yes, const QString& no);
         // What the field holds when its label does not tell (see Width).
-        FieldRef &holds(Width w);
-        Field &field();
+        FieldRef& holds(Width w);
+        Field& field();
 
     private:
-        Editor *e_;
+        Editor* e_;
         int i_;
     };
 
     // The visible "保存" only clicks the hidden button that holds the saving code.
-    QPushButton *BitBtn1 = nullptr; // the hidden save button (name set by saveHolderName)
-    QPushButton *SaveButton = nullptr;
-    QPushButton *CloseButton = nullptr;
+    QPushButton* BitBtn1 = nullptr; // the hidden save button (name set by saveHolderName)
+    QPushButton* SaveButton = nullptr;
+    QPushButton* CloseButton = nullptr;
 
     Mode mode() const { return mode_; }
     // Copies the list's current row into the fields (columns by name) and keeps
     // its iid as the row to change.
-    virtual void fillFrom(const db::Query &row);
+    virtual void fillFrom(const db::Query& row);
     int rowIid() const { return rowIid_; }
     void setRowIid(int iid) { rowIid_ = iid; }
 
-    QWidget *widget(const QString &name) const;
-    QLineEdit *edit(const QString &name) const;
+    QWidget* widget(const QString& name) const;
+    QLineEdit* edit(const QString& name) const;
     // The value a field is saved with.
-    QVariant value(const QString &name) const;
-    const std::vector<Field> &fields() const { return fields_; }
+    QVariant value(const QString& name) const;
+    const std::vector<Field>& fields() const { return fields_; }
     // The kind a field is sized for, and a typical value of that kind.
-    Width widthOf(const Field &f) const;
-    static Width widthFor(const QString &label, bool numeric, bool date, const QString &column);
+    Width widthOf(const Field& f) const;
+    static Width widthFor(const QString& label, bool numeric, bool date, const QString& column);
     static QString sampleText(Width w);
     // Width a field needs to show a typical value of the kind whole.
-    static int widthForText(const QWidget *field, Width kind);
+    static int widthForText(const QWidget* field, Width kind);
 
 public Q_SLOTS:
     // The saving code; true when the record was written.
     bool save();
 
 protected:
-    Editor(QWidget *owner, Mode mode, const QString &caption);
+    Editor(QWidget* owner, Mode mode, const QString& caption);
 
-    FieldRef text(const char *name, const QString &label, const char *column = nullptr);
-    FieldRef combo(const char *name, const QString &label, const char *column, const QStringList &items = {});
-    FieldRef check(const char *name, const QString &label, const char *column);
+    FieldRef text(const char* name, const QString& label, const char* column = nullptr);
+    FieldRef combo(const char* name, const QString& label, const char* column, const QStringList& items = {});
+    FieldRef check(const char* name, const QString& label, const char* column);
     // Enter moves the focus along the declared order (off: Enter does nothing).
     void enterMoves(bool on) { enterMoves_ = on; }
     // Names of the hidden save button and the close button.
-    void buttonNames(const char *saveHolder, const char *close, const QString &closeCaption = QStringLiteral("返回"));
+    void buttonNames(const char* saveHolder, const char* close, const QString& closeCaption = QStringLiteral("返回"));
     // Another button in the button row.
-    QPushButton *addButton(const char *name, const QString &caption);
+    QPushButton* addButton(const char* name, const QString& caption);
     // Duplicate test on qcx: a count above 0 refuses with the message.
-    void duplicate(const QString &countSql, const QString &message, const char *focusField = nullptr);
-    void writeSql(const QString &sql);
-    void param(const QString &name, std::function<QVariant()> value);
+    void duplicate(const QString& countSql, const QString& message, const char* focusField = nullptr);
+    void writeSql(const QString& sql);
+    void param(const QString& name, std::function<QVariant()> value);
     // After writing: reopen `q` with `sql` (empty: its current statement), optionally on its last row.
-    void reloadAfter(db::Query *q, const QString &sql = {}, bool lastRow = false);
+    void reloadAfter(db::Query* q, const QString& sql = {}, bool lastRow = false);
     // The confirmation a change window shows before it closes.
-    void changedMessage(const QString &m) { changedMessage_ = m; }
+    void changedMessage(const QString& m) { changedMessage_ = m; }
 
     virtual bool extraChecks() { return true; }
     // A test of what other records (or another program on the same file) may
@@ -177,6 +177,10 @@ protected:
     // from its start. A non-empty message refuses the save; it is shown after
     // the transaction has been rolled back.
     virtual QString refusalUnderLock() { return {}; }
+    // A change window names the table of its record (addressed by rowIid()):
+    // a record another workstation deleted meanwhile is not changed, and
+    // nothing hung on it (ledger line, due row, card movement) is written.
+    void changesRecordOf(const QString& table) { recordTable_ = table; }
     virtual void afterWrite() {}
     virtual void afterSave() {}
     // Empties the fields after an add and when an add window is shown.
@@ -184,32 +188,34 @@ protected:
     void focusFirst();
     // The values the kit binds to the parameters of sql: the declared parameters,
     // :iid as the open row, else the field of that column.
-    QVariantMap paramValues(const QString &sql) const;
+    QVariantMap paramValues(const QString& sql) const;
 
-    void showEvent(QShowEvent *e) override;
+    void showEvent(QShowEvent* e) override;
     void setVisible(bool visible) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     int add(Field f);
-    Field *byWidget(QObject *o);
-    Field *byName(const QString &name);
-    const Field *byName(const QString &name) const;
-    void focusNext(const Field &f);
+    Field* byWidget(QObject* o);
+    Field* byName(const QString& name);
+    const Field* byName(const QString& name) const;
+    void focusNext(const Field& f);
     bool checksPass();
-    void placeButton(Field &f, QPushButton *b, const char *name);
+    bool recordExists() const;
+    void placeButton(Field& f, QPushButton* b, const char* name);
     // Sizes every field for what it holds, once, before the dialog is first shown.
     void sizeFields();
     bool sized_ = false;
 
     Mode mode_;
     std::vector<Field> fields_;
-    QGridLayout *grid_ = nullptr;
-    QHBoxLayout *buttonRow_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
     bool enterMoves_ = true;
     bool shown_ = false;
     int rowIid_ = 0;
     QString writeSql_;
+    QString recordTable_;
     QString changedMessage_ = QStringLiteral("修改成功！");
     struct Dup {
         QString sql, message, focus;
@@ -217,7 +223,7 @@ private:
     std::vector<Dup> duplicates_;
     std::vector<std::pair<QString, std::function<QVariant()>>> params_;
     struct Reload {
-        db::Query *q;
+        db::Query* q;
         QString sql;
         bool last;
     };
@@ -226,7 +232,7 @@ private:
 
 // Sizes the edits and combo boxes of a dialog that the kit does not build, each
 // for what the label left of it in its grid row says it holds.
-void FitFieldsToContent(QWidget *dialog);
+void FitFieldsToContent(QWidget* dialog);
 
 // Reopens a query: with `sql` when given, else with its current statement and parameters.
-void Reopen(db::Query *q, const QString &sql = {}, bool lastRow = false);
+void Reopen(db::Query* q, const QString& sql = {}, bool lastRow = false);
