@@ -59,6 +59,11 @@ void FuelCardEditor::BitBtn3Click() {
 
 TFormxzyk::TFormxzyk(QWidget* owner) : FuelCardEditor(owner, Mode::Add, u"新增油卡"_s) {
     duplicate(u"select count(*) as expr1001 from cl_ykxxb where ykbh= :ykbh "_s, u"存在相同的油卡编号，不能保存！"_s);
+    // A deleted card's refuellings stay, and deleting or changing one of them
+    // refunds or debits its card by number: a new card under that number would
+    // receive money it never paid.
+    duplicate(u"select count(*) as expr1001 from cl_jyjlb where ykbh= :ykbh "_s,
+              u"该油卡编号已有加油记录，不能用作新卡编号！"_s);
     writeSql(u"insert into cl_ykxxb(ykbh,Fkrq,Jsr,Ykdw,Dqye,Bz,sfty) values(:ykbh,:Fkrq,:Jsr,:Ykdw,:Dqye,:Bz,:sfty)"_s);
     reloadAfter(dbhouse->qykcx);
 }

@@ -102,6 +102,10 @@ private Q_SLOTS:
                                      << u"Edit2"_s;
         QTest::newRow("duplicate, any case")
             << QStringList{u"old-1"_s, u"2024-03-01"_s, u"1"_s} << u"存在相同的油卡编号，不能保存！"_s << QString();
+        // The number of a deleted card whose refuellings are still stored.
+        QTest::newRow("number of a deleted card with refuellings")
+            << QStringList{u"gone-1"_s, u"2024-03-01"_s, u"1"_s} << u"该油卡编号已有加油记录，不能用作新卡编号！"_s
+            << QString();
     }
     void addRefusesIncompleteCards() {
         QFETCH(QStringList, values);
@@ -110,6 +114,9 @@ private Q_SLOTS:
         TestEnv env;
         Clock::pin(QDateTime(Today, QTime(10, 15)));
         addCard(env, u"OLD-1"_s, 5);
+        // A card GONE-1 was deleted; its card refuelling stays on record.
+        env.exec(
+            u"insert into cl_jyjlb(Cphm,Jydrq,Fkfs,Ykbh,Je) values('京A1','2024-02-01 00:00:00','油卡','GONE-1',100)"_s);
         WindowRegistry::open(u"TFormykxx"_s);
         Modal::intercept(u"TFormxzyk"_s, [&](QDialog* d) {
             auto* w = static_cast<TFormxzyk*>(d);
