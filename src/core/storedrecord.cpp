@@ -1,0 +1,119 @@
+#include "storedrecord.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/prompt.h"
+
+#include <QStringList>
+
+namespace Stored {
+
+void refuse(const QString& message) {
+    throw Refused{message};
+}
+
+QString goneMessage(const QString& verb) {
+    return QStringLiteral("该记录已不存在，不能") + verb + QStringLiteral("！");
+}
+
+QString changedMessage(const QString& what) {
+    return what + QStringLiteral("，请刷新后再操作！");
+}
+
+Record::Record(QString table, qint64 iid, QString verb) : table_(std::move(table)), iid_(iid), verb_(std::move(verb)) {}
+
+Record& Record::by(const QString& column, const QVariant& value) {
+    by_.emplace_back(column, value);
+    return *this;
+}
+
+void Record::load() {
+    values_.clear();
+    if (iid_ <= 0)
+        refuse(goneMessage(verb_));
+    // Table and column names come from the program's own text, never from input.
+    QString sql = QStringLiteral("select * from ") + table_ + QStringLiteral(" where iid= :iid");
+    QVariantMap params{{QStringLiteral("iid"), iid_}};
+    int n = 0;
+    for (const auto& [column, value] : by_) {
+        const QString p = QStringLiteral("k%1").arg(n++);
+        sql += QStringLiteral(" and ") + column + QStringLiteral("= :") + p;
+        params.insert(p, value);
+    }
+    db::Query q;
+    q.OpenWith(sql, params);
+    if (q.IsEmpty())
+        refuse(goneMessage(verb_));
+    for (int c = 0; c < q.FieldCount(); ++c)
+        values_.insert(q.FieldName(c).toLower(), q.Fields(c).Value());
+}
+
+bool Record::has(const QString& column) const {
+    return values_.contains(column.toLower());
+}
+
+QVariant Record::value(const QString& column) const {
+    const auto it = values_.constFind(column.toLower());
+    if (it == values_.cend())
+        throw std::logic_error(("no column " + column + " in " + table_).toStdString());
+    return *it;
+}
+
+QString Record::text(const QString& column) const {
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double Record::number(const QString& column) const {
+    const QVariant v = value(column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+void Record::expect(const QString& column, const QString& expected, const QString& message) const {
+    if (text(column).trimmed() != expected.trimmed())
+        refuse(message);
+}
+
+void Record::refuseWhen(const QString& column, const QStringList& states, const QString& message) const {
+    if (states.contains(text(column).trimmed()))
+        refuse(message);
+}
+
+namespace {
+bool run(const std::function<void()>& body) {
+    QString refusal;
+    const bool ok = Prompt::Guarded([&] {
+        try {
+            body();
+        } catch (const Refused& r) {
+            refusal = r.message;
+        }
+    });
+    if (!refusal.isEmpty()) {
+        Prompt::ShowMessage(refusal);
+        return false;
+    }
+    return ok;
+}
+} // namespace
+
+bool Act(Record& rec, const std::function<void(Record&)>& work) {
+    return run([&] {
+        db::Transaction t(db::Transaction::Immediate);
+        rec.load();
+        work(rec);
+        t.commit();
+    });
+}
+
+bool ActOnAll(std::vector<Record>& recs, const std::function<void(std::vector<Record>&)>& work) {
+    return run([&] {
+        db::Transaction t(db::Transaction::Immediate);
+        for (Record& r : recs)
+            r.load();
+        work(recs);
+        t.commit();
+    });
+}
+
+} // namespace Stored
