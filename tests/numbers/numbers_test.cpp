@@ -15,6 +15,7 @@
 #include "reports/xzhk.h"
 #include "support/registry.h"
 #include "support/testenv.h"
+#include "upkeep/qcgl.h"
 #include "upkeep/xznj.h"
 #include "upkeep/xzwb.h"
 #include "vehicleuse/ccdj.h"
@@ -337,6 +338,15 @@ void Arrange(TestEnv& env) {
     env.loginAs(u"op1"_s, u"001"_s, u"张三"_s);
 }
 
+// The number after `no`: a request number plus one, or the next serial of a document number's stem.
+QString Following(const QString& no) {
+    bool plain = false;
+    const int n = no.toInt(&plain);
+    if (plain)
+        return QString::number(n + 1);
+    return no.left(no.size() - 5) + QString::number(no.right(5).toInt() + 1).rightJustified(5, u'0');
+}
+
 int Rows(TestEnv& env, const char* table, const char* column, const QString& no) {
     return env.count(QLatin1String(table), QLatin1String(column) + u"= :n"_s, P({{u"n"_s, no}}));
 }
@@ -402,10 +412,50 @@ private Q_SLOTS:
         g.save(env, b.get(), 1);
         const QString second = Newest(env, g);
         QVERIFY(second != first);
+        // The second window took the next free number.
+        if (!previewed.isEmpty())
+            QCOMPARE(second, Following(previewed));
         QCOMPARE(env.count(QLatin1String(g.table)), 2);
         QCOMPARE(Rows(env, g.table, g.column, first), 1);
         QCOMPARE(Rows(env, g.table, g.column, second), 1);
         QCOMPARE(env.unexpected(), QString());
+    }
+
+    // The pick-up window stores a new repair sheet's part lines and cost line
+    // under the number it shows, without an order row: the number is claimed
+    // then, so the next repair order does not take those lines over.
+    void pickUpSheetClaimsItsNumber() {
+        TestEnv env;
+        Arrange(env);
+        Invariants::skip(u"ledger-owner"_s); // the sheet's cost line has no order row
+        Invariants::skip(u"due-owner"_s);
+        QString sheet;
+        {
+            TFormqcgl d;
+            d.ini->click();
+            sheet = d.Edit[20]->text();
+            d.Edit[1]->setText(u"京Q1"_s);
+            d.Edit[2]->setText(u"小修"_s);
+            d.Edit[19]->setText(u"张三"_s);
+            d.Edit[9]->setText(u"维修"_s);
+            d.Edit[11]->setText(u"刹车片"_s);
+            d.Edit[14]->setText(u"80"_s);
+            d.Edit[15]->setText(u"1"_s);
+            d.Edit[17]->setText(u"0"_s);
+            d.spSkinButton9Click();
+            d.spSkinButton12Click();
+            QCOMPARE(env.prompts.last(), u"保存成功！"_s);
+        }
+        QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh= :n"_s, P({{u"n"_s, sheet}})), 1);
+        const Generator& order = Generators()[2];
+        QCOMPARE(QLatin1String(order.table), QLatin1String("cl_wbjlb"));
+        std::unique_ptr<QWidget> w(order.open(env));
+        QCOMPARE(order.preview(w.get()), Following(sheet));
+        order.save(env, w.get(), 1);
+        const QString renewed = Newest(env, order);
+        QCOMPARE(renewed, Following(sheet));
+        QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh= :n"_s, P({{u"n"_s, renewed}})), 0);
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"djh= :n"_s, P({{u"n"_s, renewed}})), 0);
     }
 };
 
