@@ -6,6 +6,10 @@
 #include "core/temp.h"
 #include "masterdata/xzddkh.h"
 #include "platform/db/clock.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/secrets.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "records/etccz.h"
 #include "records/xzeb.h"
@@ -419,6 +423,34 @@ private Q_SLOTS:
         QCOMPARE(Rows(env, g.table, g.column, first), 1);
         QCOMPARE(Rows(env, g.table, g.column, second), 1);
         QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Another workstation on the same file saves a record under the number this
+    // window shows: the window's save takes the next number and leaves the other
+    // record as it is (this window replaces a record only when it loaded it).
+    void anotherWorkstationTakesTheShownNumber() {
+        TestEnv env;
+        Arrange(env);
+        const Generator& g = Generators()[4];
+        QCOMPARE(QLatin1String(g.table), QLatin1String("cl_ebb"));
+        std::unique_ptr<QWidget> w(g.open(env));
+        const QString shown = g.preview(w.get());
+        {
+            db::Connection other;
+            other.open(env.dbFile(), Secrets::databasePassword());
+            db::Transaction t(db::Transaction::Immediate, other);
+            QCOMPARE(ClaimSerial(shown.left(shown.size() - 5), 0, other), 1);
+            db::Query q(&other);
+            q.ExecWith(u"insert into cl_ebb(djh,cphm,dqrq) values(:n,'京W1','2024-09-01 00:00:00')"_s,
+                       P({{u"n"_s, shown}}));
+            t.commit();
+        }
+        g.save(env, w.get(), 0);
+        QCOMPARE(env.count(u"cl_ebb"_s), 2);
+        QCOMPARE(env.count(u"cl_ebb"_s, u"djh= :n and cphm='京W1'"_s, P({{u"n"_s, shown}})), 1);
+        QCOMPARE(env.count(u"cl_ebb"_s, u"djh= :n and cphm= :p"_s, P({{u"n"_s, Following(shown)}, {u"p"_s, Plate(0)}})),
+                 1);
+        QCOMPARE(env.prompts.last(), u"新增成功！"_s);
     }
 
     // The pick-up window stores a new repair sheet's part lines and cost line
