@@ -1,6 +1,7 @@
 -- Vehicle-use requests: filed, approved (or withdrawn), dispatched, closed.
--- The request number sqdh is the largest stored number plus 1; every update
--- and delete of a request names it.
+-- The request number sqdh is one above the largest stored and the largest
+-- ever issued (counter "sqdh" of x_djhjsb); every update and delete of a
+-- request names it.
 create table cl_ycsqb (
   iid integer primary key autoincrement,
   sqdh integer,

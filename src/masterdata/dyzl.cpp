@@ -415,11 +415,11 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
         if (reader.text(*c).isEmpty())
             return false;
 
-    // A number is only computed, never reserved: drawing it only when the row has
-    // none changes nothing else.
+    // A row without a number claims a new one in the import's write-locked
+    // transaction; a number from the workbook stays as it is.
     for (const Field& f : l.fields)
         if (f.conv == Conv::InspectionNo && v.text(f.name).isEmpty())
-            v.map.insert(QLatin1String(f.name), NextInspectionNo());
+            v.map.insert(QLatin1String(f.name), ClaimDocumentNo(NextInspectionNo()));
     dbhouse->qins->ExecWith(insertSql(l), v.map);
     if (l.afterInsert)
         l.afterInsert(v, Ledger::InsertedRowIid());
@@ -611,7 +611,7 @@ void TFormdyzl::importKind(ImportKind kind) {
     pg1->setRange(0, std::max(n, 1));
     pg1->setValue(0);
     try {
-        db::Transaction tx;
+        db::Transaction tx(db::Transaction::Immediate);
         // Only the rows that hold a cell: a lone cell far down the sheet is one
         // row, not a million empty ones.
         for (int r : ws.rows()) {

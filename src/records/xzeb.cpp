@@ -58,7 +58,7 @@ TFormxzeb::TFormxzeb(QWidget* owner) : Editor(owner, Mode::Change, u"编辑二�
 }
 
 void TFormxzeb::iniClick() {
-    edjh->setText(NextSecondMaintNo());
+    ShowNumberPreview(edjh, NextSecondMaintNo());
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit13, Edit14})
         e->clear();
     for (QLineEdit* e : dates)
@@ -91,7 +91,9 @@ void TFormxzeb::BitBtn1Click() {
 
     bool existed = false;
     {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate);
+        // A new record claims its number here: one taken meanwhile is not replaced.
+        d.djh = ClaimShownNumber(edjh);
         db::Query* q = dbhouse->qcx;
         q->OpenWith(u"select count(*) as expr1001 from cl_ebb where djh= :djh "_s, {{u"djh"_s, d.djh}});
         existed = q->FieldByName(u"expr1001"_s).AsInteger() > 0;

@@ -8,6 +8,7 @@
 #include "masterdata/dcycr.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 #include "vehicleuse/dcclkwt.h"
@@ -100,7 +101,7 @@ void Tformxzetc::BitBtn10Click() {
 }
 
 void Tformxzetc::BitBtn6Click() {
-    edjh->setText(NextEtcCardNo());
+    ShowNumberPreview(edjh, NextEtcCardNo());
     for (QLineEdit* e : {Edit1, Edit2, Edit4, Edit20, Edit5})
         e->clear();
     Edit3->setText(DateToStr(Clock::today()));
@@ -124,6 +125,10 @@ void Tformxzetc::BitBtn4Click() {
     const QDateTime date = StrToDateTime(Edit3->text());
     const double balance = StrToFloat(Edit5->text());
 
+    // A new card claims its number under the write lock: a number taken
+    // meanwhile is not changed, and no deleted card's number comes back.
+    db::Transaction t(db::Transaction::Immediate);
+    ClaimShownNumber(edjh);
     db::Query* cx = dbhouse->qcx;
     cx->OpenWith(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
     const bool exists = cx->FieldByName(u"expr1001"_s).AsInteger() > 0;
@@ -151,6 +156,7 @@ void Tformxzetc::BitBtn4Click() {
     if (balanceTyped)
         values.insert(u"ye"_s, balance);
     dbhouse->qins->ExecWith(sql, values);
+    t.commit();
 
     if (exists) {
         Prompt::ShowMessage(u"修改成功！"_s);

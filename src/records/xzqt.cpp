@@ -87,7 +87,7 @@ void TFormxzqt::proposeDueDate() {
 }
 
 void TFormxzqt::iniClick() {
-    edjh->setText(NextOtherItemNo());
+    ShowNumberPreview(edjh, NextOtherItemNo());
     Edit1->clear();
     ComboBox1->setCurrentText(QString());
     for (QLineEdit* e : {Edit2, Edit9, Edit20, Edit7})
@@ -126,7 +126,9 @@ void TFormxzqt::BitBtn4Click() {
     bool existed = false;
     {
         // The old item and its due row go only together with the new ones landing.
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate);
+        // A new item claims its number here: one taken meanwhile is not replaced.
+        d.djh = ClaimShownNumber(edjh);
         db::Query* q = dbhouse->qcx;
         q->OpenWith(u"select count(*) as expr1001 from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
         existed = q->FieldByName(u"expr1001"_s).AsInteger() > 0;

@@ -192,7 +192,7 @@ void TFormkhqkcx::AddClick() {
     Debts::Guarded([this] {
         TFormqkdj d(this);
         Formqkdj = &d;
-        d.Edit1->setText(NextDebtNo());
+        ShowNumberPreview(d.Edit1, NextDebtNo());
         d.Edit7->setText(DateToStr(Clock::today()));
         Modal::exec(&d);
         Formqkdj = nullptr;
@@ -267,7 +267,7 @@ void TFormkhqkcx::spSkinButton7Click() {
         d.Edit3->setText(text("zy"));
         d.Edit4->setText(listed ? FloatToStr(q_->FieldByName(u"qkje"_s).AsFloat()) : QString());
         d.Edit5->setText(repaidText);
-        d.Edit6->setText(NextRepaymentNo());
+        ShowNumberPreview(d.Edit6, NextRepaymentNo());
         d.Edit10->setText(DateToStr(Clock::today()));
         Modal::exec(&d);
         Formxzhk = nullptr;

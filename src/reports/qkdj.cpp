@@ -115,7 +115,7 @@ bool TFormqkdj::spSkinButton3Click() {
 
     bool refused = false;
     const bool stored = Debts::Guarded([&] {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate);
         const QVariantMap number{{u"zddh"_s, Edit1->text()}};
         if (modification_) {
             // Checked again here: a repayment may have been booked since the dialog opened.
@@ -126,10 +126,11 @@ bool TFormqkdj::spSkinButton3Click() {
             }
             if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s, number) > 0)
                 dbhouse->qup->ExecWith(u"delete from x_khqkmxb where zddh= :zddh "_s, number);
-        } else if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s, number) > 0) {
-            // The number was taken meanwhile (another running copy of the same
-            // operator): the new debt gets the next free number, the stored one stays.
-            Edit1->setText(NextDebtNo());
+        } else {
+            // A new debt claims its number: one taken meanwhile (another window or
+            // workstation) gives way to the next free one, and a deleted debt's
+            // number is never issued again.
+            ClaimShownNumber(Edit1);
         }
         dbhouse->qup->ExecWith(u"insert into x_khqkmxb(zddh,sddh,khmc,zy,qkje,yghrq,djrq,czy,lxdh,sfzh,whkje)"_s
                                u" values(:zddh,:sddh,:khmc,:zy,:qkje,:yghrq,:djrq,:czy,:lxdh,:sfzh,:whkje)"_s,
@@ -159,7 +160,7 @@ bool TFormqkdj::spSkinButton3Click() {
         accept();
         return true;
     }
-    Debts::Guarded([this] { Edit1->setText(NextDebtNo()); });
+    Debts::Guarded([this] { ShowNumberPreview(Edit1, NextDebtNo()); });
     for (QLineEdit* e : {Edit2, Edit3, Edit8, Edit9, Edit4, Edit5, Edit6})
         e->clear();
     Edit7->setText(DateToStr(Clock::today()));

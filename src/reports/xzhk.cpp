@@ -99,7 +99,7 @@ bool TFormxzhk::spSkinButton1Click() {
 
     bool gone = false;
     const bool stored = Debts::Guarded([&] {
-        db::Transaction t;
+        db::Transaction t(db::Transaction::Immediate);
         // The debt may have been deleted since the dialog opened: a repayment
         // needs its debt.
         if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s,
@@ -107,10 +107,9 @@ bool TFormxzhk::spSkinButton1Click() {
             gone = true;
             return;
         }
-        // A number taken meanwhile by another running copy gives way to the next one.
-        if (Debts::Scalar(u"select count(*) as expr1001 from x_hkb where zddh= :zddh "_s,
-                          {{u"zddh"_s, Edit6->text()}}) > 0)
-            Edit6->setText(NextRepaymentNo());
+        // The repayment claims its number: one taken meanwhile gives way to the
+        // next free one, and a deleted repayment's number is never issued again.
+        ClaimShownNumber(Edit6);
         dbhouse->qup->ExecWith(u"insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,sfzh )"_s
                                u" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:sfzh)"_s,
                                {{u"zddh"_s, Edit6->text()},

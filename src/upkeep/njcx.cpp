@@ -39,7 +39,7 @@ TFormnjcx::TFormnjcx()
              {u"czy"_s, u"操作员"_s, 70}});
     addOpens([this] {
         TFormxznj d(this);
-        d.Edit2->setText(NextInspectionNo());
+        ShowNumberPreview(d.Edit2, NextInspectionNo());
         Modal::exec(&d);
     });
     modifyOpens([this] { return new TFormxgnj(this); });

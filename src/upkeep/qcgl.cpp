@@ -3,10 +3,10 @@
 #include "platform/db/connection.h"
 #include <QUuid>
 
-#include "core/kit/editor.h"
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
+#include "core/kit/editor.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
@@ -216,7 +216,7 @@ void TFormqcgl::iniClick() {
         Edit[i]->clear();
     Edit[3]->setText(DateToStr(Clock::today()));
     Edit[5]->setText(u"0"_s);
-    Edit[20]->setText(NextRepairOrderNo());
+    ShowNumberPreview(Edit[20], NextRepairOrderNo());
     dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
     work_->OpenWith(WorkGridSql, run());
     work_->Last();
@@ -334,10 +334,12 @@ void TFormqcgl::spSkinButton12Click() {
         return;
     }
     const PickUpValues p = ReadPickUp(Edit);
-    const QString djh = text(20);
     const QString plate = text(1);
     {
-        db::Transaction tx;
+        db::Transaction tx(db::Transaction::Immediate);
+        // A new number shown here is claimed before lines are stored under it:
+        // one taken meanwhile by another order gives way to the next free one.
+        const QString djh = ClaimShownNumber(Edit[20]);
         // A saved pick-up of this order is replaced as a whole, its cost line and
         // due row in whichever form an earlier save wrote them.
         const int order = RepairOrderIidOf(djh);
@@ -457,7 +459,7 @@ void TFormqcgl::spSkinButton15Click() {
         Edit[i]->clear();
     Edit[3]->setText(DateToStr(Clock::today()));
     Edit[5]->setText(u"0"_s);
-    Edit[20]->setText(NextRepairOrderNo());
+    ShowNumberPreview(Edit[20], NextRepairOrderNo());
     Panel1->setText(u"0"_s);
     work_->OpenWith(u"select * from cl_wbpjb     order by iid "_s);
     work_->Last();

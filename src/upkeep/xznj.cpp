@@ -141,6 +141,9 @@ bool InspectionEditor::extraChecks() {
 
 void InspectionEditor::afterWrite() {
     const bool adding = mode() == Mode::Add;
+    // A new inspection claims the number it previewed; a number typed by the operator stays.
+    if (adding)
+        ClaimShownNumber(Edit2);
     QVariantMap values{{u"cphm"_s, Edit1->text()},  {u"njh"_s, Edit2->text()},
                        {u"njrq"_s, njrq_},          {u"njfy"_s, njfy_},
                        {u"cgsmc"_s, Edit5->text()}, {u"jsr"_s, Edit6->text()},
@@ -191,5 +194,5 @@ void TFormxznj::clearFields() {
     for (QLineEdit* f : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit20})
         f->clear();
     Edit3->setText(DateToStr(Clock::today()));
-    Edit2->setText(NextInspectionNo());
+    ShowNumberPreview(Edit2, NextInspectionNo());
 }

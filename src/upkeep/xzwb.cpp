@@ -52,7 +52,7 @@ TFormxzwb::TFormxzwb(QWidget* owner) : Editor(owner, Mode::Add, u"新增维保"_
 void TFormxzwb::clearFields() {
     Editor::clearFields();
     edit(u"Edit3"_s)->setText(DateToStr(Clock::today()));
-    edit(u"Edit20"_s)->setText(NextRepairOrderNo());
+    ShowNumberPreview(edit(u"Edit20"_s), NextRepairOrderNo());
 }
 
 // Tested under the write lock: a vehicle that another window or program has
@@ -62,6 +62,8 @@ QString TFormxzwb::refusalUnderLock() {
     const QString state = VehicleState::current(edit(u"Edit1"_s)->text());
     if (!state.isEmpty() && state != VehicleState::Available)
         return u"目前此车状态不能进行维修登记！"_s;
+    // The order claims its number under the same lock: one taken meanwhile is not stored twice.
+    ClaimShownNumber(edit(u"Edit20"_s));
     return {};
 }
 

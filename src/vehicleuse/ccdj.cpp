@@ -393,7 +393,7 @@ void TFormccdj::insertDispatch(const QString& request, int sqdh) {
                          {u"czy"_s, CurrentOperatorCode},
                          {u"sscd"_s, edit(u"Edit20"_s)->text()},
                          {u"drq"_s, Clock::today()},
-                         {u"rsqdh"_s, NextDispatchNo()},
+                         {u"rsqdh"_s, ClaimDocumentNo(NextDispatchNo())},
                          {u"hcsj"_s, QVariant()}});
     dbhouse->qins->ExecWith(
         u"insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"

@@ -1,6 +1,7 @@
 #include "ycsq.h"
 
 #include "core/dbware.h"
+#include "core/temp.h"
 #include "masterdata/dcaddr.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dccx.h"
@@ -28,12 +29,24 @@ void ReloadRecentRequests() {
                 {{u"rq0"_s, Clock::today().addDays(-360)}, {u"rq1"_s, Clock::today()}});
 }
 
-int NextRequestNumber() {
+namespace {
+const QString RequestCounter = u"sqdh"_s;
+
+int largestRequestNumber() {
     db::Query* q = dbhouse->qcx;
     q->OpenWith(u"select max(sqdh) as expr1001 from cl_ycsqb "_s);
     const int largest = q->Fields(0).AsInteger();
     q->Close();
-    return largest == 0 ? 1 : largest + 1;
+    return largest;
+}
+} // namespace
+
+int NextRequestNumber() {
+    return int(NextSerial(RequestCounter, largestRequestNumber()));
+}
+
+int ClaimRequestNumber() {
+    return int(ClaimSerial(RequestCounter, largestRequestNumber()));
 }
 
 RequestEditor::RequestEditor(QWidget* owner, Mode mode, const QString& caption, bool picks)
@@ -164,8 +177,8 @@ TFormycsq::TFormycsq(QWidget* owner) : RequestEditor(owner, Mode::Add, u"用车�
     check("cb1", u"给领导发送用车申请短信"_s, "Sendxx").hidden();
 
     param(u"sqdh"_s, [this] {
-        // Counted again immediately before the insert; the number stored is the one shown.
-        lsqdh->setText(QString::number(NextRequestNumber()));
+        // Claimed in the insert's write-locked transaction; the number stored is the one shown.
+        lsqdh->setText(QString::number(ClaimRequestNumber()));
         return QVariant(requestNumber());
     });
     param(u"Ycsj"_s, [this] { return QVariant(useTime()); });

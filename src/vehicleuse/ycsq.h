@@ -9,8 +9,13 @@ class QTimeEdit;
 // The list query's reload after a request is filed or changed: the requests
 // filed in the last 360 days, whatever filter the list showed.
 void ReloadRecentRequests();
-// The next request number: the largest stored number plus 1, or 1.
+// The next request number, shown before the request is saved: one above the
+// largest number stored and the largest ever issued (a deleted request's number
+// is not issued again), or 1.
 int NextRequestNumber();
+// The same, claimed for the request being inserted: call it in the insert's
+// write-locked transaction (it advances the counter).
+int ClaimRequestNumber();
 
 // The fields of a request, shared by the new-request, change and approval
 // windows. `picks`: the ">>>" and date buttons, Enter order and key filter of

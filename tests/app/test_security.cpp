@@ -261,7 +261,9 @@ private Q_SLOTS:
     }
 
     void failingStepChangesNothing() {
-        StepsForTest steps({kTwoSteps[0], {2, "insert into no_such_table values (1);"}});
+        // The failing step lies above the built database's version, so the start-up runs it.
+        const int above = db::Schema::programVersion() + 1;
+        StepsForTest steps({kTwoSteps[0], {above, "insert into no_such_table values (1);"}});
         TestEnv env(false);
         const QByteArray before = digest(env.dbFile());
         TFormmain* m = startMain();

@@ -42,12 +42,16 @@ void TypeRequest(TFormycsq* w, const QString& user, const QString& purpose) {
 class RequestNewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Numbering: 1 on an empty table, largest + 1 after that, counted again
-    // before each insert; a deleted largest number is given again.
+    // Numbering: 1 on an empty table (a largest number 0 counts as empty),
+    // largest + 1 after that, claimed again in each insert; a deleted number is
+    // not given again.
     void numbering() {
         TestEnv env;
         PinRequestClock();
         env.loginAs(u"op3"_s);
+        StoreRequest(env, {0, u"零号"_s});
+        RunNewRequest(env, [](TFormycsq* w) { QCOMPARE(w->lsqdh->text(), u"1"_s); });
+        env.exec(u"delete from cl_ycsqb"_s);
         RunNewRequest(env, [&env](TFormycsq* w) {
             QCOMPARE(w->lsqdh->text(), u"1"_s);
             TypeRequest(w, u"张三"_s, u"开会"_s);
@@ -59,12 +63,12 @@ private Q_SLOTS:
             env.exec(u"delete from cl_ycsqb where sqdh=8"_s);
             TypeRequest(w, u"李四"_s, u"培训"_s);
             w->SaveButton->click();
-            QCOMPARE(env.count(u"cl_ycsqb"_s, u"Ycrxm='李四' and sqdh=8"_s), 1);
+            QCOMPARE(env.count(u"cl_ycsqb"_s, u"Ycrxm='李四' and sqdh=9"_s), 1);
+            QCOMPARE(w->lsqdh->text(), u"10"_s);
         });
-        // A largest number 0 counts as an empty table.
+        // Emptied, the table still gets no number issued before.
         env.exec(u"delete from cl_ycsqb"_s);
-        StoreRequest(env, {0, u"零号"_s});
-        RunNewRequest(env, [](TFormycsq* w) { QCOMPARE(w->lsqdh->text(), u"1"_s); });
+        RunNewRequest(env, [](TFormycsq* w) { QCOMPARE(w->lsqdh->text(), u"10"_s); });
     }
 
     // The stored row, and the window ready for the next request.
