@@ -78,7 +78,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     if (!found)
         cur->entries.append({key, value});
     // The file holds the value already: nothing to write (and to sync).
-    if (found && !changed)
+    if (found && !changed && !unsaved_)
         return true;
     return save();
 }
@@ -93,5 +93,6 @@ bool IniFile::save() {
     }
     // A failed save (a full disk) keeps the file as it was; the cause stays for the caller.
     error_.clear();
-    return WholeFile::save(path_, text.toUtf8(), &error_);
+    unsaved_ = !WholeFile::save(path_, text.toUtf8(), &error_);
+    return !unsaved_;
 }

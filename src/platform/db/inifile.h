@@ -25,5 +25,6 @@ private:
     bool save();
     QString path_;
     QString error_;
+    bool unsaved_ = false; // the last save failed: the file lacks what this object holds
     QList<Section> sections_;
 };
