@@ -48,12 +48,15 @@ create table x_zyb (
 create index x_zyb_zymc on x_zyb(zymc);
 
 -- What each customer still owes, per statistics run: every run keeps its rows
--- under its own key (runid), so runs of several operators never meet.
+-- under its own key (runid), so runs of several operators never meet. cjsj is
+-- the time a row was written: the start-up removes rows a killed program left.
 create table x_khqkb (
   iid integer primary key autoincrement,
   runid text,
   khmc text collate nocase,
   lxdh text collate nocase,
-  yqkje real default 0
+  yqkje real default 0,
+  cjsj datetime default (datetime('now','localtime'))
 );
 create index x_khqkb_runid on x_khqkb(runid, iid);
+create index x_khqkb_cjsj on x_khqkb(cjsj);

@@ -6,6 +6,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
+#include "platform/db/instancelock.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
@@ -348,6 +349,20 @@ void TFormxtbf::spb2Click() {
     // The chosen file is copied beside the database and proven there: it must
     // open with the program's key, be sound and hold the program's tables.
     const QString failed = QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!");
+    // One restore at a time; whoever holds the lock knows that partial files of
+    // restores beside the database are what killed runs left, and removes them.
+    const db::InstanceLock restoring(db::InstanceLock::restoreFileFor(ProgramDir::path()), db::InstanceLock::Exclusive);
+    if (restoring.conflict()) {
+        tip->closeTip();
+        tell(QStringLiteral("另一个程序正在恢复数据，请等它完成后再试！"));
+        return;
+    }
+    if (restoring.held())
+        db::DbCopy::removeLeftovers(ProgramDir::path() + QStringLiteral("dat"),
+                                    {QStringLiteral("derozir.before-restore-*.ivi.part"),
+                                     QStringLiteral("derozir.before-restore-*.ivi.part-journal"),
+                                     QStringLiteral("derozir.ivi.restore"),
+                                     QStringLiteral("derozir.ivi.restore-journal")});
     const QString key = Secrets::databasePassword();
     const QString incoming = ProgramDir::databaseFile() + QStringLiteral(".restore");
     if (!copyToDisk(source, incoming)) {
@@ -375,11 +390,12 @@ void TFormxtbf::spb2Click() {
     // contents go into the live database through the engine, so another instance
     // that has the file open goes on with the restored data, not a renamed-away file.
     db::Connection& live = db::Connection::main();
-    const QString safety = safetyCopyName();
+    QString safety;
     bool ok = false;
     QString upgradeNote;
     try {
-        db::DbCopy::copyTo(live, safety, key);
+        // Never over an earlier safety copy (two restores within a second).
+        safety = db::DbCopy::copyToKept(live, safetyCopyName(), key);
         db::DbCopy::restoreInto(live, in);
         ok = true;
     } catch (const std::exception&) {
@@ -400,7 +416,8 @@ void TFormxtbf::spb2Click() {
     QFile::remove(incoming);
     tip->closeTip();
     if (!ok) {
-        QFile::remove(safety);
+        if (!safety.isEmpty())
+            QFile::remove(safety);
         tell(failed);
         return;
     }

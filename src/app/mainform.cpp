@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "admin/workrows.h"
 #include "commands.h"
 #include "core/dbware.h"
 #include "core/forms.h"
@@ -11,6 +12,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
+#include "platform/db/installation.h"
 #include "platform/db/instancelock.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
@@ -27,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -277,7 +280,65 @@ void TFormmain::showEvent(QShowEvent* e) {
     }
 }
 
+namespace {
+// Why the database did not open, as far as the program can tell.
+QString dataErrorText() {
+    const QString secrets = ProgramDir::secretsFile();
+    if (qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD") && QFileInfo(secrets).isFile() &&
+        !Secrets::fileIsPrivate(secrets))
+        return QStringLiteral(
+                   "密钥文件“%1”可被其他用户读取，程序为安全起见不使用其中的数据库密钥，所以不能打开数据文件。\n"
+                   "请执行 chmod 600 %1 使它只有所有者可以读写，然后重新启动程序；"
+                   "其中的密钥可能已被他人看到，建议随后执行 scripts/setup rekey 更换密钥。")
+            .arg(QDir::toNativeSeparators(secrets));
+    if (QFileInfo::exists(Installation::pendingSecretsFile(ProgramDir::path())))
+        return QStringLiteral("上次更换数据库密钥（scripts/setup rekey）没有完成，数据文件不能用现在的密钥打开。\n"
+                              "请再次执行 scripts/setup rekey，它会完成或撤销上次的更换，然后重新启动程序。");
+    return QStringLiteral("data error");
+}
+
+// What keeps an upgrade from writing, and what to do about it.
+QString upgradeFailureCause(int code) {
+    switch (code & 0xff) {
+    case 8: // SQLITE_READONLY
+        return QStringLiteral(
+            "数据文件（或它所在的文件夹）是只读的，不能写入升级的内容。请让它可以写入后重新启动程序。");
+    case 3:  // SQLITE_PERM
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("没有在数据文件所在的文件夹中写入的权限（升级前要在那里保存一份数据）。"
+                              "请让该文件夹可以写入后重新启动程序。");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘空间已满。请腾出磁盘空间后重新启动程序。");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("数据文件正被其他程序使用。请关闭其他工作站上的本程序后重新启动。");
+    default:
+        return QStringLiteral("升级步骤执行失败，详细信息中有数据库引擎的说明。");
+    }
+}
+
+QString engineDetails(const db::DbError& e) {
+    QString d = QStringLiteral("数据库引擎：%1").arg(e.message());
+    if (e.code())
+        d += QStringLiteral("（错误代码 %1）").arg(e.code());
+    if (!e.sql().isEmpty())
+        d += QStringLiteral("\nSQL：%1").arg(e.sql());
+    return d;
+}
+} // namespace
+
 void TFormmain::FormShow() {
+    // Held for the whole run: a set-up command that needs the database to itself
+    // sees it, and while such a command runs (a rekey) the program does not start.
+    instanceLock_ =
+        std::make_unique<db::InstanceLock>(db::InstanceLock::fileFor(ProgramDir::path()), db::InstanceLock::Shared);
+    if (instanceLock_->conflict()) {
+        instanceLock_.reset();
+        Prompt::ShowMessage(QStringLiteral("设置工具（scripts/setup）正在使用数据文件，程序不能启动。"
+                                           "请等它完成后再启动本程序。"));
+        Shell::terminate();
+        return;
+    }
     // 1. Connect. An empty or damaged file, or a wrong key, is a data error.
     db::Connection& con = db::Connection::main();
     con.close();
@@ -285,13 +346,11 @@ void TFormmain::FormShow() {
     try {
         con.open(ProgramDir::databaseFile(), key);
     } catch (const std::exception&) {
-        Prompt::ShowMessage(QStringLiteral("data error"));
+        Prompt::ShowMessage(dataErrorText());
+        instanceLock_.reset();
         Shell::terminate();
         return;
     }
-    // Held for the whole run: a set-up command that needs the database to itself sees it.
-    instanceLock_ =
-        std::make_unique<db::InstanceLock>(db::InstanceLock::fileFor(ProgramDir::path()), db::InstanceLock::Shared);
     // The schema: an older database is upgraded in place, a newer one refused untouched.
     try {
         const db::Schema::Result r = db::Schema::upgrade(con, key);
@@ -309,9 +368,16 @@ void TFormmain::FormShow() {
                                     .arg(r.from)
                                     .arg(r.to)
                                     .arg(QDir::toNativeSeparators(r.safetyCopy)));
-    } catch (const std::exception& e) {
+    } catch (const db::DbError& e) {
         con.close();
         Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") +
+                             upgradeFailureCause(e.code()),
+                         engineDetails(e));
+        Shell::terminate();
+        return;
+    } catch (const std::exception& e) {
+        con.close();
+        Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。"),
                          QString::fromUtf8(e.what()));
         Shell::terminate();
         return;
@@ -327,8 +393,9 @@ void TFormmain::FormShow() {
         OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
         StartupOrganisationName = OrganisationName;
         qcx->Close();
-        // 4. Leave that has ended frees its vehicle.
+        // 4. Leave that has ended frees its vehicle; working rows a killed program left go.
         CloseExpiredLeave();
+        SweepStaleWorkRows();
     } catch (const std::exception& e) {
         con.close();
         Prompt::ErrorBox(QStringLiteral("系统启动失败，程序将退出。\n") + QString::fromUtf8(e.what()));
@@ -338,7 +405,10 @@ void TFormmain::FormShow() {
     // 5. Automatic backup folder.
     if (GlobalSettings->StrAutoPath.isEmpty())
         GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
-    GlobalSettings->SaveSettings();
+    QString settingsError;
+    if (!GlobalSettings->SaveSettings(&settingsError))
+        Prompt::ErrorBox(QStringLiteral("设置文件“%1”保存失败：%2\n原有的设置文件保持不变。")
+                             .arg(QDir::toNativeSeparators(GlobalSettings->FileName), settingsError));
     // 6. Caption; 7. the login a second later.
     setWindowTitle(QStringLiteral("岚拓车辆管理系统"));
     startupDone_ = true;

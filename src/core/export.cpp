@@ -270,10 +270,10 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
 } // namespace
 
 QString ExportText::WriteFailed(const QString &path, const QString &reason) {
-    QString text = QStringLiteral("无法写入文件“%1”，数据没有导出。").arg(QDir::toNativeSeparators(path));
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    return text;
+    // The cause first ("导出失败：磁盘空间已满（...）"); an earlier file of that name is kept.
+    const QString cause = reason.isEmpty() ? QStringLiteral("无法写入文件") : reason;
+    return QStringLiteral("导出失败：%1\n文件“%2”没有写入，原有的同名文件保持不变。")
+        .arg(cause, QDir::toNativeSeparators(path));
 }
 
 bool WriteGridWorkbook(DBGrid *grid, const QString &path, QString *error, const Biff8Workbook::PageSetup &setup) {

@@ -40,18 +40,28 @@ void TGlobal::LoadSettings() {
     StrJczy = ini.ReadString(s, QStringLiteral("strjczy"), QStringLiteral("admin"));
 }
 
-void TGlobal::SaveSettings() {
+bool TGlobal::SaveSettings(QString* error) {
     IniFile ini(FileName);
     const QString s = QStringLiteral("Judge");
-    ini.WriteString(s, QStringLiteral("server_name"), StrServerName);
-    ini.WriteString(s, QStringLiteral("strfd"), StrFd);
-    ini.WriteString(s, QStringLiteral("strtmd"), StrTmd);
-    ini.WriteString(s, QStringLiteral("stryfje"), StrYfje);
-    ini.WriteString(s, QStringLiteral("strtq"), StrTq);
-    ini.WriteString(s, QStringLiteral("strwq"), StrWq);
-    ini.WriteString(s, QStringLiteral("strmj"), StrMj);
-    ini.WriteString(s, QStringLiteral("strjffs"), StrJffs);
-    ini.WriteString(s, QStringLiteral("str_tqs"), StrTqs);
-    ini.WriteString(s, QStringLiteral("strautopath"), StrAutoPath);
-    ini.WriteString(s, QStringLiteral("strjczy"), StrJczy);
+    const QPair<const char*, QString> values[] = {
+        {"server_name", StrServerName},
+        {"strfd", StrFd},
+        {"strtmd", StrTmd},
+        {"stryfje", StrYfje},
+        {"strtq", StrTq},
+        {"strwq", StrWq},
+        {"strmj", StrMj},
+        {"strjffs", StrJffs},
+        {"str_tqs", StrTqs},
+        {"strautopath", StrAutoPath},
+        {"strjczy", StrJczy},
+    };
+    // The first failed write ends the save: the file stays as it was.
+    for (const auto& v : values)
+        if (!ini.WriteString(s, QLatin1String(v.first), v.second)) {
+            if (error)
+                *error = ini.error();
+            return false;
+        }
+    return true;
 }

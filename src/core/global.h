@@ -9,7 +9,8 @@ public:
     explicit TGlobal(const QString& iniPath = {});
     ~TGlobal();
     void LoadSettings();
-    void SaveSettings();
+    // False (with the cause) when the settings file could not be written; it then stays as it was.
+    bool SaveSettings(QString* error = nullptr);
     static QString defaultIniPath();
     // The settings file of a program file: same folder, extension (if any) replaced by ".ini".
     static QString iniPathFor(const QString& programFile);

@@ -1,8 +1,10 @@
 #include "debts.h"
 
 #include "core/dbware.h"
+#include "platform/db/clock.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "platform/db/textfmt.h"
 #include "platform/ui/prompt.h"
 
 #include <QEvent>
@@ -30,6 +32,26 @@ bool Guarded(const std::function<void()>& handler) {
     } catch (const std::invalid_argument& e) {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
     }
+    return false;
+}
+
+bool DateOf(QLineEdit* edit, const QString& label, QDateTime* out) {
+    const QString text = edit->text().trimmed();
+    QString refusal;
+    if (text.isEmpty()) {
+        refusal = label + QStringLiteral("不能为空！");
+    } else {
+        try {
+            *out = StrToDateTime(text);
+            return true;
+        } catch (const std::invalid_argument&) {
+            // "2026-02-30": no such day; the operator reads which field and the form to use.
+            refusal = QStringLiteral("%1“%2”不是有效的日期，请按“年-月-日”输入，如 %3！")
+                          .arg(label, text, DateToStr(Clock::today()));
+        }
+    }
+    Prompt::ShowMessage(refusal);
+    edit->setFocus();
     return false;
 }
 

@@ -107,10 +107,7 @@ bool TFormqkdj::spSkinButton3Click() {
         Prompt::ShowMessage(u"欠款金额不能为零！"_s);
         return false;
     }
-    if (!Debts::Guarded([&] {
-            due = StrToDateTime(Edit6->text());
-            registered = StrToDateTime(Edit7->text());
-        }))
+    if (!Debts::DateOf(Edit6, u"应归还日期"_s, &due) || !Debts::DateOf(Edit7, u"登记日期"_s, &registered))
         return false;
 
     bool refused = false;

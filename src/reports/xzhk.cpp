@@ -91,10 +91,8 @@ bool TFormxzhk::spSkinButton1Click() {
             e->setText(u"0"_s);
     double amount = 0;
     QDateTime registered;
-    if (!Debts::Guarded([&] {
-            amount = StrToFloat(Edit9->text());
-            registered = StrToDateTime(Edit10->text());
-        }))
+    if (!Debts::Guarded([&] { amount = StrToFloat(Edit9->text()); }) ||
+        !Debts::DateOf(Edit10, u"登记日期"_s, &registered))
         return false;
 
     bool gone = false;

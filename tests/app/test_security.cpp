@@ -172,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(QFileInfo(env.dbFile()).size(), qint64(0));
-        QCOMPARE(QDir(env.dir() + "dat").entryList(QDir::Files), QStringList{"derozir.ivi"});
+        // Nothing beside it but the lock the start-up takes before it opens the file.
+        QCOMPARE(QDir(env.dir() + "dat").entryList(QDir::Files), (QStringList{"derozir.ivi", "derozir.lock"}));
         db::Connection c;
         QVERIFY_THROWS_EXCEPTION(std::exception, c.open(env.dbFile(), Secrets::databasePassword()));
     }
@@ -265,13 +266,21 @@ private Q_SLOTS:
         const int above = db::Schema::programVersion() + 1;
         StepsForTest steps({kTwoSteps[0], {above, "insert into no_such_table values (1);"}});
         TestEnv env(false);
+        {
+            // A database older than both steps, whatever version the build stamps.
+            db::Connection c;
+            c.open(env.dbFile(), Secrets::databasePassword());
+            db::Schema::setVersion(c, 0);
+        }
         const QByteArray before = digest(env.dbFile());
         TFormmain* m = startMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
         QVERIFY(env.prompts.last().startsWith("数据文件不能升级，数据未作任何改动，程序将退出。"));
-        QVERIFY(env.prompts.last().contains("no_such_table"));
+        // The engine's text is in the details only.
+        QVERIFY(!env.prompts.last().contains("no_such_table"));
+        QVERIFY(env.prompts.shown()[0].details.contains("no_such_table"));
         QCOMPARE(digest(env.dbFile()), before);
         QCOMPARE(working(m), (QStringList{"s_tc", "N9", "N4"}));
     }

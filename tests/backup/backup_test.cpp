@@ -291,8 +291,9 @@ private Q_SLOTS:
         QCOMPARE(orgName(env), QStringLiteral("live"));
         db::Connection::main().close();
         QCOMPARE(digest(env.dbFile()), before);
+        // Nothing beside the database but the lock that keeps restores apart.
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("derozir.ivi")});
+                 (QStringList{QStringLiteral("derozir.ivi"), QStringLiteral("derozir.restore.lock")}));
         QVERIFY(tsfm()->isHidden());
     }
 

@@ -44,8 +44,9 @@ private Q_SLOTS:
                 {"王五", "0", "2024-06-30", "2024-05-06", "欠款金额不能为零！"},
                 {"王五", "-0.0", "2024-06-30", "2024-05-06", "欠款金额不能为零！"},
                 {"王五", "1百", "2024-06-30", "2024-05-06", nullptr},
-                {"王五", "100", "2024-02-30", "2024-05-06", nullptr},
-                {"王五", "100", "2024-06-30", "", nullptr},
+                {"王五", "100", "2024-02-30", "2024-05-06",
+                 "应归还日期“2024-02-30”不是有效的日期，请按“年-月-日”输入，如 2024-05-06！"},
+                {"王五", "100", "2024-06-30", "", "登记日期不能为空！"},
             };
             for (const Step& s : steps) {
                 env.prompts.clear();
@@ -370,7 +371,9 @@ private Q_SLOTS:
             env.prompts.clear();
             Repay(env, w, 0, amount, [&](TFormxzhk* x) { x->Edit10->setText(date); });
             QCOMPARE(env.prompts.shown().size(), 1);
-            QCOMPARE(env.prompts.shown().at(0).kind, Prompt::Kind::Error);
+            // A date that is no date is refused in plain words, not as an error box.
+            QCOMPARE(env.prompts.shown().at(0).kind,
+                     date == u"2024-5-32"_s ? Prompt::Kind::Message : Prompt::Kind::Error);
         }
         QCOMPARE(env.count(u"x_hkb"_s), 4);
         CHECK_DEBT_REGISTER(env);

@@ -3,13 +3,16 @@
 #include "connection.h"
 #include "dberror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
+#include <stdio.h> // renameat2
 #include <unistd.h>
 
 namespace db::DbCopy {
@@ -79,7 +82,10 @@ bool quickCheck(Connection& c) {
     return ok;
 }
 
-void copyTo(Connection& from, const QString& target, const QString& key) {
+namespace {
+// The whole copy under target + ".part"; `place` gives it its final name.
+QString copyWith(Connection& from, const QString& target, const QString& key,
+                 const std::function<QString(const QString& part)>& place) {
     if (!from.isOpen())
         throw DbError(QStringLiteral("not connected"), QStringLiteral("backup"));
     const QString part = target + QStringLiteral(".part");
@@ -97,13 +103,66 @@ void copyTo(Connection& from, const QString& target, const QString& key) {
         copy.close();
         if (!syncPath(part))
             throw DbError(QStringLiteral("cannot flush %1").arg(part), what, SQLITE_IOERR);
-        if (!replaceFile(part, target))
+        const QString placed = place(part);
+        if (placed.isEmpty())
             throw DbError(QStringLiteral("cannot rename the copy to %1").arg(target), what, SQLITE_IOERR);
+        return placed;
     } catch (...) {
         QFile::remove(part);
         QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
+}
+} // namespace
+
+void copyTo(Connection& from, const QString& target, const QString& key) {
+    copyWith(from, target, key, [&](const QString& part) { return replaceFile(part, target) ? target : QString(); });
+}
+
+QString copyToKept(Connection& from, const QString& target, const QString& key) {
+    return copyWith(from, target, key, [&](const QString& part) { return renameKept(part, target); });
+}
+
+QString keptName(const QString& name, int n) {
+    if (n <= 1)
+        return name;
+    const QString ext = QStringLiteral(".ivi");
+    if (name.endsWith(ext, Qt::CaseInsensitive))
+        return name.left(name.size() - ext.size()) + QStringLiteral("-%1").arg(n) + name.right(ext.size());
+    return name + QStringLiteral("-%1").arg(n);
+}
+
+QString renameKept(const QString& from, const QString& target) {
+    const QByteArray src = QFile::encodeName(from);
+    for (int n = 1; n < 10000; ++n) {
+        const QString to = keptName(target, n);
+        const QByteArray dst = QFile::encodeName(to);
+        // The rename fails when the name exists, so no other copy is ever replaced;
+        // a file system without it gets a check first (the copies run alone there).
+        int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            if (QFileInfo::exists(to)) {
+                errno = EEXIST;
+            } else {
+                rc = std::rename(src.constData(), dst.constData());
+            }
+        }
+        if (rc == 0) {
+            syncPath(QFileInfo(to).absolutePath());
+            return to;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+int removeLeftovers(const QString& folder, const QStringList& nameFilters) {
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(nameFilters, QDir::Files | QDir::Hidden | QDir::System))
+        removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
+    return removed;
 }
 
 void restoreInto(Connection& live, Connection& source) {

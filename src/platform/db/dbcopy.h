@@ -16,6 +16,24 @@ namespace DbCopy {
 // Throws DbError.
 void copyTo(Connection& from, const QString& target, const QString& key);
 
+// As copyTo, for a copy that is kept (safety copies): an existing file is never
+// replaced; the copy takes the first free name of keptName(target, n). Returns
+// the name it took. Throws DbError.
+QString copyToKept(Connection& from, const QString& target, const QString& key);
+
+// The n-th name for a kept copy: `name` itself for n <= 1, else "-n" before the
+// extension ".ivi" (or at the end): derozir.before-rekey-20240305090000-2.ivi.
+QString keptName(const QString& name, int n);
+
+// Renames `from` to the first free keptName(target, n) (never over an existing
+// file) and makes the rename durable. Returns the name taken, empty on failure.
+QString renameKept(const QString& from, const QString& target);
+
+// Removes the files of `folder` that match one of `nameFilters` (wildcards):
+// what killed runs of a copy left behind. Call only while no such run can be
+// going on (under the lock that keeps it alone). Returns how many were removed.
+int removeLeftovers(const QString& folder, const QStringList& nameFilters);
+
 // Replaces the contents of the main database of `live` with those of `source`,
 // through the engine's locks: other connections to the live file see either the
 // old or the new database, never a file renamed away under them. Throws DbError.

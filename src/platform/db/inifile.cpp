@@ -1,27 +1,32 @@
 #include "inifile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
+#include "wholefile.h"
 
-IniFile::IniFile(const QString& path) : path_(path) { load(); }
+#include <QFile>
+
+IniFile::IniFile(const QString& path) : path_(path) {
+    load();
+}
 
 void IniFile::load() {
     sections_.clear();
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!f.open(QIODevice::ReadOnly))
+        return;
     const QByteArray raw = f.readAll();
     // Our own files are UTF-8; an old file in the local code page keeps its ASCII values.
     const QString text = QString::fromUtf8(raw);
     Section* cur = nullptr;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             cur = nullptr;
             for (Section& s : sections_)
-                if (s.name.compare(name, Qt::CaseInsensitive) == 0) cur = &s;
+                if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+                    cur = &s;
             if (!cur) {
                 sections_.append(Section{name, {}});
                 cur = &sections_.last();
@@ -29,21 +34,26 @@ void IniFile::load() {
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
-        if (!cur || eq <= 0) continue;
+        if (!cur || eq <= 0)
+            continue;
         const QString k = line.left(eq).trimmed();
         const QString v = line.mid(eq + 1).trimmed();
         bool found = false;
         for (auto& e : cur->entries)
-            if (e.first.compare(k, Qt::CaseInsensitive) == 0) found = true; // first one wins
-        if (!found) cur->entries.append({k, v});
+            if (e.first.compare(k, Qt::CaseInsensitive) == 0)
+                found = true; // first one wins
+        if (!found)
+            cur->entries.append({k, v});
     }
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     for (const Section& s : sections_) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
+        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
         for (const auto& e : s.entries)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0) return e.second;
+            if (e.first.compare(key, Qt::CaseInsensitive) == 0)
+                return e.second;
     }
     return def;
 }
@@ -51,30 +61,38 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     Section* cur = nullptr;
     for (Section& s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) cur = &s;
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+            cur = &s;
     if (!cur) {
         sections_.append(Section{section, {}});
         cur = &sections_.last();
     }
     bool found = false;
+    bool changed = false;
     for (auto& e : cur->entries)
         if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
+            changed = changed || e.second != value;
             e.second = value;
             found = true;
         }
-    if (!found) cur->entries.append({key, value});
+    if (!found)
+        cur->entries.append({key, value});
+    // The file holds the value already: nothing to write (and to sync).
+    if (found && !changed && !unsaved_)
+        return true;
     return save();
 }
 
-bool IniFile::save() const {
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    QTextStream out(&f);
+bool IniFile::save() {
+    QString text;
     for (const Section& s : sections_) {
-        out << '[' << s.name << "]\r\n";
-        for (const auto& e : s.entries) out << e.first << '=' << e.second << "\r\n";
-        out << "\r\n";
+        text += QLatin1Char('[') + s.name + QStringLiteral("]\r\n");
+        for (const auto& e : s.entries)
+            text += e.first + QLatin1Char('=') + e.second + QStringLiteral("\r\n");
+        text += QStringLiteral("\r\n");
     }
-    out.flush();
-    return f.commit();
+    // A failed save (a full disk) keeps the file as it was; the cause stays for the caller.
+    error_.clear();
+    unsaved_ = !WholeFile::save(path_, text.toUtf8(), &error_);
+    return !unsaved_;
 }

@@ -10,8 +10,10 @@ class IniFile {
 public:
     explicit IniFile(const QString& path);
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
-    // Writes go to the file at once; the section keeps its existing spelling.
+    // Writes go to the file at once; the section keeps its existing spelling. A
+    // failed write leaves the file as it was and keeps the cause in error().
     bool WriteString(const QString& section, const QString& key, const QString& value);
+    const QString& error() const { return error_; }
     const QString& path() const { return path_; }
 
 private:
@@ -20,7 +22,9 @@ private:
         QList<QPair<QString, QString>> entries;
     };
     void load();
-    bool save() const;
+    bool save();
     QString path_;
+    QString error_;
+    bool unsaved_ = false; // the last save failed: the file lacks what this object holds
     QList<Section> sections_;
 };

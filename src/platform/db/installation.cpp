@@ -8,6 +8,7 @@
 #include "query.h"
 #include "secrets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -70,6 +71,12 @@ Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
 
 Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
     newAdminPassword->clear();
+    const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
+    if (!alone.held() && alone.conflict())
+        return fail(QStringLiteral("the program (or another set-up command) is using this database: close every "
+                                   "instance first"));
+    if (QFileInfo::exists(pendingSecretsFile(programDir)))
+        return fail(QStringLiteral("an earlier rekey has not finished: run the rekey again first"));
     const QString secrets = secretsIn(programDir);
     QString note;
     if (!makePrivate(secrets, &note))
@@ -98,52 +105,202 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
     return {true, note};
 }
 
+namespace {
+std::function<void(int)>& stepHook() {
+    static std::function<void(int)> h;
+    return h;
+}
+void stepDone(int step) {
+    if (stepHook())
+        stepHook()(step);
+}
+
+// The key opens the file and the file is sound. A first open after a killed
+// re-encryption rolls it back through the engine's journal.
+bool opensWith(const QString& file, const QString& key) {
+    if (key.isEmpty())
+        return false;
+    try {
+        db::Connection c;
+        c.open(file, key);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Some kept secrets file beside `secrets` (Marvolt.secrets.<time>[-n]) holds `key`.
+bool keyIsKept(const QString& secrets, const QString& key) {
+    const QFileInfo fi(secrets);
+    const QDir dir = fi.absoluteDir();
+    for (const QString& name : dir.entryList({fi.fileName() + QStringLiteral(".2*")}, QDir::Files))
+        if (!name.contains(QStringLiteral(".part")) &&
+            Secrets::fileValue(dir.filePath(name), QStringLiteral("db_password")) == key)
+            return true;
+    return false;
+}
+
+// Keeps the previous secrets beside the file under a name no other file has.
+QString keepSecrets(const QString& secrets, const QString& key, const QString& admin) {
+    const QString part = secrets + QStringLiteral(".kept.part");
+    QFile::remove(part);
+    if (!Secrets::write(part, key, admin))
+        return {};
+    const QString kept = db::DbCopy::renameKept(part, secrets + QLatin1Char('.') + stamp());
+    if (kept.isEmpty())
+        QFile::remove(part);
+    return kept;
+}
+
+// What killed runs of a rekey left: partial copies and partial secrets files.
+void removeRekeyLeftovers(const QString& programDir) {
+    db::DbCopy::removeLeftovers(
+        dirOf(programDir) + QStringLiteral("dat"),
+        {QStringLiteral("derozir.before-rekey-*.ivi.part"), QStringLiteral("derozir.before-rekey-*.ivi.part-journal")});
+    db::DbCopy::removeLeftovers(
+        dirOf(programDir), {QStringLiteral("Marvolt.secrets*.part-*"), QStringLiteral("Marvolt.secrets.kept.part")});
+}
+
+// An earlier rekey ended after writing the new key beside the old one: the key
+// that opens the database now says how far it got. `undone` tells the caller
+// that the database still has the old key and a new rekey may start.
+Report resolvePending(const QString& programDir, const QString& oldKey, const QString& admin, bool* undone) {
+    *undone = false;
+    const QString secrets = secretsIn(programDir);
+    const QString pending = pendingSecretsFile(programDir);
+    const QString dbFile = databaseIn(programDir);
+    const QString newKey = Secrets::fileValue(pending, QStringLiteral("db_password"));
+    // The old key first: opening with it rolls back a re-encryption that was cut short.
+    if (opensWith(dbFile, oldKey)) {
+        // The new key opens nothing (only the database would have had it).
+        QFile::remove(pending);
+        *undone = true;
+        return {true, QStringLiteral("An earlier rekey had not finished; the database still had its old key, so "
+                                     "that rekey was undone.\n")};
+    }
+    if (!opensWith(dbFile, newKey))
+        return fail(QStringLiteral("neither the key in %1 nor the one in %2 opens %3; nothing was changed or removed. "
+                                   "Restore the database from a backup made with one of the kept secrets files.")
+                        .arg(secrets, pending, dbFile));
+    bool sound = false;
+    try {
+        db::Connection c;
+        c.open(dbFile, newKey);
+        sound = db::DbCopy::quickCheck(c);
+    } catch (const std::exception&) {
+    }
+    // The old key may still open the safety copies and older backups: it stays beside.
+    QString kept;
+    if (!oldKey.isEmpty() && !keyIsKept(secrets, oldKey)) {
+        kept = keepSecrets(secrets, oldKey, admin);
+        if (kept.isEmpty())
+            return fail(
+                QStringLiteral("cannot keep the previous key of %1 beside it; nothing was changed").arg(secrets));
+    }
+    if (!db::DbCopy::replaceFile(pending, secrets))
+        return fail(
+            QStringLiteral("the database has the key of %1, but it could not be renamed to %2: rename it by hand")
+                .arg(pending, secrets));
+    QString text = QStringLiteral("An earlier rekey had not finished; the database had its new key, so that rekey was "
+                                  "completed: %1 holds the key now.\n")
+                       .arg(secrets);
+    if (!kept.isEmpty())
+        text += QStringLiteral("The old secrets (needed for backups made before now): %1\n").arg(kept);
+    if (!sound)
+        return fail(text + QStringLiteral("The database does not pass quick_check: restore it from a backup."));
+    return {true, text};
+}
+} // namespace
+
+void setRekeyStepHook(std::function<void(int step)> hook) {
+    stepHook() = std::move(hook);
+}
+
+QString pendingSecretsFile(const QString& programDir) {
+    return secretsIn(programDir) + QStringLiteral(".new");
+}
+
 Report rekey(const QString& programDir) {
     if (!qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD"))
         return fail(QStringLiteral("the database key in use comes from MARVOLT_DB_PASSWORD; a rekey changes the key "
                                    "of the secrets file: unset the variable first"));
     const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
     if (!alone.held())
-        return fail(QStringLiteral("the program is running on this database: close every instance first"));
+        return fail(alone.conflict()
+                        ? QStringLiteral("the program (or another set-up command) is using this database: close "
+                                         "every instance first")
+                        : QStringLiteral("cannot create the lock file %1").arg(db::InstanceLock::fileFor(programDir)));
     const QString secrets = secretsIn(programDir);
     const QString dbFile = databaseIn(programDir);
+    if (QFileInfo(secrets).isFile() && !Secrets::fileIsPrivate(secrets))
+        return fail(QStringLiteral("%1 can be read by other users, so its key is not used: run chmod 600 %1 "
+                                   "(and consider the key seen)")
+                        .arg(secrets));
     const QString oldKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
     const QString admin = Secrets::fileValue(secrets, QStringLiteral("admin_password"));
+    removeRekeyLeftovers(programDir);
+    QString note;
+    const QString pending = pendingSecretsFile(programDir);
+    if (QFileInfo::exists(pending)) {
+        bool undone = false;
+        const Report r = resolvePending(programDir, oldKey, admin, &undone);
+        if (!undone)
+            return r;
+        note = r.text;
+    }
     if (oldKey.isEmpty())
-        return fail(QStringLiteral("%1 holds no database key (or is not owner-only)").arg(secrets));
+        return fail(QStringLiteral("%1 holds no database key").arg(secrets));
     const QString when = stamp();
-    const QString safety = dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when);
-    const QString oldSecrets = secrets + QLatin1Char('.') + when;
-    const QString newSecrets = secrets + QStringLiteral(".new");
     const QString newKey = Secrets::randomDatabaseKey();
+    QString safety;
+    QString oldSecrets;
+    bool pendingWritten = false;
     try {
         db::Connection c;
         c.open(dbFile, oldKey);
         if (!db::DbCopy::quickCheck(c))
-            return fail(QStringLiteral("%1 does not pass quick_check").arg(dbFile));
-        db::DbCopy::copyTo(c, safety, oldKey);
-        if (!Secrets::write(oldSecrets, oldKey, admin) || !Secrets::write(newSecrets, newKey, admin))
-            return fail(QStringLiteral("cannot write the secrets files beside %1").arg(secrets));
+            return fail(note + QStringLiteral("%1 does not pass quick_check").arg(dbFile));
+        safety = db::DbCopy::copyToKept(
+            c, dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when), oldKey);
+        stepDone(1);
+        oldSecrets = keepSecrets(secrets, oldKey, admin);
+        if (oldSecrets.isEmpty())
+            throw db::DbError(QStringLiteral("cannot keep the secrets beside %1").arg(secrets));
+        stepDone(2);
+        if (!Secrets::write(pending, newKey, admin))
+            throw db::DbError(QStringLiteral("cannot write %1").arg(pending));
+        pendingWritten = true;
+        stepDone(3);
         const QByteArray k = newKey.toUtf8();
         const int rc = sqlite3_rekey(c.handle(), k.constData(), k.size());
         if (rc != SQLITE_OK)
             throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), QStringLiteral("rekey"), rc);
         c.close();
+        stepDone(4);
         c.open(dbFile, newKey);
         if (!db::DbCopy::quickCheck(c))
             throw db::DbError(QStringLiteral("the rekeyed database does not pass quick_check"));
         c.close();
+        stepDone(5);
     } catch (const std::exception& e) {
-        QFile::remove(newSecrets);
-        return fail(QStringLiteral("rekey failed, the key is unchanged: %1").arg(QString::fromUtf8(e.what())));
+        const QString why = QString::fromUtf8(e.what());
+        if (!pendingWritten)
+            return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
+        // Whatever opens the database now decides: never a key on disk that opens nothing.
+        bool undone = false;
+        const Report r = resolvePending(programDir, oldKey, admin, &undone);
+        if (undone)
+            return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
+        return fail(note + QStringLiteral("rekey failed after the database got its new key: %1\n%2").arg(why, r.text));
     }
-    if (!db::DbCopy::replaceFile(newSecrets, secrets))
-        return fail(QStringLiteral("the database has its new key, but %1 could not be renamed to %2: rename it by hand")
-                        .arg(newSecrets, secrets));
-    return {true, QStringLiteral("The database has a new key (in %1).\n"
-                                 "Copy made before, under the old key: %2\n"
-                                 "The old secrets (needed for backups made before now): %3\n")
-                      .arg(secrets, safety, oldSecrets)};
+    if (!db::DbCopy::replaceFile(pending, secrets))
+        return fail(QStringLiteral("the database has its new key, but %1 could not be renamed to %2: run the rekey "
+                                   "again to complete it")
+                        .arg(pending, secrets));
+    return {true, note + QStringLiteral("The database has a new key (in %1).\n"
+                                        "Copy made before, under the old key: %2\n"
+                                        "The old secrets (needed for backups made before now): %3\n")
+                             .arg(secrets, safety, oldSecrets)};
 }
 
 Report rekeyBackup(const QString& in, const QString& out, const QString& oldKey, const QString& newKey) {

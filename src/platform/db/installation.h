@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Set-up commands of an installation (run from the command line, never from a
 // window): the per-installation secrets, the factory administrator password and
@@ -24,8 +25,25 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword);
 // Encrypts the database with a new random key and stores the key in the secrets
 // file. Refused while any program instance is open or while the key comes from
 // the environment. Keeps a safety copy of the database and the previous secrets
-// file (both still under the old key) beside the originals.
+// file (both still under the old key) beside the originals, each under a name no
+// other file has.
+//
+// The steps, each finished before the next begins:
+//   1 safety copy of the database (old key)      4 database re-encrypted
+//   2 previous secrets kept beside (old key)     5 database verified with the new key
+//   3 Marvolt.secrets.new written (new key)      6 Marvolt.secrets.new renamed over Marvolt.secrets
+// A rekey ended at any point (killed, power lost) is resolved by the next run:
+// while Marvolt.secrets.new exists, the key that opens the database decides: the
+// old key (the engine rolls an unfinished re-encryption back) undoes the step and
+// a new rekey runs; the new key completes it. A file that holds a key that still
+// opens the database is never removed.
 Report rekey(const QString& programDir);
+
+// Tests: called after each finished step of a rekey (1..5 above).
+void setRekeyStepHook(std::function<void(int step)> hook);
+
+// The file a rekey writes its new key into before the database has it.
+QString pendingSecretsFile(const QString& programDir);
 
 // Writes a copy of the database file `in`, readable with `oldKey`, to the new file
 // `out`, encrypted with `newKey` (a backup made before a rekey, made restorable).

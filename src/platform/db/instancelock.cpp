@@ -1,6 +1,7 @@
 #include "instancelock.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@ InstanceLock::InstanceLock(const QString& lockFile, Mode mode) {
     if (fd < 0)
         return;
     if (::flock(fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        conflict_ = errno == EWOULDBLOCK;
         ::close(fd);
         return;
     }
@@ -28,6 +30,13 @@ QString InstanceLock::fileFor(const QString& programDir) {
     if (!d.endsWith(QLatin1Char('/')))
         d += QLatin1Char('/');
     return d + QStringLiteral("dat/derozir.lock");
+}
+
+QString InstanceLock::restoreFileFor(const QString& programDir) {
+    QString d = programDir;
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d + QStringLiteral("dat/derozir.restore.lock");
 }
 
 } // namespace db

@@ -4,9 +4,10 @@
 namespace db {
 
 // Every running program holds a shared lock on a file beside its database for its
-// whole run; a set-up command that must run alone (rekey) takes it exclusively
-// and so learns whether any instance is open. The lock goes with the object (and
-// with the process, whatever ends it).
+// whole run; a set-up command that must run alone (rekey, reset-admin) takes it
+// exclusively and so learns whether any instance is open, and a program does not
+// start while a set-up command holds it. The lock goes with the object (and with
+// the process, whatever ends it).
 class InstanceLock {
 public:
     enum Mode { Shared, Exclusive };
@@ -16,12 +17,18 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
     // False when the lock is held in a conflicting way (or the file cannot be made).
     bool held() const { return fd_ >= 0; }
+    // Not held because another holder's lock conflicts (not because the file cannot be made).
+    bool conflict() const { return conflict_; }
 
     // The lock file of a program folder's database.
     static QString fileFor(const QString& programDir);
+    // The lock a restore holds exclusively while it runs: whoever gets it knows
+    // that the partial files of restores beside the database are leftovers.
+    static QString restoreFileFor(const QString& programDir);
 
 private:
     int fd_ = -1;
+    bool conflict_ = false;
 };
 
 } // namespace db

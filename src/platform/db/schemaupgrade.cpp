@@ -90,7 +90,8 @@ Result upgrade(Connection& c, const QString& key) {
     r.safetyCopy =
         fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
         QStringLiteral(".v%1-%2.ivi").arg(r.from).arg(Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
-    DbCopy::copyTo(c, r.safetyCopy, key);
+    // Never over an earlier copy (two starts within a second): the copy takes a free name.
+    r.safetyCopy = DbCopy::copyToKept(c, r.safetyCopy, key);
 
     c.exec(QStringLiteral("begin immediate"));
     try {

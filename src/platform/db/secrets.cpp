@@ -2,7 +2,7 @@
 
 #include "inifile.h"
 
-#include "dbcopy.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,24 +48,11 @@ QString fileValue(const QString& secretsFile, const QString& key) {
 }
 
 bool write(const QString& secretsFile, const QString& dbPassword, const QString& adminPassword) {
-    const QString part = secretsFile + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!db::DbCopy::createPrivateFile(part))
-        return false;
-    QFile f(part);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) {
-        const QByteArray text = "; Secrets of this installation: the database key and the administrator's factory\n"
-                                "; password. Owner-only; never copy it where others can read it.\n"
-                                "[secrets]\ndb_password=" +
-                                dbPassword.toUtf8() + "\nadmin_password=" + adminPassword.toUtf8() + "\n";
-        ok = f.write(text) == text.size() && f.flush();
-        f.close();
-    }
-    ok = ok && db::DbCopy::syncPath(part) && db::DbCopy::replaceFile(part, secretsFile);
-    if (!ok)
-        QFile::remove(part);
-    return ok;
+    const QByteArray text = "; Secrets of this installation: the database key and the administrator's factory\n"
+                            "; password. Owner-only; never copy it where others can read it.\n"
+                            "[secrets]\ndb_password=" +
+                            dbPassword.toUtf8() + "\nadmin_password=" + adminPassword.toUtf8() + "\n";
+    return WholeFile::save(secretsFile, text, nullptr, WholeFile::Mode::OwnerOnly);
 }
 
 QString randomDatabaseKey() {

@@ -6,7 +6,7 @@ namespace {
 constexpr int kFlushAt = 1 << 16;
 
 // The built-in number formats, index 0 to 20, byte for byte as the files have always carried them.
-const char *const kBuiltinFormats[21] = {
+const char* const kBuiltinFormats[21] = {
     "General",
     "0",
     "0.00",
@@ -30,15 +30,15 @@ const char *const kBuiltinFormats[21] = {
     "m/d/yy// h:mm",
 };
 
-void cellHead(XlsFile &h, int id, int length, int row, int col) {
+void cellHead(XlsFile& h, int id, int length, int row, int col) {
     XlsWriteRecordHeader(h, id, length);
     h.putWord(uint16_t(row));
     h.putWord(uint16_t(col));
-    h.put(reinterpret_cast<const char *>(h.attr), 3);
+    h.put(reinterpret_cast<const char*>(h.attr), 3);
 }
 } // namespace
 
-XlsFile::XlsFile(const QString &fileName) : file_(fileName) {
+XlsFile::XlsFile(const QString& fileName) : fileName_(fileName), file_(fileName) {
     buf_.reserve(kFlushAt + 512);
 }
 
@@ -47,36 +47,29 @@ bool XlsFile::open() {
         error_ = QStringLiteral("GBK encoder unavailable");
         return false;
     }
-    return file_.open(QIODevice::WriteOnly);
+    return file_.begin();
 }
 
-void XlsFile::put(const char *data, qsizetype n) {
+void XlsFile::put(const char* data, qsizetype n) {
     buf_.append(data, n);
 }
 
 void XlsFile::flushIfFull() {
     if (buf_.size() < kFlushAt)
         return;
-    if (file_.write(buf_) != buf_.size())
-        fail();
+    // A failed write is kept by the writer: commit then refuses and drops the file.
+    file_.write(buf_);
     buf_.clear();
 }
 
-// Keeps the write error (cancelling would replace it) and drops the temporary file at commit.
-void XlsFile::fail() {
-    if (error_.isEmpty())
-        error_ = file_.errorString();
-    file_.cancelWriting();
-}
-
 bool XlsFile::commit() {
-    if (!buf_.isEmpty() && file_.write(buf_) != buf_.size())
-        fail();
+    if (!buf_.isEmpty())
+        file_.write(buf_);
     buf_.clear();
     return file_.commit();
 }
 
-XlsHandle XlsBeginFile(const QString &fileName, QString *error) {
+XlsHandle XlsBeginFile(const QString& fileName, QString* error) {
     auto h = std::make_unique<XlsFile>(fileName);
     if (!h->open()) {
         if (error)
@@ -85,13 +78,13 @@ XlsHandle XlsBeginFile(const QString &fileName, QString *error) {
     }
     XlsWriteBof(*h);
     XlsWriteFormatCount(*h, 21);
-    for (const char *f : kBuiltinFormats)
+    for (const char* f : kBuiltinFormats)
         XlsWriteFormat(*h, QString::fromLatin1(f));
     XlsSetCellAttributes(*h, XlsCellAttributes{});
     return h;
 }
 
-bool XlsEndFile(XlsHandle &h, QString *error) {
+bool XlsEndFile(XlsHandle& h, QString* error) {
     if (!h)
         return false;
     XlsWriteEof(*h);
@@ -102,7 +95,7 @@ bool XlsEndFile(XlsHandle &h, QString *error) {
     return ok;
 }
 
-QByteArray XlsText(XlsFile &h, const QString &text) {
+QByteArray XlsText(XlsFile& h, const QString& text) {
     QByteArray b = h.gbk.encode(text);
     if (b.size() <= 255)
         return b;
@@ -119,7 +112,7 @@ QByteArray XlsText(XlsFile &h, const QString &text) {
     return b;
 }
 
-void XlsWriteLabel(XlsFile &h, int row, int col, const QString &text) {
+void XlsWriteLabel(XlsFile& h, int row, int col, const QString& text) {
     const QByteArray b = XlsText(h, text);
     cellHead(h, 0x0004, int(b.size()) + 8, row, col);
     h.putByte(uint8_t(b.size()));
@@ -127,7 +120,7 @@ void XlsWriteLabel(XlsFile &h, int row, int col, const QString &text) {
     h.flushIfFull();
 }
 
-void XlsWriteInteger(XlsFile &h, int row, int col, qint64 value) {
+void XlsWriteInteger(XlsFile& h, int row, int col, qint64 value) {
     if (value < 0 || value > 0xFFFF) {
         XlsWriteNumber(h, row, col, double(value));
         return;
@@ -137,52 +130,52 @@ void XlsWriteInteger(XlsFile &h, int row, int col, qint64 value) {
     h.flushIfFull();
 }
 
-void XlsWriteNumber(XlsFile &h, int row, int col, double value) {
+void XlsWriteNumber(XlsFile& h, int row, int col, double value) {
     cellHead(h, 0x0003, 15, row, col);
     XlsWriteDouble(h, value);
     h.flushIfFull();
 }
 
-void XlsWriteFormat(XlsFile &h, const QString &format) {
+void XlsWriteFormat(XlsFile& h, const QString& format) {
     const QByteArray b = XlsText(h, format);
     XlsWriteRecordHeader(h, 0x001E, int(b.size()) + 1);
     h.putByte(uint8_t(b.size()));
     XlsWriteChars(h, b);
 }
 
-void XlsWriteFormatCount(XlsFile &h, int count) {
+void XlsWriteFormatCount(XlsFile& h, int count) {
     XlsWriteRecordHeader(h, 0x001F, 2);
     h.putWord(uint16_t(count));
 }
 
-void XlsWriteBof(XlsFile &h, int version, int type) {
+void XlsWriteBof(XlsFile& h, int version, int type) {
     XlsWriteRecordHeader(h, 0x0009, 4);
     h.putWord(uint16_t(version));
     h.putWord(uint16_t(type));
 }
 
-void XlsWriteEof(XlsFile &h) {
+void XlsWriteEof(XlsFile& h) {
     XlsWriteRecordHeader(h, 0x000A, 0);
 }
 
-void XlsSetCellAttributes(XlsFile &h, const XlsCellAttributes &a) {
+void XlsSetCellAttributes(XlsFile& h, const XlsCellAttributes& a) {
     h.attr[0] = uint8_t((a.formulaHidden ? 0x80 : 0) | (a.locked ? 0x40 : 0) | (a.xfIndex & 0x3F));
     h.attr[1] = uint8_t((a.fontIndex & 0x03) * 64 + (a.formatIndex & 0x3F));
     h.attr[2] = uint8_t((a.alignment & 0x07) | (a.leftBorder ? 8 : 0) | (a.rightBorder ? 16 : 0) |
                         (a.topBorder ? 32 : 0) | (a.bottomBorder ? 64 : 0) | (a.shaded ? 128 : 0));
 }
 
-void XlsWriteRecordHeader(XlsFile &h, int id, int length) {
+void XlsWriteRecordHeader(XlsFile& h, int id, int length) {
     h.putWord(uint16_t(id));
     h.putWord(uint16_t(length));
 }
-void XlsWriteWord(XlsFile &h, uint16_t w) {
+void XlsWriteWord(XlsFile& h, uint16_t w) {
     h.putWord(w);
 }
-void XlsWriteByte(XlsFile &h, uint8_t b) {
+void XlsWriteByte(XlsFile& h, uint8_t b) {
     h.putByte(b);
 }
-void XlsWriteDouble(XlsFile &h, double d) {
+void XlsWriteDouble(XlsFile& h, double d) {
     // IEEE 754, low byte first (the hosts we build for are little-endian too, but say so).
     uint64_t bits;
     std::memcpy(&bits, &d, 8);
@@ -191,6 +184,6 @@ void XlsWriteDouble(XlsFile &h, double d) {
         b[i] = char((bits >> (8 * i)) & 0xFF);
     h.put(b, 8);
 }
-void XlsWriteChars(XlsFile &h, const QByteArray &bytes) {
+void XlsWriteChars(XlsFile& h, const QByteArray& bytes) {
     h.put(bytes.constData(), bytes.size());
 }

@@ -1,0 +1,271 @@
+// The rekey can be ended at any point and is completed or undone by the next run;
+// kept copies never replace one another; the program and the set-up tool never
+// work on the database at once.
+#include "app/mainform.h"
+#include "platform/db/clock.h"
+#include "platform/db/connection.h"
+#include "platform/db/dbcopy.h"
+#include "platform/db/installation.h"
+#include "platform/db/instancelock.h"
+#include "platform/db/query.h"
+#include "platform/db/secrets.h"
+#include "platform/ui/seams.h"
+#include "support/registry.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+constexpr int kStopped = 75; // the tool's exit code when MARVOLT_SETUP_STOP_AT ended it
+
+QVariant valueIn(const QString& file, const QString& key, const QString& sql) {
+    db::Connection c;
+    c.open(file, key);
+    db::Query q(&c);
+    q.SQL.Add(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+}
+
+bool opensWith(const QString& file, const QString& key) {
+    try {
+        db::Connection c;
+        c.open(file, key);
+        return db::DbCopy::quickCheck(c);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+struct Run {
+    int code;
+    QString out;
+};
+
+Run runTool(const QString& programDir, const QString& stopAt = {}) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("MARVOLT_DB_PASSWORD"));
+    if (!stopAt.isEmpty())
+        e.insert(QStringLiteral("MARVOLT_SETUP_STOP_AT"), stopAt);
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(MARVOLT_SETUP_TOOL), {QStringLiteral("rekey"), programDir});
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("timed out")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+QString keyOf(const QString& secretsFile) {
+    return Secrets::fileValue(secretsFile, QStringLiteral("db_password"));
+}
+
+// The keys of every secrets file the folder keeps (Marvolt.secrets and its copies).
+QStringList keptKeys(const QString& dir) {
+    QStringList keys;
+    for (const QString& f : QDir(dir).entryList({QStringLiteral("Marvolt.secrets*")}, QDir::Files))
+        keys << keyOf(dir + f);
+    keys.removeAll(QString());
+    return keys;
+}
+
+TFormmain* startMain() {
+    auto* m = new TFormmain();
+    m->show();
+    return m;
+}
+} // namespace
+
+class TstRekeyResumes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Ended after each step, at a page written into the database in the middle
+    // of the re-encryption and just before the engine makes it final: the next
+    // run leaves a database that opens with the key of Marvolt.secrets, its
+    // rows intact, and every kept copy opens with a key kept beside it.
+    void endedAnywhereTheNextRunSettlesIt_data() {
+        QTest::addColumn<QString>("stopAt");
+        const qint64 pages = QFileInfo(QStringLiteral(MARVOLT_BUILT_DB)).size() / 1024;
+        for (const char* step : {"1", "2", "3", "4", "5"})
+            QTest::newRow((QByteArray("after step ") + step).constData()) << QString::fromLatin1(step);
+        QTest::newRow("first page re-encrypted") << QStringLiteral("write:1");
+        QTest::newRow("half the pages re-encrypted") << QStringLiteral("write:%1").arg(pages / 2);
+        QTest::newRow("before the journal goes") << QStringLiteral("journal");
+    }
+    void endedAnywhereTheNextRunSettlesIt() {
+        QFETCH(QString, stopAt);
+        TestEnv env(false);
+        const QString dir = env.dir();
+        const QString secrets = dir + QStringLiteral("Marvolt.secrets");
+        const QString oldKey = keyOf(secrets);
+        {
+            db::Connection c;
+            c.open(env.dbFile(), oldKey);
+            c.exec(QStringLiteral("update cl_sygsmcb set gsmc='before the rekey'"));
+        }
+        const Run stopped = runTool(dir, stopAt);
+        QVERIFY2(stopped.code == kStopped, qPrintable(stopped.out));
+        // Marvolt.secrets still holds the old key until the last step.
+        QCOMPARE(keyOf(secrets), oldKey);
+
+        const Run again = runTool(dir);
+        QVERIFY2(again.code == 0, qPrintable(again.out));
+        const QString key = keyOf(secrets);
+        QVERIFY(opensWith(env.dbFile(), key));
+        QCOMPARE(valueIn(env.dbFile(), key, QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
+                 QStringLiteral("before the rekey"));
+        QVERIFY(!QFile::exists(secrets + QStringLiteral(".new")));
+        // The old key stays beside, and every kept copy opens with a kept key.
+        const QStringList keys = keptKeys(dir);
+        QVERIFY(keys.contains(oldKey));
+        const QStringList copies =
+            QDir(dir + QStringLiteral("dat")).entryList({QStringLiteral("derozir.before-rekey-*")}, QDir::Files);
+        QVERIFY(!copies.isEmpty());
+        for (const QString& copy : copies) {
+            QVERIFY2(!copy.contains(QStringLiteral(".part")), qPrintable(copy));
+            bool opens = false;
+            for (const QString& k : keys)
+                opens = opens || opensWith(dir + QStringLiteral("dat/") + copy, k);
+            QVERIFY2(opens, qPrintable(copy));
+        }
+        // And the program starts with it.
+        Secrets::load(secrets);
+        TFormmain* m = startMain();
+        QVERIFY(m->startupDone());
+        QVERIFY(env.prompts.shown().isEmpty());
+        m->close();
+    }
+
+    // The database got its new key but the secrets file did not: the program says
+    // what to do, and the tool's next run completes the rekey with the new key.
+    void anUnfinishedRekeyIsExplainedAtStartAndCompleted() {
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        const QString oldKey = keyOf(secrets);
+        QCOMPARE(runTool(env.dir(), QStringLiteral("5")).code, kStopped);
+        const QString newKey = keyOf(secrets + QStringLiteral(".new"));
+        QVERIFY(opensWith(env.dbFile(), newKey));
+        Secrets::load(secrets);
+        TFormmain* m = startMain();
+        QVERIFY(Shell::terminated());
+        QVERIFY(!m->startupDone());
+        QCOMPARE(env.prompts.shown().size(), 1);
+        QVERIFY(env.prompts.last().startsWith(QStringLiteral("上次更换数据库密钥（scripts/setup rekey）没有完成")));
+        m->close();
+
+        const Run done = runTool(env.dir());
+        QVERIFY2(done.code == 0, qPrintable(done.out));
+        QVERIFY(done.out.contains(QStringLiteral("completed")));
+        QCOMPARE(keyOf(secrets), newKey);
+        QVERIFY(keptKeys(env.dir()).contains(oldKey));
+    }
+
+    // A new key file that no longer matches anything is never what decides: with
+    // neither key opening the database, the tool changes and removes nothing.
+    void neitherKeyOpensTheDatabaseNothingIsRemoved() {
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        QVERIFY(Secrets::write(secrets + QStringLiteral(".new"), Secrets::randomDatabaseKey(), QStringLiteral("1")));
+        {
+            db::Connection c;
+            c.open(env.dbFile(), keyOf(secrets));
+            const QByteArray k = Secrets::randomDatabaseKey().toUtf8();
+            QCOMPARE(sqlite3_rekey(c.handle(), k.constData(), k.size()), 0);
+        }
+        const QStringList before = QDir(env.dir()).entryList(QDir::Files);
+        const Run r = runTool(env.dir());
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.contains(QStringLiteral("nothing was changed or removed")));
+        QCOMPARE(QDir(env.dir()).entryList(QDir::Files), before);
+    }
+};
+
+class TstKeptCopies : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Two rekeys within one second: both safety copies and both previous keys stay.
+    void twoRekeysInOneSecondKeepBoth() {
+        TestEnv env(false);
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        const QString first = keyOf(secrets);
+        QVERIFY(Installation::rekey(env.dir()).ok);
+        const QString second = keyOf(secrets);
+        QVERIFY(Installation::rekey(env.dir()).ok);
+        const QString dat = env.dir() + QStringLiteral("dat/");
+        QCOMPARE(keyOf(secrets + QStringLiteral(".20240305090000")), first);
+        QCOMPARE(keyOf(secrets + QStringLiteral(".20240305090000-2")), second);
+        QVERIFY(opensWith(dat + QStringLiteral("derozir.before-rekey-20240305090000.ivi"), first));
+        QVERIFY(opensWith(dat + QStringLiteral("derozir.before-rekey-20240305090000-2.ivi"), second));
+        QVERIFY(opensWith(env.dbFile(), keyOf(secrets)));
+    }
+
+    void keptNamesCountUp() {
+        QCOMPARE(db::DbCopy::keptName(QStringLiteral("/d/derozir.v0-1.ivi"), 1), QStringLiteral("/d/derozir.v0-1.ivi"));
+        QCOMPARE(db::DbCopy::keptName(QStringLiteral("/d/derozir.v0-1.ivi"), 3),
+                 QStringLiteral("/d/derozir.v0-1-3.ivi"));
+        QCOMPARE(db::DbCopy::keptName(QStringLiteral("/d/Marvolt.secrets.1"), 2),
+                 QStringLiteral("/d/Marvolt.secrets.1-2"));
+    }
+};
+
+class TstOneAtATime : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // While a set-up command holds the database the program does not start.
+    void programWaitsForTheSetupTool() {
+        TestEnv env(false);
+        const db::InstanceLock setup(db::InstanceLock::fileFor(env.dir()), db::InstanceLock::Exclusive);
+        QVERIFY(setup.held());
+        TFormmain* m = startMain();
+        QVERIFY(Shell::terminated());
+        QVERIFY(!m->startupDone());
+        QCOMPARE(env.prompts.texts(),
+                 QStringList{QStringLiteral("设置工具（scripts/setup）正在使用数据文件，程序不能启动。"
+                                            "请等它完成后再启动本程序。")});
+        QVERIFY(!db::Connection::main().isOpen());
+        m->close();
+    }
+
+    // While the program runs, reset-admin changes nothing.
+    void resetAdminWaitsForTheProgram() {
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        const QString before = Secrets::fileValue(secrets, QStringLiteral("admin_password"));
+        TFormmain* m = startMain();
+        QVERIFY(m->startupDone());
+        QString pw;
+        const Installation::Report r = Installation::resetAdmin(env.dir(), &pw);
+        QVERIFY(!r.ok);
+        QVERIFY(r.text.contains(QStringLiteral("close every instance")));
+        QVERIFY(pw.isEmpty());
+        QCOMPARE(Secrets::fileValue(secrets, QStringLiteral("admin_password")), before);
+        m->close();
+    }
+
+    // A secrets file others can read: the start-up says why and what to do.
+    void readableSecretsFileIsExplained() {
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ReadOther);
+        Secrets::load(secrets);
+        TFormmain* m = startMain();
+        QVERIFY(Shell::terminated());
+        QCOMPARE(env.prompts.shown().size(), 1);
+        const QString text = env.prompts.last();
+        QVERIFY2(text.contains(QStringLiteral("可被其他用户读取")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("chmod 600 ") + QDir::toNativeSeparators(secrets)));
+        m->close();
+    }
+};
+
+MARVOLT_TEST(TstRekeyResumes)
+MARVOLT_TEST(TstKeptCopies)
+MARVOLT_TEST(TstOneAtATime)
+#include "rekey_test.moc"
