@@ -181,10 +181,11 @@ private Q_SLOTS:
         TestEnv env;
         env.loginAs(u"admin"_s);
         TFormmain main;
-        for (QTimer* t : main.findChildren<QTimer*>())
-            t->stop();
         main.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // No login box a second after the show: the operator is logged in.
+        for (QTimer* t : main.findChildren<QTimer*>())
+            t->stop();
         QTRY_VERIFY(main.isMaximized());
         QStringList faults;
         if (!avail.contains(main.frameGeometry()))
