@@ -10,7 +10,9 @@
 
 #include "app/mainform.h"
 #include "core/windowregistry.h"
+#include "platform/report/reportdata.h"
 #include "platform/report/reportdesigner.h"
+#include "platform/report/reportlayout.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/seams.h"
 
@@ -18,8 +20,10 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
@@ -111,6 +116,13 @@ QStringList outside(QWidget* window, const QRect& area, const QString& who) {
     return faults;
 }
 
+bool hasAny(const QString& s, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (s.contains(QString::fromUtf8(w)))
+            return true;
+    return false;
+}
+
 QRect globalRect(QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
@@ -132,6 +144,29 @@ QStringList everyPage(QWidget* window, const std::function<QRect()>& area, const
     }
     faults.removeDuplicates();
     return faults;
+}
+// A dialog shown on the screen: its frame within the available area, and
+// every button and field of it inside.
+QStringList dialogFits(QDialog* d, const QRect& avail, const QString& who) {
+    QApplication::processEvents();
+    QStringList faults;
+    const QRect frame = d->frameGeometry();
+    if (!avail.contains(frame))
+        faults << u"%1: %2,%3 %4x%5 outside the screen's %6x%7"_s.arg(who)
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(avail.width())
+                      .arg(avail.height());
+    // The offscreen frame is a thin border; a window manager adds a title bar.
+    const int titleBar = 30;
+    if (d->geometry().height() + titleBar > avail.height())
+        faults << u"%1: %2 px high leaves no room for a title bar on a %3 px screen"_s.arg(who)
+                      .arg(d->geometry().height())
+                      .arg(avail.height());
+    return faults << everyPage(
+               d, [&] { return avail & globalRect(d); }, who);
 }
 } // namespace
 
@@ -191,6 +226,13 @@ private Q_SLOTS:
         if (!avail.contains(main.frameGeometry()))
             faults << u"main window %1x%2"_s.arg(main.frameGeometry().width()).arg(main.frameGeometry().height());
 
+        // Every print preview a list window's buttons open.
+        QStringList previews;
+        auto previewFits = [&](QDialog* d, const QString& who) {
+            previews << who;
+            faults << dialogFits(d, avail, u"打印预览 of "_s + who);
+        };
+
         QStringList listWindows;
         for (const QString& cls : WindowRegistry::names()) {
             const QList<QMdiSubWindow*> before = main.mdi->subWindowList();
@@ -203,6 +245,16 @@ private Q_SLOTS:
                 faults << everyPage(
                     sub->widget(), [&] { return globalRect(main.mdi->viewport()) & avail & globalRect(sub->widget()); },
                     cls + u" "_s + sub->windowTitle());
+                for (QPushButton* b : sub->widget()->findChildren<QPushButton*>()) {
+                    if (!b->isVisible() || !b->isEnabled() || !hasAny(b->text(), {"预览", "打印"}))
+                        continue;
+                    const QString who = cls + u" "_s + b->text();
+                    const int ticket = Modal::intercept(u"TReportPreview"_s, [&](QDialog* d) { previewFits(d, who); });
+                    b->click();
+                    Modal::withdraw(ticket);
+                    Modal::unexpected().clear();
+                    env.prompts.clear();
+                }
             }
             for (QMdiSubWindow* sub : main.mdi->subWindowList())
                 if (!before.contains(sub))
@@ -214,10 +266,32 @@ private Q_SLOTS:
             Modal::unexpected().clear();
             env.prompts.clear();
         }
-        qInfo() << listWindows.size() << "list windows" << listWindows.join(u' ');
+        // The preview and the designer opened over the main window.
+        const int ticket =
+            Modal::intercept(u"TReportPreview"_s, [&](QDialog* d) { previewFits(d, u"an empty report"_s); });
+        report::preview(report::Layout(), report::RowsData(), {}, &main);
+        QVERIFY(!Modal::withdraw(ticket));
+        QTemporaryDir dir;
+        const QString sheet = QFileInfo(QStringLiteral(MARVOLT_BUILT_SECRETS)).absolutePath() + u"/report/st.rmf"_s;
+        QVERIFY(QFile::copy(sheet, dir.filePath(u"st.rmf"_s)));
+        int designers = 0;
+        Modal::intercept(u"TReportDesigner"_s, [&](QDialog* d) {
+            ++designers;
+            faults << dialogFits(d, avail, u"报表设计"_s);
+        });
+        QVERIFY(
+            report::designTemplate(dir.filePath(u"st.rmf"_s), report::RowsData({u"cphm"_s}, {{u"京A12345"_s}}), &main));
+        QCOMPARE(designers, 1);
+        Modal::unexpected().clear();
+
+        qInfo() << listWindows.size() << "list windows," << previews.size() << "previews";
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(u"%1 faults"_s.arg(faults.size())));
+        // The windows the menu opens into the work area.
+        QVERIFY(listWindows.size() >= 45);
+        QVERIFY(!previews.isEmpty());
+        QCOMPARE(env.unexpected(), QString());
     }
 };
 
