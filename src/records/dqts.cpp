@@ -11,6 +11,7 @@
 #include "core/temp.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -305,8 +305,6 @@ private:
     DBGrid* grid_;
 };
 
-
-
 } // namespace
 
 QColor DueRowTextColour(const DBGrid* grid, int row) {
@@ -340,7 +338,8 @@ TFormdqts::TFormdqts() {
         auto* pv = new QVBoxLayout(page);
 
         auto* box = new QGroupBox(u"查询条件"_s, page);
-        auto* row = new QHBoxLayout(box);
+        // The conditions, then the buttons as one block; both wrap on a narrow screen.
+        auto* row = new FlowLayout(box);
         row->addWidget(new QLabel(u"提前"_s, box));
         QLineEdit* days = make<QLineEdit>(box, s.daysName);
         days->setMaximumWidth(60);
@@ -349,7 +348,6 @@ TFormdqts::TFormdqts() {
         row->addWidget(days);
         row->addWidget(new QLabel(u"天到期提醒"_s, box));
         if (s.unit) {
-            row->addSpacing(12);
             row->addWidget(new QLabel(u"单位名称"_s, box));
             QLineEdit* unit = make<QLineEdit>(box, s.unitName);
             unit->setMinimumWidth(140);
@@ -358,6 +356,7 @@ TFormdqts::TFormdqts() {
             pick->setAutoDefault(false);
             pick->setMaximumWidth(36);
             pick->hide();
+            KeepRoomWhenHidden(pick); // shown with the focus, without moving the rest
             row->addWidget(pick);
             this->*s.unit = unit;
             this->*s.unitPick = pick;
@@ -365,7 +364,6 @@ TFormdqts::TFormdqts() {
             pick->installEventFilter(this);
             connect(pick, &QPushButton::clicked, this, [this, t] { unitSearch(t); });
         }
-        row->addSpacing(12);
         row->addWidget(new QLabel(u"是否处理"_s, box));
         QComboBox* handled = make<QComboBox>(box, s.handledName);
         handled->setEditable(true);
@@ -373,12 +371,13 @@ TFormdqts::TFormdqts() {
         handled->setCurrentIndex(-1);
         this->*s.handled = handled;
         row->addWidget(handled);
-        row->addStretch(1);
+        auto* buttonRow = new FlowLayout;
+        row->addLayout(buttonRow);
         for (int b = 0; b < 5; ++b) {
             QPushButton* btn = make<QPushButton>(box, s.buttonNames[b], QString::fromUtf8(kButtonCaptions[b]));
             btn->setAutoDefault(false);
             this->*s.buttons[b] = btn;
-            row->addWidget(btn);
+            buttonRow->addWidget(btn);
         }
         pv->addWidget(box);
 
@@ -561,4 +560,3 @@ void ShowReminderCentre() {
         sub->showMaximized();
     }
 }
-

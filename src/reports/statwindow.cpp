@@ -31,6 +31,7 @@ using namespace Qt::StringLiterals;
 
 void ButtonFollowsFocus(QWidget* window, QLineEdit* edit, QPushButton* button) {
     button->hide();
+    KeepRoomWhenHidden(button); // the filters stay where they are as it comes and goes
     QObject::connect(qApp, &QApplication::focusChanged, button, [window, edit, button](QWidget*, QWidget* now) {
         if (now && now->window() == window->window())
             button->setVisible(now == edit || now == button);
@@ -72,9 +73,9 @@ StatsWindow::StatsWindow(const Kind& kind) : StatsFrame(kind.list), kind_(kind) 
     GroupBox1 = make<QGroupBox>(this, "GroupBox1");
     GroupBox1->setTitle(u"查询条件"_s);
     auto* gv = new QVBoxLayout(GroupBox1);
-    filterRow = new QHBoxLayout();
+    filterRow = new FlowLayout();
     gv->addLayout(filterRow);
-    buttonRow = new QHBoxLayout();
+    buttonRow = new FlowLayout();
     gv->addLayout(buttonRow);
     body->addWidget(GroupBox1);
 
@@ -101,7 +102,8 @@ StatsWindow::StatsWindow(const Kind& kind) : StatsFrame(kind.list), kind_(kind) 
     filterRow->addWidget(Edit5);
     BitBtn2 = make<QPushButton>(GroupBox1, "BitBtn2", u">>>"_s);
     filterRow->addWidget(BitBtn2);
-    filterRow->addStretch();
+    // The windows add their own filters before this last (empty) item.
+    filterRow->addItem(new QSpacerItem(0, 0));
 
     spSkinButton2 = addButton("spSkinButton2", u"查询"_s);
     spSkinButton1 = addButton("spSkinButton1", u"打印预览"_s);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/kit/columns.h"
+#include "platform/ui/flowlayout.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -118,10 +119,11 @@ protected:
     static void conversionError(const std::exception& e);
     void previewLayout(report::Layout l, db::Query* q);
 
-    QHBoxLayout* buttonRow = nullptr;
+    // Filters and buttons wrap onto more lines on a narrow screen.
+    FlowLayout* buttonRow = nullptr;
     QPushButton* addButton(const char* name, const QString& text);
     QLabel* addFilterLabel(const QString& text);
-    QHBoxLayout* filterRow = nullptr;
+    FlowLayout* filterRow = nullptr;
     class QVBoxLayout* body = nullptr;
     Kind kind_;
 

@@ -5,6 +5,7 @@
 #include "masterdata/dcpub.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
@@ -142,6 +143,7 @@ public:
         e->installEventFilter(this);
         b->installEventFilter(this);
         b->hide();
+        KeepRoomWhenHidden(b); // the dialog keeps its size as the button comes and goes
     }
 
 protected:

@@ -33,14 +33,8 @@ TFormcjcx::TFormcjcx() : ListWindow(u"出车信息管理"_s, dbhouse->qcjcx) {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, nullptr, nullptr); });
 
     buttons(Query | Add | Modify | Delete | Export, u"返回"_s);
-    ReturnButton = addButton("ReturnButton", u"修改回车登记"_s);
     // 修改回车登记 stands between 修改 and 删除.
-    for (int i = 0; i < topPanel()->count(); ++i)
-        if (auto* row = qobject_cast<QBoxLayout*>(topPanel()->itemAt(i)->layout()))
-            if (row->indexOf(ModifyButton) >= 0) {
-                row->removeWidget(ReturnButton);
-                row->insertWidget(row->indexOf(ModifyButton) + 1, ReturnButton);
-            }
+    ReturnButton = addButton("ReturnButton", u"修改回车登记"_s, ModifyButton);
     connect(ReturnButton, &QPushButton::clicked, this, &TFormcjcx::ReturnClick);
     columns(
         {{u"sqdh"_s, u"申请单号"_s, 70},    {u"cphm"_s, u"车牌号码"_s, 90},    {u"ycbm"_s, u"用车部门"_s, 100},

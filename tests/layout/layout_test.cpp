@@ -77,6 +77,8 @@
 #include "vehicleuse/ycsp.h"
 #include "vehicleuse/ycsq.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -85,15 +87,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -217,6 +224,82 @@ const EditorCase kEditors[] = {
     {"TFormycsp", [] { return static_cast<Editor*>(new TFormycsp(nullptr)); }},
     {"TFormycsq", [] { return static_cast<Editor*>(new TFormycsq(nullptr)); }},
 };
+// Dialogs the kit does not build.
+const std::pair<const char*, std::function<QDialog*()>> kOtherDialogs[] = {
+    {"Tformxzetc", [] { return static_cast<QDialog*>(new Tformxzetc(nullptr)); }},
+    {"TFormxzectcz", [] { return static_cast<QDialog*>(new TFormxzectcz(nullptr)); }},
+    {"TFormetcxh", [] { return static_cast<QDialog*>(new TFormetcxh(nullptr)); }},
+    {"TFormqcgl", [] { return static_cast<QDialog*>(new TFormqcgl(nullptr)); }},
+    {"TFormxgqc", [] { return static_cast<QDialog*>(new TFormxgqc(nullptr)); }},
+    {"TFormgjcx", [] { return static_cast<QDialog*>(new TFormgjcx(nullptr)); }},
+    {"TFormzhcxtj", [] { return static_cast<QDialog*>(new TFormzhcxtj(nullptr)); }},
+    {"TFormqcpjrqcx", [] { return static_cast<QDialog*>(new TFormqcpjrqcx(nullptr)); }},
+    {"TFormwbxgts", [] { return static_cast<QDialog*>(new TFormwbxgts(nullptr)); }},
+    {"TFormdcts", [] { return static_cast<QDialog*>(new TFormdcts(nullptr)); }},
+    {"TFormqkdj", [] { return static_cast<QDialog*>(new TFormqkdj(nullptr)); }},
+    {"TFormxzhk", [] { return static_cast<QDialog*>(new TFormxzhk(nullptr)); }}};
+
+// Moves the focus through every field of a shown dialog, as Tab and clicks
+// would: the dialog keeps its size and no field, caption or button other than
+// the field's own ">>>" moves. Returns what changed (empty: nothing).
+QStringList walkFocus(QDialog* d, const QString& who) {
+    QStringList faults;
+    d->activateWindow();
+    // Focus events reach only the active window; offscreen activation can lag behind a show.
+    (void)QTest::qWaitForWindowActive(d, 2000);
+    QApplication::processEvents();
+    if (!d->isActiveWindow())
+        QApplication::setActiveWindow(d);
+    if (!d->isActiveWindow())
+        return {who + u": never became the active window"_s};
+    QApplication::processEvents();
+    auto isField = [](QWidget* w) {
+        return (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())) ||
+               qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+               qobject_cast<QRadioButton*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    };
+    // What must stay put: the shown fields, captions and buttons (not ">>>", which come and go).
+    auto steady = [&] {
+        QMap<QWidget*, QRect> where;
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            auto* b = qobject_cast<QAbstractButton*>(w);
+            if (b && b->text() == u">>>"_s)
+                continue;
+            if (isField(w) || b || qobject_cast<QLabel*>(w))
+                where.insert(w, QRect(w->mapTo(d, QPoint(0, 0)), w->size()));
+        }
+        return where;
+    };
+    const QSize size = d->size();
+    const QMap<QWidget*, QRect> before = steady();
+    QList<QWidget*> fields;
+    for (QWidget* w : d->findChildren<QWidget*>())
+        if (isField(w) && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+            fields << w;
+    for (QWidget* f : fields) {
+        if (!f->isVisible())
+            continue; // a field another field's focus hid
+        f->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QString at = who + u" focus on "_s + f->objectName();
+        if (d->size() != size) {
+            faults << at + u": the dialog went from %1x%2 to %3x%4"_s.arg(size.width())
+                               .arg(size.height())
+                               .arg(d->size().width())
+                               .arg(d->size().height());
+            break;
+        }
+        const QMap<QWidget*, QRect> now = steady();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (now.contains(it.key()) && now[it.key()] != it.value()) {
+                faults << at + u": "_s + it.key()->objectName() + u" moved"_s;
+                break;
+            }
+    }
+    return faults;
+}
 } // namespace
 
 class WindowLayoutTest : public QObject {
@@ -272,20 +355,7 @@ private Q_SLOTS:
             e->close();
         }
         // The dialogs the kit does not build: each edit by the label left of it.
-        const std::pair<const char*, std::function<QDialog*()>> others[] = {
-            {"Tformxzetc", [] { return static_cast<QDialog*>(new Tformxzetc(nullptr)); }},
-            {"TFormxzectcz", [] { return static_cast<QDialog*>(new TFormxzectcz(nullptr)); }},
-            {"TFormetcxh", [] { return static_cast<QDialog*>(new TFormetcxh(nullptr)); }},
-            {"TFormqcgl", [] { return static_cast<QDialog*>(new TFormqcgl(nullptr)); }},
-            {"TFormxgqc", [] { return static_cast<QDialog*>(new TFormxgqc(nullptr)); }},
-            {"TFormgjcx", [] { return static_cast<QDialog*>(new TFormgjcx(nullptr)); }},
-            {"TFormzhcxtj", [] { return static_cast<QDialog*>(new TFormzhcxtj(nullptr)); }},
-            {"TFormqcpjrqcx", [] { return static_cast<QDialog*>(new TFormqcpjrqcx(nullptr)); }},
-            {"TFormwbxgts", [] { return static_cast<QDialog*>(new TFormwbxgts(nullptr)); }},
-            {"TFormdcts", [] { return static_cast<QDialog*>(new TFormdcts(nullptr)); }},
-            {"TFormqkdj", [] { return static_cast<QDialog*>(new TFormqkdj(nullptr)); }},
-            {"TFormxzhk", [] { return static_cast<QDialog*>(new TFormxzhk(nullptr)); }}};
-        for (const auto& [cls, make] : others) {
+        for (const auto& [cls, make] : kOtherDialogs) {
             std::unique_ptr<QDialog> d(make());
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
@@ -312,6 +382,93 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
         QVERIFY(checkedFields > 300);
         QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Dialogs keep their geometry while the operator works: moving the focus
+    // through the fields changes neither the dialog's size nor where anything
+    // stands. Every editor of the kit, the other dialogs, every dialog the
+    // window registry opens and every add window a list window opens.
+    void dialogsKeepTheirGeometryAsFocusMoves() {
+        TestEnv env;
+        env.loginAs(u"admin"_s);
+        QStringList faults, walked, opened;
+        auto walkShown = [&](QDialog* d, const QString& cls) {
+            if (!d->isVisible()) {
+                d->show();
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+            }
+            faults << walkFocus(d, cls);
+            walked << cls;
+        };
+        for (const EditorCase& c : kEditors) {
+            std::unique_ptr<Editor> e(c.make());
+            walkShown(e.get(), QString::fromLatin1(c.cls));
+        }
+        for (const auto& [cls, make] : kOtherDialogs) {
+            std::unique_ptr<QDialog> d(make());
+            walkShown(d.get(), QString::fromLatin1(cls));
+        }
+
+        TFormmain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // No login box a second after the show: the operator is logged in.
+        for (QTimer* t : main.findChildren<QTimer*>())
+            t->stop();
+        // Runs `act` once to learn which dialogs it opens, then again with each walked.
+        auto walkWhatOpens = [&](const std::function<void()>& act) {
+            Modal::shownClasses().clear();
+            act();
+            const QStringList shown = Modal::shownClasses();
+            Modal::unexpected().clear();
+            QList<int> tickets;
+            for (const QString& cls : shown)
+                tickets << Modal::intercept(cls, [&walkShown, &opened, cls](QDialog* d) {
+                    walkShown(d, cls);
+                    opened << cls;
+                });
+            if (!tickets.isEmpty())
+                act();
+            for (int t : tickets)
+                Modal::withdraw(t);
+        };
+        for (const QString& cls : WindowRegistry::names()) {
+            const QList<QMdiSubWindow*> before = main.mdi->subWindowList();
+            Modal::shownClasses().clear();
+            WindowRegistry::open(cls, &main);
+            const QStringList shown = Modal::shownClasses();
+            Modal::unexpected().clear();
+            QList<QMdiSubWindow*> lists;
+            for (QMdiSubWindow* sub : main.mdi->subWindowList())
+                if (!before.contains(sub) && sub->widget())
+                    lists << sub;
+            if (lists.isEmpty() && !shown.isEmpty())
+                walkWhatOpens([&] { WindowRegistry::open(cls, &main); });
+            for (QMdiSubWindow* sub : lists)
+                for (QPushButton* b : sub->widget()->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->text() == u"新增"_s)
+                        walkWhatOpens([b] { b->click(); });
+            for (QMdiSubWindow* sub : main.mdi->subWindowList())
+                if (!before.contains(sub))
+                    sub->close();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != &main && w->isVisible())
+                    w->close();
+            // Gone before the next window opens, so no dialog's wait deletes a window under it.
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Modal::unexpected().clear();
+            env.prompts.clear();
+        }
+        walked.removeDuplicates();
+        opened.removeDuplicates();
+        qInfo() << walked.size() << "dialogs walked," << opened.size() << "of them opened by the program"
+                << opened.join(u" "_s);
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(u"%1 dialogs change as the focus moves"_s.arg(faults.size())));
+        QVERIFY(walked.size() > int(std::size(kEditors) + std::size(kOtherDialogs)));
+        QVERIFY(opened.size() > 25); // the registry's dialogs and the lists' add windows
+        QCOMPARE(Modal::pendingIntercepts(), QStringList());
     }
 
     // Money in a grid: two decimals, right-aligned, whatever decimals the value

@@ -8,6 +8,7 @@
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/displayformat.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
@@ -232,6 +233,9 @@ void Editor::placeButton(Field& f, QPushButton* b, const char* name) {
     b->setAutoDefault(false);
     b->setMaximumWidth(40);
     b->hide(); // shown while its field (or the button) has the focus
+    // Its room stays while it is hidden, so the dialog neither grows nor moves
+    // its fields as the focus goes from field to field.
+    KeepRoomWhenHidden(b);
     b->installEventFilter(this);
     int row = 0;
     for (size_t i = 0; i < fields_.size(); ++i)
@@ -464,6 +468,12 @@ QString Editor::sampleText(Width w) {
 void Editor::sizeFields() {
     sized_ = true;
     for (Field& f : fields_) {
+        // A field the window hides takes its button's room along.
+        if (f.button && f.widget->isHidden()) {
+            QSizePolicy p = f.button->sizePolicy();
+            p.setRetainSizeWhenHidden(false);
+            f.button->setSizePolicy(p);
+        }
         if (f.check)
             continue;
         const Width w = widthOf(f);

@@ -24,20 +24,23 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-void ShowListWindow(ListWindow *w) {
+void ShowListWindow(ListWindow* w) {
     if (!MdiHost::area())
         w->setAttribute(Qt::WA_DeleteOnClose);
     // A list window is a maximised child of the main window.
-    if (QMdiSubWindow *sub = MdiHost::show(w))
+    if (QMdiSubWindow* sub = MdiHost::show(w))
         sub->showMaximized();
 }
 
-ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
+ListWindow::ListWindow(const QString& caption, db::Query* list) : q_(list) {
     setWindowTitle(caption);
-    auto *v = new QVBoxLayout(this);
-    top_ = new QHBoxLayout();
+    auto* v = new QVBoxLayout(this);
+    // Filters, then the buttons as one block: the block moves to a line of its
+    // own when it does not fit beside the filters, and wraps itself when it is
+    // wider than the window.
+    top_ = new FlowLayout();
     v->addLayout(top_);
-    buttonRow_ = new QHBoxLayout();
+    buttonRow_ = new FlowLayout();
     top_->addLayout(buttonRow_);
     DBGrid1 = make<DBGrid>(this, "DBGrid1");
     v->addWidget(DBGrid1, 1);
@@ -49,9 +52,9 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     v->addWidget(sb1);
 
     struct B {
-        QPushButton **member;
-        const char *name;
-        const char *caption;
+        QPushButton** member;
+        const char* name;
+        const char* caption;
         void (ListWindow::*slot)();
     };
     const B all[] = {
@@ -61,7 +64,7 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
         {&DeleteButton, "DeleteButton", "删除", &ListWindow::DeleteClick},
         {&ExportButton, "ExportButton", "导出Excel", &ListWindow::ExportClick},
     };
-    for (const B &b : all) {
+    for (const B& b : all) {
         *b.member = make<QPushButton>(this, b.name, QString::fromUtf8(b.caption));
         buttonRow_->addWidget(*b.member);
         // A database error ends the click here, in the error box.
@@ -72,7 +75,7 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     buttonRow_->addWidget(CloseButton);
     // In the frame the MDI window goes as a whole, not only its contents.
     connect(CloseButton, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
         else
             close();
@@ -85,43 +88,43 @@ ListWindow::ListWindow(const QString &caption, db::Query *list) : q_(list) {
     DBGrid1->bind(q_);
 }
 
-QLineEdit *ListWindow::filter(const char *name, const QString &label) {
+QLineEdit* ListWindow::filter(const char* name, const QString& label) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto *e = make<QLineEdit>(this, name);
+    auto* e = make<QLineEdit>(this, name);
     e->setMinimumWidth(110);
     top_->insertWidget(top_->count() - 1, e);
     return e;
 }
 
-QComboBox *ListWindow::filterCombo(const char *name, const QString &label, const QStringList &items) {
+QComboBox* ListWindow::filterCombo(const char* name, const QString& label, const QStringList& items) {
     top_->insertWidget(top_->count() - 1, new QLabel(label, this));
-    auto *c = make<QComboBox>(this, name);
+    auto* c = make<QComboBox>(this, name);
     c->addItems(items);
     c->setCurrentIndex(-1);
     top_->insertWidget(top_->count() - 1, c);
     return c;
 }
 
-void ListWindow::columns(const Cols &cols) {
+void ListWindow::columns(const Cols& cols) {
     DBGrid1->bind(q_, GridColumns(cols));
 }
 
-void ListWindow::searchSql(const QString &base, std::vector<Condition> conds, const QString &tail) {
+void ListWindow::searchSql(const QString& base, std::vector<Condition> conds, const QString& tail) {
     searchBase_ = base;
     conds_ = std::move(conds);
     searchTail_ = tail;
 }
 
-void ListWindow::deleteBy(const char *nameColumn, const QString &sql) {
+void ListWindow::deleteBy(const char* nameColumn, const QString& sql) {
     deleteBy(nameColumn, QStringList{sql});
 }
 
-void ListWindow::deleteBy(const char *nameColumn, const QStringList &sqls) {
+void ListWindow::deleteBy(const char* nameColumn, const QStringList& sqls) {
     deleteName_ = QLatin1String(nameColumn);
     deleteSqls_ = sqls;
 }
 
-void ListWindow::buttons(int shown, const QString &closeCaption) {
+void ListWindow::buttons(int shown, const QString& closeCaption) {
     QueryButton->setVisible(shown & Query);
     AddButton->setVisible(shown & Add);
     ModifyButton->setVisible(shown & Modify);
@@ -130,18 +133,20 @@ void ListWindow::buttons(int shown, const QString &closeCaption) {
     CloseButton->setText(closeCaption);
 }
 
-QPushButton *ListWindow::addButton(const char *name, const QString &caption) {
-    auto *b = make<QPushButton>(this, name, caption);
-    buttonRow_->insertWidget(buttonRow_->indexOf(CloseButton), b);
+QPushButton* ListWindow::addButton(const char* name, const QString& caption, QPushButton* after) {
+    auto* b = make<QPushButton>(this, name, caption);
+    const int at =
+        after && buttonRow_->indexOf(after) >= 0 ? buttonRow_->indexOf(after) + 1 : buttonRow_->indexOf(CloseButton);
+    buttonRow_->insertWidget(at, b);
     return b;
 }
 
-void ListWindow::countLabel(const QString &t) {
+void ListWindow::countLabel(const QString& t) {
     panels_[0]->setText(t);
 }
 
-QLabel *ListWindow::addPanel(const QString &text) {
-    auto *l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
+QLabel* ListWindow::addPanel(const QString& text) {
+    auto* l = make<QLabel>(sb1, QStringLiteral("Panel%1").arg(panels_.size()).toLatin1().constData(), text);
     sb1->addWidget(l);
     panels_ << l;
     return l;
@@ -165,11 +170,16 @@ void ListWindow::showCount() {
     panels_[1]->setText(QString::number(q_->RecordCount()));
 }
 
-void ListWindow::showEvent(QShowEvent *e) {
+void ListWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_)
         return;
     shown_ = true;
+    // A filter's ">>>" that comes and goes with the focus keeps its room, so
+    // the filters never move under the mouse.
+    for (int i = 0; i < top_->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(top_->itemAt(i)->widget()); b && b->text() == QLatin1String(">>>"))
+            KeepRoomWhenHidden(b);
     FormShow();
 }
 
@@ -178,13 +188,13 @@ void ListWindow::FormShow() {
     showCount();
 }
 
-QString ListWindow::searchConditions(QVariantMap &values) const {
+QString ListWindow::searchConditions(QVariantMap& values) const {
     QString sql;
-    for (const Condition &c : conds_) {
+    for (const Condition& c : conds_) {
         QString typed;
-        if (auto *cb = findChild<QComboBox *>(QLatin1String(c.field)))
+        if (auto* cb = findChild<QComboBox*>(QLatin1String(c.field)))
             typed = cb->currentText();
-        else if (auto *e = findChild<QLineEdit *>(QLatin1String(c.field)))
+        else if (auto* e = findChild<QLineEdit*>(QLatin1String(c.field)))
             typed = e->text();
         if (typed.isEmpty() && c.match != Match::PrefixAlways)
             continue;
@@ -200,7 +210,7 @@ QString ListWindow::searchConditions(QVariantMap &values) const {
             v = Search::likePrefix(typed);
         }
         sql += c.sql;
-        for (const QString &p : Search::paramNames(c.sql))
+        for (const QString& p : Search::paramNames(c.sql))
             values.insert(p, v);
     }
     return Search::escapeLikes(sql);
@@ -232,7 +242,7 @@ void ListWindow::AddClick() {
 void ListWindow::ModifyClick() {
     if (!hasRows() || !modifyOpens_)
         return;
-    Editor *d = modifyOpens_();
+    Editor* d = modifyOpens_();
     d->fillFrom(*q_);
     Modal::exec(d);
     delete d;
@@ -252,7 +262,7 @@ void ListWindow::DeleteClick() {
     {
         // Every statement of a delete lands, or none.
         db::Transaction t;
-        for (const QString &sql : deleteSqls_)
+        for (const QString& sql : deleteSqls_)
             ExecOnRow(sql, *q_);
         t.commit();
     }
@@ -266,7 +276,7 @@ void ListWindow::ExportClick() {
         ExportGridToExcel(DBGrid1);
 }
 
-void ListWindow::closeEvent(QCloseEvent *e) {
+void ListWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (clearInstance_) {
         clearInstance_();

@@ -24,6 +24,7 @@
 // with the conversion error). Statements of the list run on the list query;
 // deletes on qup, all of one delete in one transaction.
 #include "core/kit/columns.h"
+#include "platform/ui/flowlayout.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -33,7 +34,6 @@
 
 class Editor;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,22 +45,22 @@ public:
     enum Button { Query = 1, Add = 2, Modify = 4, Delete = 8, Export = 16 };
     enum class Match { Prefix, PrefixAlways, Exact, Date };
     struct Condition {
-        const char *field;
+        const char* field;
         QString sql;
         Match match = Match::Prefix;
     };
 
-    DBGrid *DBGrid1 = nullptr;
-    QStatusBar *sb1 = nullptr;
-    QPushButton *QueryButton = nullptr;
-    QPushButton *AddButton = nullptr;
-    QPushButton *ModifyButton = nullptr;
-    QPushButton *DeleteButton = nullptr;
-    QPushButton *ExportButton = nullptr;
-    QPushButton *CloseButton = nullptr;
+    DBGrid* DBGrid1 = nullptr;
+    QStatusBar* sb1 = nullptr;
+    QPushButton* QueryButton = nullptr;
+    QPushButton* AddButton = nullptr;
+    QPushButton* ModifyButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+    QPushButton* ExportButton = nullptr;
+    QPushButton* CloseButton = nullptr;
 
     ~ListWindow() override;
-    db::Query *listQuery() const { return q_; }
+    db::Query* listQuery() const { return q_; }
     QString panelText(int i) const; // status panels: 0 "记录数：", 1 the count, then addPanel()s
     // The instance variable the window empties when it closes.
     void setInstanceSlot(std::function<void()> clear) { clearInstance_ = std::move(clear); }
@@ -74,54 +74,57 @@ public Q_SLOTS:
     virtual void ExportClick();
 
 protected:
-    ListWindow(const QString &caption, db::Query *list);
+    ListWindow(const QString& caption, db::Query* list);
 
-    QLineEdit *filter(const char *name, const QString &label);
-    QComboBox *filterCombo(const char *name, const QString &label, const QStringList &items);
-    void columns(const Cols &cols);
-    void startSql(const QString &sql) { startSql_ = sql; }
-    void searchSql(const QString &base, std::vector<Condition> conds, const QString &tail);
+    QLineEdit* filter(const char* name, const QString& label);
+    QComboBox* filterCombo(const char* name, const QString& label, const QStringList& items);
+    void columns(const Cols& cols);
+    void startSql(const QString& sql) { startSql_ = sql; }
+    void searchSql(const QString& base, std::vector<Condition> conds, const QString& tail);
     // "查询" that finds nothing shows this message and empties the count.
-    void noMatchMessage(const QString &m) { noMatch_ = m; }
+    void noMatchMessage(const QString& m) { noMatch_ = m; }
     // Delete question names the row's `nameColumn`; parameters come from the row.
-    void deleteBy(const char *nameColumn, const QString &sql);
+    void deleteBy(const char* nameColumn, const QString& sql);
     // The same with several statements (dependent rows first), run in one transaction.
-    void deleteBy(const char *nameColumn, const QStringList &sqls);
+    void deleteBy(const char* nameColumn, const QStringList& sqls);
     void addOpens(std::function<void()> open) { addOpens_ = std::move(open); }
     // The change dialog, created owned by the list; the kit fills it from the row.
-    void modifyOpens(std::function<Editor *()> make) { modifyOpens_ = std::move(make); }
-    void buttons(int shown, const QString &closeCaption = QStringLiteral("退出"));
-    // A window's own button in the button row, before the close button.
-    QPushButton *addButton(const char *name, const QString &caption);
-    void countLabel(const QString &t);
+    void modifyOpens(std::function<Editor*()> make) { modifyOpens_ = std::move(make); }
+    void buttons(int shown, const QString& closeCaption = QStringLiteral("退出"));
+    // A window's own button in the button row, before the close button (or
+    // right after `after`).
+    QPushButton* addButton(const char* name, const QString& caption, QPushButton* after = nullptr);
+    void countLabel(const QString& t);
     // Another status-bar panel after the count (named Panel2, Panel3 ...).
-    QLabel *addPanel(const QString &text = {});
+    QLabel* addPanel(const QString& text = {});
     void wheelToKeys();
     void doubleClickModifies();
     // The count panel follows the list also after the add and change windows
     // close (they reload the list query themselves).
     void countAfterEdits() { countAfterEdits_ = true; }
-    QHBoxLayout *topPanel() const { return top_; }
+    // The filters and buttons above the grid: they wrap onto more lines when
+    // the window is narrower than they are.
+    FlowLayout* topPanel() const { return top_; }
 
     void showCount();
     // The search conditions of the filled fields, as "查询" adds them, with the
     // values of their parameters (for a statement that goes with the list, e.g. a sum).
-    QString searchConditions(QVariantMap &values) const;
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    QString searchConditions(QVariantMap& values) const;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
-    db::Query *q_;
+    db::Query* q_;
 
 private:
     bool hasRows() const;
-    QHBoxLayout *top_ = nullptr;
-    QHBoxLayout *buttonRow_ = nullptr;
-    QVector<QLabel *> panels_;
+    FlowLayout* top_ = nullptr;
+    FlowLayout* buttonRow_ = nullptr;
+    QVector<QLabel*> panels_;
     QString startSql_, searchBase_, searchTail_, noMatch_, deleteName_;
     QStringList deleteSqls_;
     std::vector<Condition> conds_;
     std::function<void()> addOpens_;
-    std::function<Editor *()> modifyOpens_;
+    std::function<Editor*()> modifyOpens_;
     std::function<void()> clearInstance_;
     bool shown_ = false;
     bool countAfterEdits_ = false;
@@ -129,13 +132,13 @@ private:
 
 // The single-instance opening of a list window: created when its instance
 // variable is empty, placed in the MDI area; closing it empties the variable.
-template <class T> T *ShowSingle(T *&instance) {
+template <class T> T* ShowSingle(T*& instance) {
     if (!instance) {
         instance = new T();
-        T **slot = &instance;
+        T** slot = &instance;
         instance->setInstanceSlot([slot] { *slot = nullptr; });
         ShowListWindow(instance);
     }
     return instance;
 }
-void ShowListWindow(ListWindow *w);
+void ShowListWindow(ListWindow* w);

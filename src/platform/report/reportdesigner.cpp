@@ -1,6 +1,7 @@
 #include "reportdesigner.h"
 
 #include "platform/ui/prompt.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/seams.h"
 #include "reportengine.h"
 #include "reportpreview.h"
@@ -508,7 +509,7 @@ TReportDesigner::TReportDesigner(const QString& path, const RowsData& data, QWid
     setObjectName(u"TReportDesigner"_s);
     setWindowTitle(u"报表设计"_s);
     setSizeGripEnabled(true);
-    resize(1150, 780);
+    ResizeWithinScreen(this, QSize(1150, 780));
     auto* top = new QVBoxLayout(this);
     auto* bar = named(new QToolBar(this), "ToolBar");
     top->addWidget(bar);

@@ -1,6 +1,7 @@
 #include "reportpreview.h"
 
 #include "platform/ui/prompt.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "reportprint.h"
@@ -64,7 +65,7 @@ const QString kWholePage = QStringLiteral("整页");
 
 TReportPreview::TReportPreview(report::Document doc, QWidget* parent) : QDialog(parent), doc_(std::move(doc)) {
     setWindowTitle(doc_.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + doc_.title);
-    resize(1000, 760);
+    ResizeWithinScreen(this, QSize(1000, 760));
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     top->addLayout(bar);
