@@ -1,6 +1,7 @@
 #include "ycsq.h"
 
 #include "core/dbware.h"
+#include "core/storedrecord.h"
 #include "masterdata/dcaddr.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dccx.h"
@@ -34,6 +35,10 @@ int NextRequestNumber() {
     const int largest = q->Fields(0).AsInteger();
     q->Close();
     return largest == 0 ? 1 : largest + 1;
+}
+
+QString RequestChangedMessage(const QString& storedState) {
+    return Stored::changedMessage(u"该申请单的状态已变为“"_s + storedState + u"”"_s);
 }
 
 RequestEditor::RequestEditor(QWidget* owner, Mode mode, const QString& caption, bool picks)

@@ -11,6 +11,9 @@ class QTimeEdit;
 void ReloadRecentRequests();
 // The next request number: the largest stored number plus 1, or 1.
 int NextRequestNumber();
+// The refusal of an action on a request whose state changed at another
+// workstation since the list was read: it names the state stored now.
+QString RequestChangedMessage(const QString& storedState);
 
 // The fields of a request, shared by the new-request, change and approval
 // windows. `picks`: the ">>>" and date buttons, Enter order and key filter of
