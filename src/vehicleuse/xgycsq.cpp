@@ -20,6 +20,7 @@ TFormxgycsq::TFormxgycsq(QWidget* owner) : RequestEditor(owner, Mode::Change, u"
     // The request the list showed, by its key and number, still filed: one
     // approved or dispatched meanwhile is not sent back to the leader.
     changesRecordOf(u"cl_ycsqb"_s, {u"sqdh"_s});
+    reloadAfter(dbhouse->qsqcx); // a refused change shows what is stored now
     writeSql(u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
              "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Sendxx= :sendxx,Drq= :drq,Dqzt= :dqzt "
              " where iid= :iid "_s);
