@@ -37,7 +37,8 @@ void Record::load() {
     int n = 0;
     for (const auto& [column, value] : by_) {
         const QString p = QStringLiteral("k%1").arg(n++);
-        sql += QStringLiteral(" and ") + column + QStringLiteral("= :") + p;
+        // "is": a record whose number is empty (null) is still found by it.
+        sql += QStringLiteral(" and ") + column + QStringLiteral(" is :") + p;
         params.insert(p, value);
     }
     db::Query q;

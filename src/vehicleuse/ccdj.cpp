@@ -192,6 +192,17 @@ void DispatchEditor::resetTimes() {
 }
 
 void DispatchEditor::PrintClick() {
+    // A template that cannot be read or laid out fails the print, nothing else.
+    try {
+        printSheet();
+    } catch (const db::DbError& e) {
+        Prompt::DbErrorBox(e);
+    } catch (const std::exception& e) {
+        Prompt::ErrorBox(u"打印失败："_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void DispatchEditor::printSheet() {
     if (edit(u"Edit1"_s)->text().isEmpty()) {
         refuse(u"车牌号不能为空！"_s, "Edit1");
         return;
@@ -348,38 +359,40 @@ void TFormccdj::BitBtn1Click() {
     const QString request = edit(u"Edit2"_s)->text();
 
     db::Query* q = dbhouse->qcx;
-    if (!request.isEmpty() && request != u"0"_s) {
-        q->OpenWith(u"select count(*) as expr1001  from cl_ycsqb where sqdh= :sqdh and dqzt= :dqzt "_s,
-                    {{u"sqdh"_s, sqdh}, {u"dqzt"_s, u"已审批"_s}});
-        const int n = q->FieldByName(u"expr1001"_s).AsInteger();
-        q->Close();
-        if (n == 0) {
-            Prompt::ShowMessage(u"出车申请单号有问题，不能出车！"_s);
-            return;
-        }
-    }
-    bool refused = false;
+    QString refusal;
     {
-        // The vehicle test and the dispatch are one step under the write lock: a
-        // second program dispatching the same vehicle waits, then finds it "出车"
-        // and is refused. The dispatch, the vehicle out and the request dispatched
-        // land together.
+        // The request test, the vehicle test and the dispatch are one step under
+        // the write lock: a second program dispatching the same request or
+        // vehicle waits, then finds it dispatched and is refused. The dispatch,
+        // the vehicle out and the request dispatched land together.
         db::Transaction t(db::Transaction::Immediate);
-        q->OpenWith(u"select * from cl_cldab where cphm= :cphm and dqzt= :dqzt  "_s,
-                    {{u"cphm"_s, edit(u"Edit1"_s)->text()}, {u"dqzt"_s, u"可用"_s}});
-        refused = q->IsEmpty();
-        if (!refused)
-            CurrentFleet = q->FieldByName(u"sscd"_s).AsString();
-        q->Close();
-        if (!refused) {
+        if (!request.isEmpty() && request != u"0"_s) {
+            q->OpenWith(u"select count(*) as expr1001  from cl_ycsqb where sqdh= :sqdh and dqzt= :dqzt "_s,
+                        {{u"sqdh"_s, sqdh}, {u"dqzt"_s, u"已审批"_s}});
+            if (q->FieldByName(u"expr1001"_s).AsInteger() == 0)
+                refusal = u"出车申请单号有问题，不能出车！"_s;
+            q->Close();
+        }
+        if (refusal.isEmpty()) {
+            q->OpenWith(u"select * from cl_cldab where cphm= :cphm and dqzt= :dqzt  "_s,
+                        {{u"cphm"_s, edit(u"Edit1"_s)->text()}, {u"dqzt"_s, u"可用"_s}});
+            if (q->IsEmpty())
+                refusal = u"此车目前状态,不能出车！"_s;
+            else
+                CurrentFleet = q->FieldByName(u"sscd"_s).AsString();
+            q->Close();
+        }
+        if (refusal.isEmpty()) {
             insertDispatch(request, sqdh);
             t.commit();
         }
     }
-    if (refused) {
-        Prompt::ShowMessage(u"此车目前状态,不能出车！"_s);
+    if (!refusal.isEmpty()) {
+        Prompt::ShowMessage(refusal);
         return;
     }
+    // The dispatch is stored: a sheet that cannot be printed is a print failure
+    // only, and the window is still prepared for the next dispatch.
     if (Prompt::Box(u"出车登记保存成功，您是否要打印出车单据？"_s, u"询问"_s, Prompt::Buttons::YesNo,
                     Prompt::Icon::Question) == Prompt::mrYes)
         PrintClick();

@@ -39,6 +39,8 @@ public:
     virtual void PickRequest() {}
 
 protected:
+    // The print itself; throws when the template cannot be read or laid out.
+    void printSheet();
     DispatchEditor(QWidget* owner, const QString& caption, bool registration);
 
     struct Required {

@@ -1,7 +1,9 @@
 #include "ccdjxg.h"
 
 #include "core/dbware.h"
+#include "core/kit/editor.h"
 #include "core/ledger.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -20,6 +22,7 @@ TFormccdjxg::TFormccdjxg(QWidget* owner) : DispatchEditor(owner, u"出车登记�
 
 void TFormccdjxg::fillFrom(const db::Query& row) {
     setRowIid(row.FieldByName(u"iid"_s).AsInteger());
+    rsqdh_ = row.FieldByName(u"rsqdh"_s).Value();
     auto put = [this, &row](const char* field, const char* column) {
         edit(QLatin1String(field))->setText(row.FieldByName(QLatin1String(column)).AsString());
     };
@@ -55,42 +58,41 @@ void TFormccdjxg::BitBtn1Click() {
         return;
     // A dispatch still out moves its vehicle with its plate: the new vehicle must
     // be available (tested under the write lock, as a registration tests it) and
-    // the old one goes back unless another record holds it.
+    // the old one goes back unless another record holds it. The dispatch is the
+    // one the list showed, as stored now: gone meanwhile, nothing is written.
     const QString plate = edit(u"Edit1"_s)->text();
-    bool refused = false;
-    {
-        db::Transaction t(db::Transaction::Immediate);
-        db::Query* cx = dbhouse->qcx;
-        cx->OpenWith(u"select cphm, hcsj from cl_ccdjb where iid= :iid "_s, {{u"iid"_s, rowIid()}});
-        const QString oldPlate = cx->IsEmpty() ? QString() : cx->FieldByName(u"cphm"_s).AsString();
-        const bool moves =
-            !cx->IsEmpty() && cx->FieldByName(u"hcsj"_s).IsNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;
-        cx->Close();
-        refused = moves && VehicleState::current(plate) != VehicleState::Available;
-        if (!refused) {
-            db::Query* q = dbhouse->qup;
-            QVariantMap p = departureValues();
-            p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, rowIid()}});
-            q->ExecWith(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
-                        "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
-                        "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s,
-                        p);
-            if (moves) {
-                VehicleState::settle(oldPlate, VehicleState::Out);
-                VehicleState::settle(plate);
-            }
-            // The trip's money belongs to the vehicle it is now entered for.
-            if (!oldPlate.isEmpty() && oldPlate != plate)
-                Ledger::SetPlate(Ledger::Source::Dispatch, rowIid(), plate);
-            t.commit();
+    Stored::Record rec(u"cl_ccdjb"_s, rowIid(), u"修改"_s);
+    rec.by(u"rsqdh"_s, rsqdh_);
+    bool busy = false;
+    const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+        const QString oldPlate = r.text(u"cphm"_s);
+        const bool moves = r.value(u"hcsj"_s).isNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;
+        if (moves && VehicleState::current(plate) != VehicleState::Available) {
+            busy = true;
+            Stored::refuse(u"此车目前状态,不能出车！"_s);
         }
-    }
-    if (refused) {
-        Prompt::ShowMessage(u"此车目前状态,不能出车！"_s);
-        edit(u"Edit1"_s)->setFocus();
+        QVariantMap p = departureValues();
+        p.insert(QVariantMap{{u"sqdh"_s, sqdh}, {u"iid"_s, r.iid()}});
+        dbhouse->qup->ExecWith(u"update cl_ccdjb set sqdh= :sqdh,cphm= :cphm,Ycbm= :ycbm,Ccsj= :ccsj,Ycrxm= :ycrxm,"
+                               "Sxry= :sxry,Jsrxm= :jsrxm,Toaddr= :toaddr,Ccyy= :ccyy,Cclc= :cclc,Yjhcsj= :yjhcsj,"
+                               "Ccbz= :ccbz ,yclx= :yclx,wldw= :wldw  where iid= :iid "_s,
+                               p);
+        if (moves) {
+            VehicleState::settle(oldPlate, VehicleState::Out);
+            VehicleState::settle(plate);
+        }
+        // The trip's money belongs to the vehicle it is now entered for.
+        if (!oldPlate.isEmpty() && oldPlate != plate)
+            Ledger::SetPlate(Ledger::Source::Dispatch, r.iid(), plate);
+    });
+    if (!done) {
+        if (busy)
+            edit(u"Edit1"_s)->setFocus();
+        else
+            Prompt::Guarded([] { Reopen(dbhouse->qcjcx); });
         return;
     }
-    Reopen(dbhouse->qcjcx);
+    Prompt::Guarded([] { Reopen(dbhouse->qcjcx); });
     Prompt::ShowMessage(u"修改成功！"_s);
     accept();
 }

@@ -10,4 +10,7 @@ public:
 
     void fillFrom(const db::Query& row) override;
     void BitBtn1Click();
+
+private:
+    QVariant rsqdh_; // the dispatch number of the row filled from
 };

@@ -5,6 +5,7 @@
 #include "core/kit/rows.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/seams.h"
@@ -82,24 +83,25 @@ void TFormcjcx::DeleteClick() {
         return;
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
-    const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    const QString sqdh = q_->FieldByName(u"sqdh"_s).AsString();
-    const QString plate = q_->FieldByName(u"cphm"_s).AsString();
-    const bool out = q_->FieldByName(u"hcsj"_s).IsNull();
-    {
-        // The request, the vehicle, the return's lines and the row go together.
-        db::Transaction t;
+    // The dispatch as stored now, by its key and number: the request, the
+    // vehicle, the return's lines and the row go together, each taken from
+    // the stored row (a plate or request changed meanwhile is the one freed).
+    Stored::Record rec(u"cl_ccdjb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    rec.by(u"rsqdh"_s, q_->FieldByName(u"rsqdh"_s).Value());
+    Stored::Act(rec, [](Stored::Record& r) {
+        const QString sqdh = r.text(u"sqdh"_s);
+        const QString plate = r.text(u"cphm"_s);
+        const bool out = r.value(u"hcsj"_s).isNull();
         db::Query* up = dbhouse->qup;
         if (!sqdh.isEmpty() && sqdh != u"0"_s) {
             up->ExecWith(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
-                         {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, q_->FieldByName(u"sqdh"_s).AsInteger()}});
+                         {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, r.value(u"sqdh"_s)}});
         }
-        Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
-        up->ExecWith(u"delete from cl_ccdjb where iid= :iid "_s, {{u"iid"_s, iid}});
+        Ledger::Delete(Ledger::Source::Dispatch, r.iid(), Ledger::ReturnCategories());
+        up->ExecWith(u"delete from cl_ccdjb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
         // The vehicle goes back only when this dispatch was what held it out.
         VehicleState::settle(plate, out ? VehicleState::Out : QString());
-        t.commit();
-    }
+    });
     Reopen(q_);
     showCount();
 }

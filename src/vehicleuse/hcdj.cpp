@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/rows.h"
 #include "core/ledger.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "core/vehiclestate.h"
 #include "core/windowregistry.h"
@@ -260,10 +261,17 @@ void TFormhcdj::BitBtn1Click() {
     if (!platesAndDatePass() || !amountsPass())
         return;
     readFleet();
-    {
-        db::Transaction t(db::Transaction::Immediate); // reads the rows it then writes
-        const auto before = dispatchVehicles(ReturnDispatchNo);
-        writeDispatch(ReturnDispatchNo);
+    // The dispatch being completed, as stored now: gone or returned at another
+    // workstation since the board opened this window, nothing is written.
+    Stored::Record rec(u"cl_ccdjb"_s, ReturnDispatchIid, u"回车登记"_s);
+    if (!ReturnDispatchNo.isEmpty())
+        rec.by(u"rsqdh"_s, ReturnDispatchNo);
+    const bool done = Stored::Act(rec, [this](Stored::Record& r) {
+        if (!r.value(u"hcsj"_s).isNull())
+            Stored::refuse(Stored::changedMessage(u"该出车单已回车登记"_s));
+        const QString rsqdh = r.text(u"rsqdh"_s);
+        const auto before = dispatchVehicles(rsqdh);
+        writeDispatch(rsqdh);
         settleVehicles(before);
         for (const Amount& a : Amounts) {
             const double je = amount(a.field);
@@ -271,12 +279,12 @@ void TFormhcdj::BitBtn1Click() {
                 continue;
             Ledger::Line l;
             l.source = Ledger::Source::Dispatch;
-            l.riid = ReturnDispatchIid;
+            l.riid = int(r.iid());
             l.cphm = edit(u"Edit1"_s)->text();
             l.fsrq = StrToDate(edit(u"Edit2"_s)->text());
             l.fylb = QString::fromUtf8(a.category);
             l.je = je;
-            l.jsrxm = ReturnDriverName;
+            l.jsrxm = r.text(u"jsrxm"_s);
             l.czy = CurrentOperatorCode;
             l.sscd = edit(u"Edit20"_s)->text();
             l.income = QLatin1String(a.field) == QLatin1String("Edit6");
@@ -284,8 +292,9 @@ void TFormhcdj::BitBtn1Click() {
             Ledger::Upsert(l);
         }
         keepReturnMileage();
-        t.commit();
-    }
+    });
+    if (!done)
+        return;
     Prompt::ShowMessage(u"保存成功！"_s);
     accept();
 }
@@ -296,15 +305,19 @@ void TFormhcdj::DeleteClick() {
         return;
     if (!platesAndDatePass())
         return;
-    zeroAmounts();
-    {
-        db::Transaction t(db::Transaction::Immediate);
-        const auto before = dispatchVehicles(ReturnDispatchNo);
-        resetDispatch(ReturnDispatchNo);
-        Ledger::Delete(Ledger::Source::Dispatch, ReturnDispatchIid, Ledger::ReturnCostCategories());
+    Stored::Record rec(u"cl_ccdjb"_s, ReturnDispatchIid, u"删除"_s);
+    if (!ReturnDispatchNo.isEmpty())
+        rec.by(u"rsqdh"_s, ReturnDispatchNo);
+    const bool done = Stored::Act(rec, [this](Stored::Record& r) {
+        const QString rsqdh = r.text(u"rsqdh"_s);
+        const auto before = dispatchVehicles(rsqdh);
+        resetDispatch(rsqdh);
+        Ledger::Delete(Ledger::Source::Dispatch, r.iid(), Ledger::ReturnCostCategories());
         settleVehicles(before);
-        t.commit();
-    }
+    });
+    if (!done)
+        return;
+    zeroAmounts();
     Prompt::ShowMessage(u"删除成功！"_s);
     accept();
 }

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/rows.h"
 #include "core/ledger.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -27,6 +28,7 @@ void TFormhcdjxg::fillFrom(const db::Query& row) {
     cphm_ = row.FieldByName(u"cphm"_s).AsString();
     jsrxm_ = row.FieldByName(u"jsrxm"_s).AsString();
     drq_ = row.FieldByName(u"drq"_s).AsDate();
+    returned_ = !row.FieldByName(u"hcsj"_s).IsNull();
     ReturnStartMileage = row.FieldByName(u"cclc"_s).AsFloat();
 
     edit(u"Edit1"_s)->setText(cphm_);
@@ -50,37 +52,60 @@ void TFormhcdjxg::fillFrom(const db::Query& row) {
         edit(QLatin1String(c.field))->setText(row.FieldByName(QLatin1String(c.column)).AsString());
 }
 
+namespace {
+// The dispatch row the window was filled from, to be read again under the lock.
+Stored::Record Dispatch(int iid, const QString& rsqdh, const QString& verb) {
+    Stored::Record rec(u"cl_ccdjb"_s, iid, verb);
+    if (!rsqdh.isEmpty())
+        rec.by(u"rsqdh"_s, rsqdh);
+    return rec;
+}
+
+// Refused when the return was registered or deleted since the list was read.
+void RefuseChangedReturn(const Stored::Record& r, bool returnedWhenRead) {
+    const bool returned = !r.value(u"hcsj"_s).isNull();
+    if (returned != returnedWhenRead)
+        Stored::refuse(Stored::changedMessage(returned ? u"该出车单已回车登记"_s : u"该出车单的回车登记已删除"_s));
+}
+} // namespace
+
 void TFormhcdjxg::BitBtn1Click() {
     if (!platesAndDatePass() || !amountsPass())
         return;
     readFleet();
-    {
-        db::Transaction t(db::Transaction::Immediate); // reads the rows it then writes
+    // The dispatch the list showed, as stored now: gone, or its return
+    // registered or deleted at another workstation meanwhile, nothing is
+    // written. The lines take the stored plate, driver and date.
+    Stored::Record rec = Dispatch(iid_, rsqdh_, u"修改"_s);
+    const bool done = Stored::Act(rec, [this](Stored::Record& r) {
+        RefuseChangedReturn(r, returned_);
+        const QString rsqdh = r.text(u"rsqdh"_s);
         // A dispatch returned here for the first time gives its vehicle back.
-        const auto before = dispatchVehicles(rsqdh_);
-        writeDispatch(rsqdh_);
+        const auto before = dispatchVehicles(rsqdh);
+        writeDispatch(rsqdh);
         settleVehicles(before);
         // Every return amount follows the fields, the freight income too: a line
         // whose amount became 0 is removed below.
         for (const Amount& a : Amounts) {
             Ledger::Line l;
             l.source = Ledger::Source::Dispatch;
-            l.riid = iid_;
-            l.cphm = cphm_;
-            l.fsrq = drq_;
+            l.riid = int(r.iid());
+            l.cphm = r.text(u"cphm"_s);
+            l.fsrq = r.value(u"drq"_s).toDate();
             l.fylb = QString::fromUtf8(a.category);
             l.je = amount(a.field);
-            l.jsrxm = jsrxm_;
+            l.jsrxm = r.text(u"jsrxm"_s);
             l.czy = CurrentOperatorCode;
             l.sscd = CurrentFleet;
             l.income = QLatin1String(a.field) == QLatin1String("Edit6");
             l.emptyRsqdh = false;
             Ledger::Upsert(l);
         }
-        Ledger::DeleteZeroLines(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
+        Ledger::DeleteZeroLines(Ledger::Source::Dispatch, r.iid(), Ledger::ReturnCategories());
         keepReturnMileage();
-        t.commit();
-    }
+    });
+    if (!done)
+        return;
     Prompt::ShowMessage(u"修改成功！"_s);
     accept();
 }
@@ -90,25 +115,22 @@ void TFormhcdjxg::DeleteClick() {
         return;
     if (!platesAndDatePass())
         return;
-    QString heldBy;
-    {
-        // The dispatch goes out again: refused while another dispatch or a repair
-        // holds its vehicle, tested under the write lock.
-        db::Transaction t(db::Transaction::Immediate);
-        heldBy = VehicleState::held(cphm_, iid_);
-        if (heldBy != VehicleState::Out && heldBy != VehicleState::InRepair) {
-            heldBy.clear();
-            const auto before = dispatchVehicles(rsqdh_);
-            resetDispatch(rsqdh_);
-            Ledger::Delete(Ledger::Source::Dispatch, iid_, Ledger::ReturnCategories());
-            settleVehicles(before);
-            t.commit();
-        }
-    }
-    if (!heldBy.isEmpty()) {
-        Prompt::ShowMessage(u"此车目前状态为“"_s + heldBy + u"”，不能删除本次回车单！"_s);
+    // The dispatch goes out again: refused while another dispatch or a repair
+    // holds its vehicle, tested under the write lock on the stored row.
+    Stored::Record rec = Dispatch(iid_, rsqdh_, u"删除"_s);
+    const bool done = Stored::Act(rec, [this](Stored::Record& r) {
+        RefuseChangedReturn(r, returned_);
+        const QString heldBy = VehicleState::held(r.text(u"cphm"_s), r.iid());
+        if (heldBy == VehicleState::Out || heldBy == VehicleState::InRepair)
+            Stored::refuse(u"此车目前状态为“"_s + heldBy + u"”，不能删除本次回车单！"_s);
+        const QString rsqdh = r.text(u"rsqdh"_s);
+        const auto before = dispatchVehicles(rsqdh);
+        resetDispatch(rsqdh);
+        Ledger::Delete(Ledger::Source::Dispatch, r.iid(), Ledger::ReturnCategories());
+        settleVehicles(before);
+    });
+    if (!done)
         return;
-    }
     // Refused, the fields keep the stored return; deleted, they show it emptied.
     zeroAmounts();
     Prompt::ShowMessage(u"删除回车登记成功！"_s);

@@ -16,6 +16,7 @@ public:
     void DeleteClick();
 
 private:
+    bool returned_ = false; // the row had its return when the list was read
     int iid_ = 0;
     QString rsqdh_, cphm_, jsrxm_;
     QDate drq_;

@@ -5,6 +5,7 @@
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcykxx.h"
 #include "platform/db/textfmt.h"
@@ -162,12 +163,13 @@ void TFormjyjlcx::DeleteClick() {
         return;
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"Cphm"_s).AsString() + u"记录吗？"_s))
         return;
-    const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
-    const double reading = q_->FieldByName(u"Bclc"_s).AsFloat();
-    const double previous = q_->FieldByName(u"Sclc"_s).AsFloat();
-    {
-        db::Transaction t;
+    // The refuelling as stored now: what is refunded and put back is what the
+    // stored row debited and read (a change since the list was read has moved
+    // the card and the odometer already); gone meanwhile, nothing is written.
+    Stored::Record rec(u"cl_jyjlb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    Stored::Act(rec, [](Stored::Record& r) {
+        const QString plate = r.text(u"Cphm"_s);
+        const double reading = r.number(u"Bclc"_s);
         // The odometer goes back only while it still stands at this refuelling's
         // reading: deleting an older refuelling leaves the later reading.
         db::Query* cx = dbhouse->qcx;
@@ -175,24 +177,16 @@ void TFormjyjlcx::DeleteClick() {
         const bool standsHere = !cx->IsEmpty() && cx->FieldByName(u"sclc"_s).AsFloat() == reading;
         cx->Close();
         if (standsHere)
-            SetRefuelOdometer(plate, previous);
-        // What is refunded is what the stored row debited (a change since the
-        // list was read has moved the card already).
-        cx->OpenWith(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, iid}});
-        const bool stored = !cx->IsEmpty();
-        const QString card = stored ? cx->FieldByName(u"Ykbh"_s).AsString() : QString();
-        const QString payment = stored ? cx->FieldByName(u"Fkfs"_s).AsString() : QString();
-        const double amount = stored ? cx->FieldByName(u"Je"_s).AsFloat() : 0;
-        cx->Close();
+            SetRefuelOdometer(plate, r.number(u"Sclc"_s));
         db::Query* up = dbhouse->qup;
-        up->ExecWith(u"delete from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, iid}});
-        Ledger::Delete(Ledger::Source::Refuelling, iid, RefuelCategory);
+        up->ExecWith(u"delete from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+        Ledger::Delete(Ledger::Source::Refuelling, int(r.iid()), RefuelCategory);
         // Only a card payment was debited, so only a card payment is refunded.
-        if (!card.isEmpty() && payment == u"油卡"_s) {
+        const QString card = r.text(u"Ykbh"_s);
+        if (!card.isEmpty() && r.text(u"Fkfs"_s) == u"油卡"_s) {
             up->ExecWith(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
-                         {{u"t0"_s, amount}, {u"ykbh"_s, card}});
+                         {{u"t0"_s, r.number(u"Je"_s)}, {u"ykbh"_s, card}});
         }
-        t.commit();
-    }
+    });
     BitBtn4Click();
 }

@@ -154,13 +154,9 @@ void TFormxgjyjl::afterWrite() {
     // What the stored row debited is refunded and what the changed row pays by
     // card is debited, in this save's transaction: a changed amount moves the
     // card by the difference, a changed card or payment moves both cards.
-    db::Query* old = dbhouse->qcx;
-    old->OpenWith(u"select Fkfs, Ykbh, Je from cl_jyjlb where iid= :iid "_s, {{u"iid"_s, rowIid()}});
-    const bool wasCard = !old->IsEmpty() && old->FieldByName(u"Fkfs"_s).AsString() == u"油卡"_s &&
-                         !old->FieldByName(u"Ykbh"_s).AsString().isEmpty();
-    const QString oldCard = wasCard ? old->FieldByName(u"Ykbh"_s).AsString() : QString();
-    const double oldAmount = wasCard ? old->FieldByName(u"Je"_s).AsFloat() : 0;
-    old->Close();
+    const bool wasCard = storedText(u"Fkfs"_s) == u"油卡"_s && !storedText(u"Ykbh"_s).isEmpty();
+    const QString oldCard = wasCard ? storedText(u"Ykbh"_s) : QString();
+    const double oldAmount = wasCard ? storedValue(u"Je"_s).toDouble() : 0;
     const bool isCard = ComboBox1->currentText() == u"油卡"_s && !Edit4->text().isEmpty();
     auto move = [](const QString& card, double by) {
         db::Query* up = dbhouse->qup;

@@ -17,9 +17,20 @@ TFormxgycsq::TFormxgycsq(QWidget* owner) : RequestEditor(owner, Mode::Change, u"
     param(u"ldbz"_s, [] { return QVariant(QString()); });
     param(u"drq"_s, [] { return QVariant(Clock::today()); });
     param(u"dqzt"_s, [] { return QVariant(u"申请单"_s); });
+    // The request the list showed, by its key and number, still filed: one
+    // approved or dispatched meanwhile is not sent back to the leader.
+    changesRecordOf(u"cl_ycsqb"_s, {u"sqdh"_s});
+    reloadAfter(dbhouse->qsqcx); // a refused change shows what is stored now
     writeSql(u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
              "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Sendxx= :sendxx,Drq= :drq,Dqzt= :dqzt "
-             " where sqdh= :sqdh "_s);
+             " where iid= :iid "_s);
+}
+
+QString TFormxgycsq::refusalUnderLock() {
+    const QString state = storedText(u"dqzt"_s).trimmed();
+    if (state == u"已审批"_s || state == u"已出车"_s)
+        return RequestChangedMessage(state);
+    return {};
 }
 
 void TFormxgycsq::fillFrom(const db::Query& row) {

@@ -12,4 +12,5 @@ public:
 protected:
     bool extraChecks() override { return requestFieldsValid(); }
     void afterSave() override { ReloadRecentRequests(); }
+    QString refusalUnderLock() override;
 };

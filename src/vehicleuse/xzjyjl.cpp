@@ -433,6 +433,19 @@ bool TFormxzjyjl::extraChecks() {
     return true;
 }
 
+// The card is debited as stored under the write lock: one deleted or drawn
+// down at another workstation since the check is not paid from.
+QString TFormxzjyjl::refusalUnderLock() {
+    if (!v_.debit)
+        return {};
+    const FuelCardState c = ReadFuelCard(Edit4->text());
+    if (!c.found)
+        return u"该油卡已不存在，不能付款！"_s;
+    if (v_.je > c.balance)
+        return u"油卡余额不够本次付款，请先充值"_s;
+    return {};
+}
+
 void TFormxzjyjl::afterWrite() {
     if (v_.debit) {
         // The debit goes first, relative to the stored balance: it takes the

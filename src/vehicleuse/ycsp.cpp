@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/kit/editor.h"
+#include "core/storedrecord.h"
 #include "platform/db/textfmt.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -36,6 +39,11 @@ TFormycsp::TFormycsp(QWidget* owner) : RequestEditor(owner, Mode::Change, u"用�
     Image1->setPixmap(QPixmap::fromImage(ApprovalStamp()));
     (new QHBoxLayout(Panel1))->addWidget(Image1);
     Panel1->hide();
+    // The stamp's place is kept while it is hidden: ticking 领导人同意 neither
+    // grows the dialog nor moves the fields under the operator's hands.
+    QSizePolicy keep = Panel1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Panel1->setSizePolicy(keep);
     for (int r = 0; r < fieldGrid()->rowCount(); ++r)
         if (QLayoutItem* it = fieldGrid()->itemAtPosition(r, 1); it && it->widget() == cbb2)
             fieldGrid()->addWidget(Panel1, r, 2, 1, 2);
@@ -63,16 +71,22 @@ TFormycsp::TFormycsp(QWidget* owner) : RequestEditor(owner, Mode::Change, u"用�
 void TFormycsp::fillFrom(const db::Query& row) {
     rowState_ = row.FieldByName(u"dqzt"_s).AsString();
     rowClosed_ = row.FieldByName(u"sfgb"_s).AsString();
-    sp3->setEnabled(rowState_ == u"已审批"_s);
-    Panel1->setVisible(row.FieldByName(u"Ldtyf"_s).AsString() == u"是"_s);
+    const bool agreed = row.FieldByName(u"Ldtyf"_s).AsString() == u"是"_s;
     fillRequest(row);
     const QDateTime filed = row.FieldByName(u"drq"_s).AsDateTime();
     edit(u"Edit13"_s)->setText(filed.isValid() ? DateTimeToStr(filed) : QString());
+    // An approved request shows its stored approver and remark, so that saving
+    // it again (or printing its sheet) keeps them; a filed one starts without.
     edit(u"Edit12"_s)->setText(row.FieldByName(u"ldxm"_s).AsString());
-    edit(u"Edit11"_s)->clear(); // a stored leader's remark is not shown
+    edit(u"Edit11"_s)->setText(agreed ? row.FieldByName(u"Ldbz"_s).AsString() : QString());
     cb1->setChecked(false);
-    // Setting the box runs its click action: the current operator becomes the approver.
-    cbb2->setChecked(!Panel1->isHidden());
+    {
+        // Only the operator's tick makes the current operator the approver.
+        const QSignalBlocker quiet(cbb2);
+        cbb2->setChecked(agreed);
+    }
+    Panel1->setVisible(agreed);
+    sp3->setEnabled(agreed || rowState_ == u"已审批"_s);
 }
 
 void TFormycsp::cbb2Click(bool checked) {
@@ -92,22 +106,34 @@ void TFormycsp::SaveClick() {
         Prompt::ShowMessage(u"此条记录为关闭状态，不能再审批了,可以打印单据！"_s);
         return;
     }
-    if (!requestFieldsValid())
+    bool valid = false;
+    if (!Prompt::Guarded([&] { valid = requestFieldsValid(); }) || !valid)
         return;
-    if (cbb2->isChecked()) {
+    const bool agree = cbb2->isChecked();
+    // The decision is taken on the request as stored now: one dispatched,
+    // closed, approved or withdrawn at another workstation since the list was
+    // read is refused, and nothing is written.
+    Stored::Record rec(u"cl_ycsqb"_s, rowIid(), u"审批"_s);
+    rec.by(u"sqdh"_s, requestNumber());
+    const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+        if (r.text(u"sfgb"_s).trimmed() == u"是"_s)
+            Stored::refuse(Stored::changedMessage(u"该申请单已关闭"_s));
+        const QString state = r.text(u"dqzt"_s).trimmed();
+        if (state != rowState_.trimmed())
+            Stored::refuse(RequestChangedMessage(state));
         const QString sql =
-            u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
-            "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,"
-            "ldtyf= :t2  where sqdh= :sqdh "_s;
-        dbhouse->qins->ExecWith(sql, paramValues(sql));
-        Prompt::ShowMessage(u"审批成功！"_s);
-    } else {
-        const QString sql =
-            u"update cl_ycsqb set Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,ldtyf= :t2  where sqdh= :sqdh "_s;
-        dbhouse->qup->ExecWith(sql, paramValues(sql));
-        Prompt::ShowMessage(u"取消成功！"_s);
+            agree ? u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
+                    "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,"
+                    "ldtyf= :t2  where iid= :iid "_s
+                  : u"update cl_ycsqb set Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,ldtyf= :t2  where iid= :iid "_s;
+        (agree ? dbhouse->qins : dbhouse->qup)->ExecWith(sql, paramValues(sql));
+    });
+    if (!done) {
+        Prompt::Guarded([] { Reopen(dbhouse->qsqcx); }); // the list shows what is stored now
+        return;
     }
-    Reopen(dbhouse->qsqcx);
+    Prompt::ShowMessage(agree ? u"审批成功！"_s : u"取消成功！"_s);
+    Prompt::Guarded([] { Reopen(dbhouse->qsqcx); });
     accept();
 }
 

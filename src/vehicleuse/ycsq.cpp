@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/temp.h"
+#include "core/storedrecord.h"
 #include "masterdata/dcaddr.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dccx.h"
@@ -47,6 +48,10 @@ int NextRequestNumber() {
 
 int ClaimRequestNumber() {
     return int(ClaimSerial(RequestCounter, largestRequestNumber()));
+}
+
+QString RequestChangedMessage(const QString& storedState) {
+    return Stored::changedMessage(u"该申请单的状态已变为“"_s + storedState + u"”"_s);
 }
 
 RequestEditor::RequestEditor(QWidget* owner, Mode mode, const QString& caption, bool picks)

@@ -16,6 +16,9 @@ int NextRequestNumber();
 // The same, claimed for the request being inserted: call it in the insert's
 // write-locked transaction (it advances the counter).
 int ClaimRequestNumber();
+// The refusal of an action on a request whose state changed at another
+// workstation since the list was read: it names the state stored now.
+QString RequestChangedMessage(const QString& storedState);
 
 // The fields of a request, shared by the new-request, change and approval
 // windows. `picks`: the ">>>" and date buttons, Enter order and key filter of

@@ -1,8 +1,10 @@
 #include "ycsqcx.h"
 
 #include "core/dbware.h"
-#include "core/ledger.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
+#include "core/ledger.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -76,7 +78,6 @@ TFormycsqcx::TFormycsqcx() : ListWindow(u"用户申请管理"_s, dbhouse->qsqcx)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     wheelToKeys();
     startSql(u"select * from cl_ycsqb  order by iid "_s);
-    deleteBy("Ycrxm", u"delete from cl_ycsqb where sqdh= :sqdh "_s);
     addOpens([this] {
         TFormycsq d(this);
         Modal::exec(&d);
@@ -143,6 +144,27 @@ void TFormycsqcx::N1Click() {
         q_->Locate(u"iid"_s, CurrentRowIid);
 }
 
+// The request the list's current row shows, as it must still be stored: by
+// its key and its number.
+static Stored::Record CurrentRequest(const db::Query& q, const QString& verb) {
+    Stored::Record rec(u"cl_ycsqb"_s, q.FieldByName(u"iid"_s).AsInteger(), verb);
+    rec.by(u"sqdh"_s, q.FieldByName(u"sqdh"_s).Value());
+    return rec;
+}
+
+void TFormycsqcx::DeleteClick() {
+    if (!hasRequest())
+        return;
+    if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"Ycrxm"_s).AsString() + u"记录吗？"_s))
+        return;
+    Stored::Record rec = CurrentRequest(*q_, u"删除"_s);
+    Stored::Act(rec, [](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"delete from cl_ycsqb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
+    Reopen(q_);
+    showCount();
+}
+
 void TFormycsqcx::N2Click() {
     if (!hasRequest())
         return;
@@ -159,48 +181,60 @@ void TFormycsqcx::N2Click() {
         Prompt::ShowMessage(u"此条记录为关闭状态，不能取消！"_s);
         return;
     }
-    const QVariant number = q_->FieldByName(u"sqdh"_s).Value();
-    {
-        // The request, the vehicle and the dispatch rows change together or not at all.
-        db::Transaction t;
-        dbhouse->qup->ExecWith(u"update cl_ycsqb set dqzt= :dqzt where sqdh= :sqdh "_s,
-                               {{u"dqzt"_s, u"已审批"_s}, {u"sqdh"_s, number}});
+    // The request, the vehicle and the dispatch rows change together or not at
+    // all, on the request as stored now: still dispatched and open.
+    Stored::Record rec = CurrentRequest(*q_, u"取消出车"_s);
+    const bool done = Stored::Act(rec, [](Stored::Record& r) {
+        if (r.text(u"sfgb"_s).trimmed() == u"是"_s)
+            Stored::refuse(Stored::changedMessage(u"该申请单已关闭"_s));
+        const QString stored = r.text(u"dqzt"_s).trimmed();
+        if (stored != u"已出车"_s)
+            Stored::refuse(RequestChangedMessage(stored));
+        const QVariant number = r.value(u"sqdh"_s);
+        dbhouse->qup->ExecWith(u"update cl_ycsqb set dqzt= :dqzt where iid= :iid "_s,
+                               {{u"dqzt"_s, u"已审批"_s}, {u"iid"_s, r.iid()}});
         // Every vehicle that one of the request's dispatches still holds out
         // follows its remaining open records once the rows are gone.
         db::Query* cx = dbhouse->qcx;
-        cx->OpenWith(u"select cphm, hcsj  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s, {{u"sqdh"_s, number}});
+        cx->OpenWith(u"select iid, cphm, hcsj  from cl_ccdjb where  sqdh= :sqdh  order by iid "_s,
+                     {{u"sqdh"_s, number}});
         QList<QPair<QString, bool>> held;
-        for (cx->First(); !cx->Eof(); cx->Next())
+        QList<int> dispatches;
+        for (cx->First(); !cx->Eof(); cx->Next()) {
             held.append({cx->FieldByName(u"cphm"_s).AsString(), cx->FieldByName(u"hcsj"_s).IsNull()});
+            dispatches << cx->FieldByName(u"iid"_s).AsInteger();
+        }
         cx->Close();
         // The dispatches' return lines go with them, as the dispatch list's delete does.
-        db::Query* ids = dbhouse->qcx;
-        ids->OpenWith(u"select iid from cl_ccdjb where sqdh= :sqdh "_s, {{u"sqdh"_s, number}});
-        QList<int> dispatches;
-        for (ids->First(); !ids->Eof(); ids->Next())
-            dispatches << ids->FieldByName(u"iid"_s).AsInteger();
-        ids->Close();
         for (int iid : dispatches)
             Ledger::Delete(Ledger::Source::Dispatch, iid, Ledger::ReturnCategories());
         dbhouse->qup->ExecWith(u"delete from cl_ccdjb where sqdh= :sqdh"_s, {{u"sqdh"_s, number}});
         for (const auto& [plate, out] : held)
             VehicleState::settle(plate, out ? VehicleState::Out : QString());
-        t.commit();
-    }
-    Reopen(q_);
-    q_->Locate(u"iid"_s, CurrentRowIid);
-    Prompt::ShowMessage(u"已取消出车，当前状态为“已审批”"_s);
+    });
+    Prompt::Guarded([this] {
+        Reopen(q_);
+        q_->Locate(u"iid"_s, CurrentRowIid);
+    });
+    if (done)
+        Prompt::ShowMessage(u"已取消出车，当前状态为“已审批”"_s);
 }
 
 void TFormycsqcx::setClosed(const QString& flag) {
     if (!hasRequest())
         return;
-    dbhouse->qup->ExecWith(u"update cl_ycsqb set sfgb= :sfgb where sqdh= :sqdh "_s,
-                           {{u"sfgb"_s, flag}, {u"sqdh"_s, q_->FieldByName(u"sqdh"_s).Value()}});
-    Reopen(q_);
-    q_->Locate(u"iid"_s, CurrentRowIid);
-    showCount();
-    Prompt::ShowMessage(u"修改成功！"_s);
+    Stored::Record rec = CurrentRequest(*q_, flag == u"是"_s ? u"关闭"_s : u"开启"_s);
+    const bool done = Stored::Act(rec, [&flag](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"update cl_ycsqb set sfgb= :sfgb where iid= :iid "_s,
+                               {{u"sfgb"_s, flag}, {u"iid"_s, r.iid()}});
+    });
+    Prompt::Guarded([this] {
+        Reopen(q_);
+        q_->Locate(u"iid"_s, CurrentRowIid);
+        showCount();
+    });
+    if (done)
+        Prompt::ShowMessage(u"修改成功！"_s);
 }
 
 void TFormycsqcx::N3Click() {

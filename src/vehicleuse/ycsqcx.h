@@ -22,6 +22,7 @@ public:
 
     void QueryClick() override;
     void ModifyClick() override;
+    void DeleteClick() override;
     void N1Click();
     void N2Click();
     void N3Click();

@@ -442,6 +442,43 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_ccdjb"_s), 1);
         QCOMPARE(env.unexpected(), QString());
     }
+
+    // A sheet template that does not parse fails the print only: the dispatch
+    // is stored and reported saved, the window is ready for the next one, and
+    // the next dispatch saves.
+    void printFailureKeepsTheSave() {
+        TestEnv env;
+        Arrange(env);
+        QDir(env.dir()).mkpath(u"report"_s);
+        QFile f(env.dir() + u"report/st.rmf"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("marvolt-report 1\nband detail height=oops\n  field name=cphm x=0 y=0 w=50 h=6 field=cphm\n");
+        f.close();
+        TFormccdj w;
+        w.show();
+        Minimal(&w, u"京A1"_s, u"一车队"_s);
+        env.prompts.answer(Prompt::mrYes);
+        w.SaveButton->click();
+        QCOMPARE(env.count(u"cl_ccdjb"_s, u"cphm='京A1'"_s), 1);
+        QCOMPARE(VehicleState(env, u"京A1"_s), u"出车"_s);
+        const QList<Prompt::Shown> shown = env.prompts.shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, u"出车登记保存成功，您是否要打印出车单据？"_s);
+        QCOMPARE(shown[1].kind, Prompt::Kind::Error);
+        QVERIFY2(shown[1].text.startsWith(u"打印失败："_s), qPrintable(shown[1].text));
+        QVERIFY2(shown[1].text.contains(u"st.rmf"_s), qPrintable(shown[1].text));
+        // Prepared for the next dispatch: no field of the saved one is left.
+        for (const char* n : {"Edit20", "Edit1", "Edit2", "Edit7"})
+            QVERIFY2(Text(&w, n).isEmpty(), n);
+        QCOMPARE(Text(&w, "Edit4"), u"2024-03-05"_s);
+        env.prompts.clear();
+        Minimal(&w);
+        env.prompts.answer(Prompt::mrNo);
+        w.SaveButton->click();
+        QCOMPARE(env.prompts.texts(), QStringList{u"出车登记保存成功，您是否要打印出车单据？"_s});
+        QCOMPARE(env.count(u"cl_ccdjb"_s), 2);
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 
 MARVOLT_TEST(DispatchRegistrationTest)

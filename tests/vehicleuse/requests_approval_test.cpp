@@ -85,9 +85,10 @@ private Q_SLOTS:
         env.loginAs(u"lead1"_s);
         StoreRequest(env, {2, u"李四"_s, u"已审批"_s, RequestDay, u"否"_s, u"是"_s, u"lead0"_s, u"可以"_s});
         Approve(env, 2, [&env](TFormycsp* a) {
-            // An agreed request opens with the current operator as approver and the print enabled.
+            // An agreed request opens with its stored approver and remark and the print enabled.
             QVERIFY(a->cbb2->isChecked());
-            QCOMPARE(Field(a, "Edit12")->text(), u"lead1"_s);
+            QCOMPARE(Field(a, "Edit12")->text(), u"lead0"_s);
+            QCOMPARE(Field(a, "Edit11")->text(), u"可以"_s);
             QVERIFY(a->sp3->isEnabled());
             QVERIFY(a->Panel1->isVisible());
             a->cbb2->click();

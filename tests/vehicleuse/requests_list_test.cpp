@@ -167,8 +167,9 @@ private Q_SLOTS:
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 
-    // Delete asks by applicant and removes every row of the number, in any state.
-    void deleteByNumber() {
+    // Delete asks by applicant and removes the selected request only: another
+    // request that carries the same number stays.
+    void deleteSelected() {
         TestEnv env;
         FourRequests(env);
         StoreRequest(env, {3, u"重号"_s});
@@ -181,9 +182,10 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_ycsqb"_s), 5);
         env.prompts.answer(Prompt::mrYes);
         w->DeleteButton->click();
-        QCOMPARE(env.count(u"cl_ycsqb"_s, u"sqdh=3"_s), 0);
-        QCOMPARE(Listed(), (QList<int>{1, 2, 4}));
-        QCOMPARE(w->panelText(1), u"3"_s);
+        QCOMPARE(env.count(u"cl_ycsqb"_s, u"sqdh=3"_s), 1);
+        QCOMPARE(env.scalar(u"select Ycrxm from cl_ycsqb where sqdh=3"_s).toString(), u"重号"_s);
+        QCOMPARE(Listed(), (QList<int>{1, 2, 4, 3}));
+        QCOMPARE(w->panelText(1), u"4"_s);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 

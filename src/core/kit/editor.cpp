@@ -4,6 +4,7 @@
 #include "core/kit/search.h"
 #include "core/pickdate.h"
 #include "core/pinyin.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <stdexcept>
@@ -311,9 +314,17 @@ static QString textOf(const Editor::Field& f) {
 
 // ---- behaviour ----
 
+void Editor::changesRecordOf(const QString& table, const QStringList& alsoBy) {
+    recordTable_ = table;
+    recordBy_ = alsoBy;
+}
+
 void Editor::fillFrom(const db::Query& row) {
     if (row.hasField(QStringLiteral("iid")))
         rowIid_ = row.FieldByName(QStringLiteral("iid")).AsInteger();
+    for (const QString& c : recordBy_)
+        if (row.hasField(c))
+            recordByValues_.insert(c, row.FieldByName(c).Value());
     for (Field& f : fields_) {
         if (f.column.isEmpty() || !row.hasField(f.column))
             continue;
@@ -656,53 +667,102 @@ bool Editor::checksPass() {
     return true;
 }
 
-bool Editor::recordExists() const {
-    db::Query q;
-    q.OpenWith(QStringLiteral("select count(*) from ") + recordTable_ + QStringLiteral(" where iid= :iid "),
-               {{QStringLiteral("iid"), rowIid_}});
-    return !q.IsEmpty() && q.Fields(0).AsInteger() > 0;
+struct Editor::Under {
+    const Stored::Record& rec;
+};
+
+QVariant Editor::storedValue(const QString& column) const {
+    if (!under_)
+        throw std::logic_error("no stored record outside a change's write");
+    return under_->rec.value(column);
+}
+
+QString Editor::storedText(const QString& column) const {
+    const QVariant v = storedValue(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString Editor::recordTable() const {
+    if (mode_ != Mode::Change)
+        return {};
+    if (!recordTable_.isEmpty())
+        return recordTable_;
+    // A statement that updates one table's row by its iid names the record.
+    static const QRegularExpression byIid(QStringLiteral(R"(^\s*update\s+(\w+)\s+set\b.*\bwhere\s+iid\s*=\s*:iid\b)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const auto m = byIid.match(writeSql_);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void Editor::write() {
+    if (!writeSql_.isEmpty())
+        dbhouse->qins->ExecWith(writeSql_, paramValues(writeSql_));
+    afterWrite();
+}
+
+void Editor::reloadLists() {
+    for (const Reload& r : reloads_) {
+        if (r.sql.isEmpty()) {
+            Reopen(r.q, {}, r.last);
+            continue;
+        }
+        r.q->OpenWith(r.sql, paramValues(r.sql)); // parameters from the fields, as the write had them
+        if (r.last)
+            r.q->Last();
+    }
 }
 
 bool Editor::save() {
-    // A database error ends the save here, in the error box: the write is rolled
-    // back and the fields keep what the operator typed. The write takes the
-    // write lock first, so what it tests under the lock no other program changes.
+    // A database error ends the save in the error box: the write is rolled back
+    // and the fields keep what the operator typed. The write takes the write
+    // lock first, so what it tests under the lock no other program changes.
+    bool checked = false;
+    if (!Prompt::Guarded([&] { checked = checksPass(); }) || !checked)
+        return false;
+    const QString table = recordTable();
     bool written = false;
-    QString refusal;
-    const bool ok = Prompt::Guarded([&] {
-        if (!checksPass())
-            return;
-        {
+    if (!table.isEmpty()) {
+        // A change acts on the record as it is stored now: gone meanwhile, it is
+        // refused and nothing is written; the lists show what is stored.
+        Stored::Record rec(table, rowIid_, QStringLiteral("修改"));
+        for (auto it = recordByValues_.cbegin(); it != recordByValues_.cend(); ++it)
+            rec.by(it.key(), it.value());
+        written = Stored::Act(rec, [this](Stored::Record& r) {
+            const Under under{r};
+            under_ = &under;
+            const auto forget = qScopeGuard([this] { under_ = nullptr; });
+            const QString refusal = refusalUnderLock();
+            if (!refusal.isEmpty())
+                Stored::refuse(refusal);
+            write();
+        });
+        if (!written) {
+            Prompt::Guarded([this] { reloadLists(); });
+            return false;
+        }
+    } else {
+        QString refusal;
+        const bool ok = Prompt::Guarded([&] {
             db::Transaction t(db::Transaction::Immediate);
-            if (mode_ == Mode::Change && !recordTable_.isEmpty() && !recordExists())
-                refusal = QStringLiteral("该记录已不存在，不能修改！");
-            else
-                refusal = refusalUnderLock();
+            refusal = refusalUnderLock();
             if (!refusal.isEmpty())
                 return; // rolled back; the refusal is shown once the lock is released
-            if (!writeSql_.isEmpty()) {
-                dbhouse->qins->ExecWith(writeSql_, paramValues(writeSql_));
-            }
-            afterWrite();
+            write();
             t.commit();
+            written = true;
+        });
+        if (!refusal.isEmpty()) {
+            Prompt::ShowMessage(refusal);
+            return false;
         }
-        written = true;
-        for (const Reload& r : reloads_) {
-            if (r.sql.isEmpty()) {
-                Reopen(r.q, {}, r.last);
-                continue;
-            }
-            r.q->OpenWith(r.sql, paramValues(r.sql)); // parameters from the fields, as the write had them
-            if (r.last)
-                r.q->Last();
-        }
-        afterSave();
-    });
-    if (!refusal.isEmpty()) {
-        Prompt::ShowMessage(refusal);
-        return false;
+        if (!ok || !written)
+            return false;
     }
-    if (!ok || !written)
+    if (!Prompt::Guarded([this] {
+            reloadLists();
+            afterSave();
+        }))
         return false;
     if (mode_ == Mode::Add) {
         clearFields();

@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <vector>
 
@@ -177,10 +178,22 @@ protected:
     // from its start. A non-empty message refuses the save; it is shown after
     // the transaction has been rolled back.
     virtual QString refusalUnderLock() { return {}; }
-    // A change window names the table of its record (addressed by rowIid()):
-    // a record another workstation deleted meanwhile is not changed, and
-    // nothing hung on it (ledger line, due row, card movement) is written.
-    void changesRecordOf(const QString& table) { recordTable_ = table; }
+    // A change window names the table of its record (addressed by rowIid(),
+    // the iid of the row fillFrom() took): the save reads the record again
+    // under the write lock (Stored::Act); a record another workstation deleted
+    // meanwhile is not changed ("该记录已不存在，不能修改！"), and nothing hung
+    // on it (ledger line, due row, card movement) is written. `alsoBy`: columns
+    // whose value from the filled row the record must still carry (the document
+    // number or key the window writes by), so a number issued again to another
+    // record is not taken for it. A change window whose statement is
+    // "update <table> set ... where iid= :iid" needs no declaration: the kit
+    // takes that table.
+    void changesRecordOf(const QString& table, const QStringList& alsoBy = {});
+    // The record as read under the lock, while refusalUnderLock() and
+    // afterWrite() of a change run (throws std::logic_error otherwise). What a
+    // change reverses or moves (amounts, cards, plates, states) comes from here.
+    QVariant storedValue(const QString& column) const;
+    QString storedText(const QString& column) const;
     virtual void afterWrite() {}
     virtual void afterSave() {}
     // Empties the fields after an add and when an add window is shown.
@@ -201,7 +214,11 @@ private:
     const Field* byName(const QString& name) const;
     void focusNext(const Field& f);
     bool checksPass();
-    bool recordExists() const;
+    // The table of the record a change acts on: declared, or the one its
+    // statement updates by iid; empty for an add.
+    QString recordTable() const;
+    void write();
+    void reloadLists();
     void placeButton(Field& f, QPushButton* b, const char* name);
     // Sizes every field for what it holds, once, before the dialog is first shown.
     void sizeFields();
@@ -216,6 +233,10 @@ private:
     int rowIid_ = 0;
     QString writeSql_;
     QString recordTable_;
+    QStringList recordBy_;
+    QVariantMap recordByValues_; // alsoBy column -> value of the filled row
+    struct Under;                // the record read again while a change runs
+    const Under* under_ = nullptr;
     QString changedMessage_ = QStringLiteral("修改成功！");
     struct Dup {
         QString sql, message, focus;

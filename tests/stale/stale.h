@@ -1,0 +1,67 @@
+#pragma once
+// The table of actions on stored records. Each case opens a window as the
+// operator would, lets a second program on the same file delete (or change)
+// the record while the window holds it, then presses the button: the action
+// must refuse with its message and write nothing at all.
+//
+// Areas add their cases with a static registrar:
+//   static Stale::Add c({ .name = "...", .window = "TFormhcdjxg", ... });
+// and declare the windows that act on no stored record:
+//   static Stale::Declare d("TFormycsq", "adds a new request only");
+// Every window of the window map is either in a case or declared, so a window
+// added later without its case fails the completeness test.
+#include "support/testenv.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+namespace Stale {
+
+struct Case {
+    QString name;   // what is tried, in a few words
+    QString window; // class of the window whose action it is
+    // Seeds the records the window needs (in the test's database) and returns
+    // the iid of the record the action is on.
+    std::function<qint64(TestEnv&)> arrange;
+    // The record's table; the second program deletes the row of that iid
+    // unless `meanwhileSql` says what it does instead: statements run in one
+    // transaction, ":iid" bound where it appears (e.g. the delete of the record
+    // with its ledger lines, as the other desk's window does it, or a change of
+    // the state the action depends on).
+    QString table;
+    QStringList meanwhileSql;
+    // Opens the window, gets it to the point where the operator presses the
+    // button, calls `meanwhile()` (the second program's write), then presses.
+    std::function<void(TestEnv&, qint64 iid, const std::function<void()>& meanwhile)> act;
+    // The refusal the operator must see (among the prompts shown after the
+    // second program's write).
+    QString expected;
+    // Tables left out of the before/after comparison (a log the action keeps
+    // whatever happens); normally empty.
+    QStringList volatileTables = {};
+};
+
+std::vector<Case>& cases();
+struct Add {
+    explicit Add(Case c) { cases().push_back(std::move(c)); }
+};
+
+// Windows that change, delete or reverse no stored record (add windows,
+// queries, statistics, pick lists) with the reason.
+std::vector<std::pair<QString, QString>>& declared();
+struct Declare {
+    Declare(const char* window, const char* why) {
+        declared().emplace_back(QString::fromUtf8(window), QString::fromUtf8(why));
+    }
+};
+
+// Every table's rows as text, in a fixed order: what "nothing written" compares.
+QString Snapshot(TestEnv& env, const QStringList& except = {});
+
+// Runs a statement on a second connection to the test's database file, as
+// another workstation would.
+void OtherProgram(TestEnv& env, const QStringList& statements, const QVariantMap& params = {});
+
+} // namespace Stale
