@@ -4,6 +4,7 @@
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/ledger.h"
+#include "core/money.h"
 #include "core/pickdate.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcykxx.h"
@@ -189,8 +190,8 @@ void TFormjyjlcx::DeleteClick() {
         Ledger::Delete(Ledger::Source::Refuelling, iid, RefuelCategory);
         // Only a card payment was debited, so only a card payment is refunded.
         if (!card.isEmpty() && payment == u"油卡"_s) {
-            up->ExecWith(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
-                         {{u"t0"_s, amount}, {u"ykbh"_s, card}});
+            Money::ExecRelative(up, u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
+                                {{u"t0"_s, amount}, {u"ykbh"_s, card}});
         }
         t.commit();
     }
