@@ -481,17 +481,35 @@ void TFormqcgl::BitBtn1Click() {
         return;
     const PickUpValues p = ReadPickUp(Edit);
     const QString plate = text(1);
-    {
-        db::Transaction tx;
+    auto pickUp = [&](int iid) {
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
-        const int iid = NewestOrderOf(plate);
         // A plate without an order only goes back to "可用": the ledger and due
         // rows of riid 0 belong to the orders kept by number.
         if (iid > 0)
             SavePickUp(iid, Edit, p, unit);
         VehicleState::settle(plate, VehicleState::InRepair);
-        tx.commit();
+    };
+    if (order_ > 0) {
+        // The window's sheet belongs to the order it shows, as stored now: one
+        // gone, renumbered or (when it is the order completed here) picked up
+        // at another desk meanwhile stops the save.
+        Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
+        rec.by(u"djh"_s, text(20));
+        const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+            const int newest = NewestOrderOf(plate);
+            if (newest == r.iid() && orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
+                Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
+            pickUp(newest);
+        });
+        if (!done)
+            return;
+    } else if (!Prompt::Guarded([&] {
+                   db::Transaction tx(db::Transaction::Immediate);
+                   pickUp(NewestOrderOf(plate));
+                   tx.commit();
+               })) {
+        return;
     }
     takeOrder(); // this window picked it up: the sheet's save completes it
     Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);

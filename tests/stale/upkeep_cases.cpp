@@ -143,6 +143,38 @@ Stale::Add boardPickUpRenumbered({
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
+// The open order WB1 and, before it, a finished order WB0 of the same plate.
+qint64 OpenOrderAfterFinished(TestEnv& env) {
+    AddVehicle(env, u"维修"_s);
+    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,sscd,qcrq,wbfy,wblc,wxlb)"
+             " values('WB0',:p,'否','城东修理厂','2024-05-01 00:00:00','李四','保养','一车队','2024-05-02 00:00:00',"
+             "0,11000,'保养')"_s,
+             {{u"p"_s, Plate}});
+    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,bz,sscd)"
+             " values('WB1',:p,'否','城东修理厂','2024-06-01 00:00:00','李四','异响','送修备注','一车队')"_s,
+             {{u"p"_s, Plate}});
+    return env.scalar(u"select iid from cl_wbjlb where djh='WB1'"_s).toLongLong();
+}
+
+Stale::Add boardPickUpByPlateGone({
+    .name = u"Enter in 合计金额 of a board pick-up whose order was deleted meanwhile"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = OpenOrderAfterFinished,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeleteOpenOrder,
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                Field(d, "Edit2")->setText(u"小修"_s);
+                env.prompts.answer(Prompt::mrYes); // a total of 0 is saved
+                QTest::keyClick(Field(d, "Edit18"), Qt::Key_Return);
+            });
+            BoardPickUp();
+        },
+    .expected = u"该记录已不存在，不能取车！"_s,
+});
+
 Stale::Add changePickUpGone({
     .name = u"修改取车 of an order deleted meanwhile"_s,
     .window = u"TFormwbcx"_s,
