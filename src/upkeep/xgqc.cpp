@@ -114,8 +114,13 @@ void TFormxgqc::showEvent(QShowEvent* e) {
 }
 
 int TFormxgqc::orderIid() const {
-    db::Query* q = dbhouse->qwbcx;
-    return q->Active() && !q->IsEmpty() ? q->FieldByName(u"iid"_s).AsInteger() : 0;
+    // Taken once: the list may be reloaded while the window is open (after a
+    // refusal), and the window's actions stay on the order it was opened on.
+    if (order_ < 0) {
+        db::Query* q = dbhouse->qwbcx;
+        order_ = q->Active() && !q->IsEmpty() ? q->FieldByName(u"iid"_s).AsInteger() : 0;
+    }
+    return order_;
 }
 
 void TFormxgqc::loadLines() {
@@ -125,6 +130,7 @@ void TFormxgqc::loadLines() {
 }
 
 void TFormxgqc::FormShow() {
+    orderIid();
     for (int i = 2; i <= 18; ++i)
         Edit[i]->clear();
     Edit[3]->setText(DateToStr(Clock::today()));
