@@ -1,6 +1,7 @@
 #include "xzyk.h"
 
 #include "core/dbware.h"
+#include "core/money.h"
 #include "masterdata/dcdwxx.h"
 #include "masterdata/dcycr.h"
 #include "masterdata/ykcz.h"
@@ -8,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -70,5 +72,9 @@ TFormxzyk::TFormxzyk(QWidget* owner) : FuelCardEditor(owner, Mode::Add, u"新增
 
 // The opening amount is the card's first credit, written with the card.
 void TFormxzyk::afterWrite() {
+    // An opening amount beyond any sum of money is refused before the card is kept.
+    const QString tooLarge = Money::RangeMessage(StrToFloat(Edit5->text()), u"当前余额"_s);
+    if (!tooLarge.isEmpty())
+        throw std::invalid_argument(tooLarge.toStdString());
     WriteFuelCardCredit(Edit1->text(), Edit4->text(), 0, StrToFloat(Edit5->text()), Edit6->text(), u"新卡金额"_s);
 }

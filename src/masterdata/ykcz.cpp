@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
+#include "core/money.h"
 #include "masterdata/dcykxx.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
@@ -69,7 +70,11 @@ bool TFormykcz::extraChecks() {
     }
     if (Edit3->text().isEmpty())
         Edit3->setText(u"0"_s);
-    StrToFloat(Edit4->text()); // not a number: the conversion error, nothing written
+    // Not a number: the conversion error; beyond any sum of money: refused. Nothing written.
+    if (!Money::CheckAmount(StrToFloat(Edit4->text()), u"本次充值金额"_s)) {
+        Edit4->setFocus();
+        return false;
+    }
     // The card is the one named now, also when it was typed or changed after the look-up.
     db::Query* q = dbhouse->qcx;
     q->OpenWith(CardByNumber, {{u"ykbh"_s, Edit1->text()}});
@@ -103,8 +108,8 @@ void TFormykcz::afterWrite() {
     WriteFuelCardCredit(card, issuer, before, amount, Edit5->text(), u"充值金额"_s);
 
     // Relative to the stored value: nothing another window wrote is overwritten.
-    dbhouse->qup->ExecWith(u"update cl_ykxxb set dqye=dqye+ :czje where ykbh= :ykbh "_s,
-                           {{u"czje"_s, amount}, {u"ykbh"_s, card}});
+    Money::ExecRelative(dbhouse->qup, u"update cl_ykxxb set dqye=dqye+ :czje where ykbh= :ykbh "_s,
+                        {{u"czje"_s, amount}, {u"ykbh"_s, card}});
 }
 
 void WriteFuelCardCredit(const QString& card, const QString& issuer, double before, double amount,

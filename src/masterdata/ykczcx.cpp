@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/kit/rows.h"
+#include "core/money.h"
 #include "core/pickdate.h"
 #include "masterdata/ykcz.h"
 #include "platform/db/textfmt.h"
@@ -94,8 +95,8 @@ void TFormykczcx::DeleteClick() {
     {
         // The balance is adjusted from its stored value, never recomputed.
         db::Transaction t;
-        dbhouse->qup->ExecWith(u"update cl_ykxxb set dqye=dqye- :t0 where ykbh= :ykbh "_s,
-                               {{u"t0"_s, amount}, {u"ykbh"_s, card}});
+        Money::ExecRelative(dbhouse->qup, u"update cl_ykxxb set dqye=dqye- :t0 where ykbh= :ykbh "_s,
+                            {{u"t0"_s, amount}, {u"ykbh"_s, card}});
         dbhouse->qup->ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
         t.commit();
     }

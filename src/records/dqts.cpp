@@ -8,6 +8,7 @@
 #include "core/kit/columns.h"
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
@@ -508,7 +509,10 @@ void TFormdqts::settleTab(int t, bool handled) {
                          q->FieldByName(QLatin1String(s.shownField)).AsString() + u"记录吗？"_s;
     if (!Prompt::Ask(text, u"询问"_s, Prompt::Icon::Question))
         return;
-    DueRows::setHandled(s.kind, q->FieldByName(u"iid"_s).AsInteger(), handled);
+    // A due row another desk removed meanwhile (its record deleted) is not marked.
+    Stored::Record rec(QLatin1String(DueRows::info(s.kind).table), q->FieldByName(u"iid"_s).AsInteger(),
+                       handled ? u"处理"_s : u"取消处理"_s);
+    Stored::Act(rec, [&](Stored::Record& r) { DueRows::setHandled(s.kind, int(r.iid()), handled); });
     // The same statement again: a row the handled filter no longer takes leaves the list.
     q->Close();
     q->Open();

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/kit/rows.h"
+#include "core/storedrecord.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/seams.h"
@@ -73,6 +74,7 @@ void TFormebcx::ModifyClick() {
     Formxzeb = &d;
     d.iniClick();
     d.edjh->setText(q_->FieldByName(u"djh"_s).AsString());
+    d.setRowIid(q_->FieldByName(u"iid"_s).AsInteger());
     d.Edit1->setText(q_->FieldByName(u"cphm"_s).AsString());
     d.Edit2->setText(q_->FieldByName(u"yyzh"_s).AsString());
     d.Edit3->setText(q_->FieldByName(u"fzrq"_s).AsString());
@@ -92,6 +94,7 @@ void TFormebcx::DeleteClick() {
         return;
     if (!AskToDelete(u"您确定要删除您选择的这条记录吗？"_s))
         return;
-    DueRows::deleteSecondMaintById(q_->FieldByName(u"iid"_s).AsInteger());
+    Stored::Record rec(u"cl_ebb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    Stored::Act(rec, [](Stored::Record& r) { DueRows::deleteSecondMaintById(int(r.iid())); });
     QueryClick();
 }

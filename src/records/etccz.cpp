@@ -2,7 +2,9 @@
 
 #include "core/dbware.h"
 #include "core/kit/editor.h"
+#include "core/money.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "masterdata/dcycr.h"
 #include "platform/db/clock.h"
@@ -131,11 +133,14 @@ void EtcMovementWindow::BitBtn1Click() {
     }
     // An amount or date that does not convert stops here, before anything is written.
     const double amount = StrToFloat(Edit4->text());
+    if (!Money::CheckAmount(amount, QString::fromUtf8(kind_.amountLabel)))
+        return;
     const QDateTime date = StrToDateTime(Edit6->text());
     const QString table = QLatin1String(kind_.table);
     const QString amountColumn = QLatin1String(kind_.amount);
 
-    {
+    bool gone = false;
+    const bool written = Prompt::Guarded([&] {
         db::Transaction t;
         // The balance before is the card's stored balance, not the one shown at
         // the pick: another movement may have moved it since. The first
@@ -143,7 +148,7 @@ void EtcMovementWindow::BitBtn1Click() {
         // this read and the new balance.
         db::Query* up = dbhouse->qup;
         if (up->ExecWith(u"update x_etcb set ye=ye where djh= :djh "_s, {{u"djh"_s, edjh->text()}}) == 0) {
-            Prompt::ShowMessage(u"此ETC卡已不存在，请重新选择！"_s);
+            gone = true;
             return;
         }
         db::Query* cx = dbhouse->qcx;
@@ -167,29 +172,29 @@ void EtcMovementWindow::BitBtn1Click() {
                                  {u"sscd"_s, Edit20->text()}});
 
         // Relative to the stored value, like the movement's delete.
-        up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s,
-                     {{u"t0"_s, kind_.sign * amount}, {u"djh"_s, edjh->text()}});
+        Money::ExecRelative(up, u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s,
+                            {{u"t0"_s, kind_.sign * amount}, {u"djh"_s, edjh->text()}});
         t.commit();
-    }
+    });
+    if (gone)
+        Prompt::ShowMessage(u"此ETC卡已不存在，请重新选择！"_s);
+    if (!written || gone)
+        return;
     iniClick();
     Prompt::ShowMessage(QString::fromUtf8(kind_.done));
 }
 
-void DeleteEtcMovement(const EtcMovementKind& kind, int iid) {
+bool DeleteEtcMovement(const EtcMovementKind& kind, int iid) {
+    // The amount and card reversed are the movement's as stored now: one
+    // deleted at another desk is not reversed a second time.
     const QString table = QLatin1String(kind.table);
-    db::Transaction t;
-    db::Query* cx = dbhouse->qcx;
-    cx->OpenWith(u"select * from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
-    if (cx->IsEmpty()) {
-        cx->Close();
-        return;
-    }
-    const double amount = cx->FieldByName(QLatin1String(kind.amount)).AsFloat();
-    const QString djh = cx->FieldByName(u"djh"_s).AsString();
-    cx->Close();
-
-    db::Query* up = dbhouse->qup;
-    up->ExecWith(u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s, {{u"t0"_s, -kind.sign * amount}, {u"djh"_s, djh}});
-    up->ExecWith(u"delete from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
-    t.commit();
+    Stored::Record rec(table, iid, u"删除"_s);
+    return Stored::Act(rec, [&](Stored::Record& r) {
+        const double amount = r.number(QLatin1String(kind.amount));
+        const QString djh = r.text(u"djh"_s);
+        db::Query* up = dbhouse->qup;
+        Money::ExecRelative(up, u"update x_etcb set ye=ye+ :t0 where djh= :djh "_s,
+                            {{u"t0"_s, -kind.sign * amount}, {u"djh"_s, djh}});
+        up->ExecWith(u"delete from "_s + table + u" where iid= :iid "_s, {{u"iid"_s, iid}});
+    });
 }

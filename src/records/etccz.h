@@ -70,6 +70,6 @@ public:
 
 // Removes one movement and gives its amount back to (or takes it back from)
 // its card, in one transaction. The amount and card are read from the stored
-// row, so a row another workstation already removed changes nothing; a card
-// that no longer exists is left alone.
-void DeleteEtcMovement(const EtcMovementKind& kind, int iid);
+// row; a row another workstation already removed is refused with its message
+// (false); a card that no longer exists is left alone.
+bool DeleteEtcMovement(const EtcMovementKind& kind, int iid);

@@ -8,6 +8,7 @@
 #include "core/kit/gridwheel.h"
 #include "core/kit/search.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -31,6 +33,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,35 @@ struct Page {
     QHBoxLayout* filters;
     QHBoxLayout* buttons;
 };
+
+// The grids select single cells (for the unit edit), which Qt's row
+// selection ignores: the row the query stands on, the one 充值删除 and 消费删除
+// take, is selected and scrolled to here, with the current cell kept in its
+// column, after every query, sort, delete, find or move.
+void ShowQueryRow(DBGrid* grid, int row) {
+    QAbstractItemModel* m = grid->model();
+    if (!m || row < 0 || row >= m->rowCount() || m->columnCount() == 0)
+        return;
+    int col = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
+    if (col < 0 || grid->isColumnHidden(col)) {
+        col = 0;
+        while (col + 1 < m->columnCount() && grid->isColumnHidden(col))
+            ++col;
+    }
+    const QModelIndex at = m->index(row, col);
+    QItemSelectionModel* sel = grid->selectionModel();
+    if (grid->currentIndex() != at)
+        sel->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    sel->select(QItemSelection(m->index(row, 0), m->index(row, m->columnCount() - 1)),
+                QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(at);
+}
+
+// After a delete the list stands on the row that took the deleted one's place.
+void StandNear(db::Query* q, int row) {
+    if (q->Active() && q->RecordCount() > 0)
+        q->setRecNo(std::min(row, q->RecordCount() - 1) + 1);
+}
 
 Page makePage(QTabWidget* pg, const char* name, const QString& caption) {
     QWidget* sheet = make<QWidget>(pg, name);
@@ -225,6 +257,7 @@ TFormetcgl::TFormetcgl() {
         grid->queryModel()->setCellWriter([this, grid, table](int row, const QString& field, const QVariant& value) {
             return writeUnit(grid, table, row, field, value);
         });
+        connect(grid->query(), &db::Query::cursorMoved, grid, [grid](int row) { ShowQueryRow(grid, row); });
     }
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormetcgl::BitBtn1Click);
@@ -402,6 +435,7 @@ void TFormetcgl::spSkinButton4Click() {
     d.Edit3->setText(q->FieldByName(u"drq"_s).AsString());
     d.Edit4->setText(q->FieldByName(u"jsr"_s).AsString());
     d.Edit5->setText(FloatToStr(q->FieldByName(u"ye"_s).AsFloat()));
+    d.cardIid = q->FieldByName(u"iid"_s).AsInteger();
     Modal::exec(&d);
 }
 
@@ -412,9 +446,14 @@ void TFormetcgl::spSkinButton5Click() {
     if (Prompt::Box(u"您确定要删除你选择的这条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
-    db::Query* up = dbhouse->qup;
-    up->ExecWith(u"delete from x_etcb where iid= :iid "_s, {{u"iid"_s, q->FieldByName(u"iid"_s).AsInteger()}});
+    const int row = q->currentRow();
+    Stored::Record rec(u"x_etcb"_s, q->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    rec.by(u"djh"_s, q->FieldByName(u"djh"_s).AsString());
+    Stored::Act(rec, [](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"delete from x_etcb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
     BitBtn1Click();
+    StandNear(q, row);
 }
 
 void TFormetcgl::spSkinButton9Click() {
@@ -433,16 +472,20 @@ void TFormetcgl::spSkinButton11Click() {
     db::Query* q = dbhouse->qetccz;
     if (!q->Active() || q->IsEmpty())
         return;
+    const int row = q->currentRow();
     DeleteEtcMovement(EtcTopUp, q->FieldByName(u"iid"_s).AsInteger());
     BitBtn4Click();
+    StandNear(q, row);
 }
 
 void TFormetcgl::spSkinButton16Click() {
     db::Query* q = dbhouse->qxhcx;
     if (!q->Active() || q->IsEmpty())
         return;
+    const int row = q->currentRow();
     DeleteEtcMovement(EtcConsumption, q->FieldByName(u"iid"_s).AsInteger());
     BitBtn7Click();
+    StandNear(q, row);
 }
 
 void TFormetcgl::exportGrid(DBGrid* grid) {
@@ -464,9 +507,11 @@ bool TFormetcgl::writeUnit(DBGrid* grid, const QString& table, int row, const QS
     const int iid = q->FieldByName(u"iid"_s).AsInteger();
     if (q->FieldByName(u"sscd"_s).AsString() == value.toString())
         return true;
-    db::Query* up = dbhouse->qup;
-    up->ExecWith(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s,
-                 {{u"sscd"_s, value.toString()}, {u"iid"_s, iid}});
+    Stored::Record rec(table, iid, u"修改"_s);
+    Stored::Act(rec, [&](Stored::Record&) {
+        dbhouse->qup->ExecWith(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s,
+                               {{u"sscd"_s, value.toString()}, {u"iid"_s, iid}});
+    });
     // The list shows the stored value; the grid stays on the edited row.
     Reopen(q);
     q->Locate(u"iid"_s, iid);

@@ -5,6 +5,7 @@
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -135,6 +136,7 @@ void TFormqtgl::ModifyClick() {
     Formxzqt = &d;
     d.iniClick();
     d.Edit1->setText(q_->FieldByName(u"cphm"_s).AsString());
+    d.setRowIid(q_->FieldByName(u"iid"_s).AsInteger());
     d.Edit20->setText(q_->FieldByName(u"sscd"_s).AsString());
     d.ComboBox1->setCurrentText(q_->FieldByName(u"xmmc"_s).AsString());
     d.Edit3->setText(DateTimeToStr(q_->FieldByName(u"blrq"_s).AsDateTime()));
@@ -153,13 +155,13 @@ void TFormqtgl::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    const QString djh = q_->FieldByName(u"djh"_s).AsString();
-    {
-        db::Transaction t;
+    // The item found by its number: a number issued again names another item.
+    Stored::Record rec(u"x_qttxb"_s, iid, u"删除"_s);
+    rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
+    Stored::Act(rec, [iid](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from x_qttxb where iid= :iid "_s, {{u"iid"_s, iid}});
-        DueRows::deleteOther(djh);
-        t.commit();
-    }
+        DueRows::deleteOther(r.text(u"djh"_s));
+    });
     Reopen(q_);
     showCount();
 }

@@ -1,8 +1,10 @@
 #include "sgcx.h"
 
 #include "core/dbware.h"
+#include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
@@ -84,4 +86,20 @@ void TFormsgcx::QueryClick() {
     });
     if (opened)
         showCount();
+}
+
+// The accident as stored now goes with its photo rows, or nothing does.
+void TFormsgcx::DeleteClick() {
+    if (!q_->Active() || q_->IsEmpty())
+        return;
+    if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
+        return;
+    Stored::Record rec(u"cl_sgb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    Stored::Act(rec, [](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"delete from cl_sgb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+        dbhouse->qup->ExecWith(u"delete from cl_sgzpb where riid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
+    q_->Close();
+    q_->Open();
+    showCount();
 }

@@ -18,6 +18,7 @@ public:
 
     void FormShow() override;
     void QueryClick() override;
+    void DeleteClick() override;
 };
 
 extern TFormsgcx* Formsgcx;

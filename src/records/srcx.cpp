@@ -5,6 +5,7 @@
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -111,19 +112,13 @@ void TFormsrcx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    {
-        db::Transaction t;
-        // The line goes by the item stored now: another workstation may have
-        // changed it (and moved the line) since this list was read.
-        db::Query* cx = dbhouse->qcx;
-        cx->OpenWith(u"select srxm from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
-        const QString item =
-            cx->IsEmpty() ? q_->FieldByName(u"srxm"_s).AsString() : cx->FieldByName(u"srxm"_s).AsString();
-        cx->Close();
+    // The line goes by the item stored now: another workstation may have
+    // changed it (and moved the line) since this list was read.
+    Stored::Record rec(u"cl_srgl"_s, iid, u"删除"_s);
+    Stored::Act(rec, [iid](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
-        Ledger::Delete(Ledger::Source::Income, iid, item);
-        t.commit();
-    }
+        Ledger::Delete(Ledger::Source::Income, iid, r.text(u"srxm"_s));
+    });
     Reopen(q_);
     showCount();
 }

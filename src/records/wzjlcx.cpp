@@ -5,6 +5,7 @@
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
@@ -133,12 +134,11 @@ void TFormwzjlcx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    {
-        db::Transaction t;
+    Stored::Record rec(u"cl_wzjlb"_s, iid, u"删除"_s);
+    Stored::Act(rec, [iid](Stored::Record&) {
         dbhouse->qup->ExecWith(u"delete from cl_wzjlb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Violation, iid, FineCategory);
-        t.commit();
-    }
+    });
     Reopen(q_);
     showCount();
 }

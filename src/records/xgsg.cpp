@@ -9,6 +9,7 @@
 using namespace Qt::StringLiterals;
 
 TFormxgsg::TFormxgsg(QWidget* owner) : AccidentEditor(owner, Mode::Change, u"修改事故"_s) {
+    changesRecordOf(u"cl_sgb"_s);
     changedMessage(u"修成功成功！"_s);
     reloadAfter(dbhouse->qsgcx, AllAccidentsSql);
 }

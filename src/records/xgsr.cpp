@@ -2,6 +2,8 @@
 
 #include "core/dbware.h"
 #include "core/ledger.h"
+#include "core/storedrecord.h"
+#include "platform/db/query.h"
 
 #include <QLineEdit>
 
@@ -17,6 +19,17 @@ TFormxgsr::TFormxgsr(QWidget* owner)
 void TFormxgsr::fillFrom(const db::Query& row) {
     Editor::fillFrom(row);
     storedItem = row.FieldByName(u"srxm"_s).AsString();
+}
+
+// The line moves from the item stored now: another workstation may have
+// changed it (and moved the line) since the list was read.
+QString TFormxgsr::refusalUnderLock() {
+    db::Query q;
+    q.OpenWith(u"select srxm from cl_srgl where iid= :iid "_s, {{u"iid"_s, rowIid()}});
+    if (q.IsEmpty())
+        return Stored::goneMessage(u"修改"_s);
+    storedItem = q.FieldByName(u"srxm"_s).AsString();
+    return {};
 }
 
 // sscd and czy of the income keep the values of its add; the ledger line takes

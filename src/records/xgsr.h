@@ -12,6 +12,7 @@ public:
     QString storedItem;
 
 protected:
+    QString refusalUnderLock() override;
     void afterWrite() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/duerows.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "masterdata/dcclxx.h"
 #include "platform/db/textfmt.h"
@@ -90,7 +91,20 @@ void TFormxzeb::BitBtn1Click() {
     d.bzsm = Edit13->text();
 
     bool existed = false;
-    {
+    if (rowIid() > 0) {
+        // A change replaces the record the list showed, as stored now: one gone
+        // meanwhile is not brought back.
+        Stored::Record rec(u"cl_ebb"_s, rowIid(), u"修改"_s);
+        rec.by(u"djh"_s, d.djh);
+        if (!Stored::Act(rec, [&](Stored::Record&) {
+                DueRows::deleteSecondMaintByNo(d.djh);
+                DueRows::insertSecondMaint(d);
+            })) {
+            Reopen(dbhouse->qebcx);
+            return;
+        }
+        existed = true;
+    } else {
         db::Transaction t(db::Transaction::Immediate);
         // A new record claims its number here: one taken meanwhile is not replaced.
         d.djh = ClaimShownNumber(edjh);

@@ -2,7 +2,9 @@
 
 #include "core/dbware.h"
 #include "core/kit/editor.h"
+#include "core/money.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcycr.h"
@@ -125,38 +127,54 @@ void Tformxzetc::BitBtn4Click() {
     const QDateTime date = StrToDateTime(Edit3->text());
     const double balance = StrToFloat(Edit5->text());
 
-    // A new card claims its number under the write lock: a number taken
-    // meanwhile is not changed, and no deleted card's number comes back.
-    db::Transaction t(db::Transaction::Immediate);
-    ClaimShownNumber(edjh);
-    db::Query* cx = dbhouse->qcx;
-    cx->OpenWith(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
-    const bool exists = cx->FieldByName(u"expr1001"_s).AsInteger() > 0;
-    cx->Close();
+    if (!Money::CheckAmount(balance, u"当前余额"_s))
+        return;
 
-    // A change that leaves the balance as shown keeps the stored one: top-ups
-    // and consumption saved since the window opened are not undone.
-    double shown = 0;
-    const bool balanceTyped =
-        !exists || !TryStrToFloat(shownBalance_.isEmpty() ? u"0"_s : shownBalance_, &shown) || shown != balance;
-    // A balance typed here is the operator's correction: the card's base
-    // (jcye) becomes what it means before the movements saved so far.
-    QString sql;
-    if (exists && balanceTyped)
-        sql = u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd,"
-              "jcye= :ye - (select coalesce(sum(czje),0) from x_etcczb where djh= :djh)"
-              " + (select coalesce(sum(xhje),0) from x_etcxhb where djh= :djh) where djh= :djh "_s;
-    else if (exists)
-        sql = u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,sscd= :sscd where djh= :djh "_s;
-    else
-        sql = u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
-              " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd,:ye)"_s;
-    QVariantMap values{{u"etcbh"_s, Edit1->text()}, {u"cphm"_s, Edit2->text()},  {u"drq"_s, date},
-                       {u"jsr"_s, Edit4->text()},   {u"sscd"_s, Edit20->text()}, {u"djh"_s, edjh->text()}};
-    if (balanceTyped)
-        values.insert(u"ye"_s, balance);
-    dbhouse->qins->ExecWith(sql, values);
-    t.commit();
+    bool exists = cardIid > 0;
+    auto write = [&] {
+        // A change that leaves the balance as shown keeps the stored one: top-ups
+        // and consumption saved since the window opened are not undone.
+        double shown = 0;
+        const bool balanceTyped =
+            !exists || !TryStrToFloat(shownBalance_.isEmpty() ? u"0"_s : shownBalance_, &shown) || shown != balance;
+        // A balance typed here is the operator's correction: the card's base
+        // (jcye) becomes what it means before the movements saved so far.
+        QString sql;
+        if (exists && balanceTyped)
+            sql = u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,ye= :ye,sscd= :sscd,"
+                  "jcye= :ye - (select coalesce(sum(czje),0) from x_etcczb where djh= :djh)"
+                  " + (select coalesce(sum(xhje),0) from x_etcxhb where djh= :djh) where djh= :djh "_s;
+        else if (exists)
+            sql = u"update x_etcb set etcbh= :etcbh,cphm= :cphm,drq= :drq,jsr= :jsr,sscd= :sscd where djh= :djh "_s;
+        else
+            sql = u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
+                  " values(:etcbh,:cphm,:drq,:jsr,:ye,:djh,:sscd,:ye)"_s;
+        QVariantMap values{{u"etcbh"_s, Edit1->text()}, {u"cphm"_s, Edit2->text()},  {u"drq"_s, date},
+                           {u"jsr"_s, Edit4->text()},   {u"sscd"_s, Edit20->text()}, {u"djh"_s, edjh->text()}};
+        if (balanceTyped)
+            values.insert(u"ye"_s, balance);
+        dbhouse->qins->ExecWith(sql, values);
+    };
+    if (cardIid > 0) {
+        Stored::Record rec(u"x_etcb"_s, cardIid, u"修改"_s);
+        rec.by(u"djh"_s, edjh->text());
+        if (!Stored::Act(rec, [&](Stored::Record&) { write(); })) {
+            if (dbhouse->qetcfk->Active())
+                Reopen(dbhouse->qetcfk);
+            return;
+        }
+    } else {
+        // A new card claims its number under the write lock: a number taken
+        // meanwhile is not changed, and no deleted card's number comes back.
+        db::Transaction t(db::Transaction::Immediate);
+        ClaimShownNumber(edjh);
+        db::Query* cx = dbhouse->qcx;
+        cx->OpenWith(u"select count(*) as expr1001 from x_etcb where djh= :djh "_s, {{u"djh"_s, edjh->text()}});
+        exists = cx->FieldByName(u"expr1001"_s).AsInteger() > 0;
+        cx->Close();
+        write();
+        t.commit();
+    }
 
     if (exists) {
         Prompt::ShowMessage(u"修改成功！"_s);

@@ -33,6 +33,9 @@ public:
     void BitBtn4Click();
     // 重填: the next document number, empty fields, today's date.
     void BitBtn6Click();
+    // The card a change was opened on (0: the window adds cards): a change
+    // of a card deleted meanwhile is refused, never stored as a new card.
+    int cardIid = 0;
 
 protected:
     void showEvent(QShowEvent* e) override;

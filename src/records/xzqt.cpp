@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/duerows.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcycr.h"
@@ -123,21 +124,7 @@ void TFormxzqt::BitBtn4Click() {
     d.sscd = Edit20->text();
     d.djh = edjh->text();
 
-    bool existed = false;
-    {
-        // The old item and its due row go only together with the new ones landing.
-        db::Transaction t(db::Transaction::Immediate);
-        // A new item claims its number here: one taken meanwhile is not replaced.
-        d.djh = ClaimShownNumber(edjh);
-        db::Query* q = dbhouse->qcx;
-        q->OpenWith(u"select count(*) as expr1001 from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
-        existed = q->FieldByName(u"expr1001"_s).AsInteger() > 0;
-        q->Close();
-        if (existed) {
-            db::Query* up = dbhouse->qup;
-            up->ExecWith(u"delete from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
-            DueRows::deleteOther(d.djh);
-        }
+    auto store = [&] {
         db::Query* ins = dbhouse->qins;
         ins->ExecWith(u"insert into x_qttxb(xmmc,cphm,sscd,blrq,dqrq,czy,bzsm,djh,jsr)"
                       " values(:xmmc,:cphm,:sscd,:blrq,:dqrq,:czy,:bzsm,:djh,:jsr) "_s,
@@ -153,6 +140,38 @@ void TFormxzqt::BitBtn4Click() {
                           {u"jsr"_s, Edit7->text()},
                       });
         DueRows::insertOther(d); // none without a due date
+    };
+    auto replace = [&] {
+        db::Query* up = dbhouse->qup;
+        up->ExecWith(u"delete from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
+        DueRows::deleteOther(d.djh);
+    };
+    bool existed = false;
+    if (rowIid() > 0) {
+        // A change replaces the item the list showed, as stored now: one gone
+        // meanwhile is not brought back.
+        Stored::Record rec(u"x_qttxb"_s, rowIid(), u"修改"_s);
+        rec.by(u"djh"_s, d.djh);
+        if (!Stored::Act(rec, [&](Stored::Record&) {
+                replace();
+                store();
+            })) {
+            Reopen(dbhouse->qtcx);
+            return;
+        }
+        existed = true;
+    } else {
+        // The old item and its due row go only together with the new ones landing.
+        db::Transaction t(db::Transaction::Immediate);
+        // A new item claims its number here: one taken meanwhile is not replaced.
+        d.djh = ClaimShownNumber(edjh);
+        db::Query* q = dbhouse->qcx;
+        q->OpenWith(u"select count(*) as expr1001 from x_qttxb where djh= :djh "_s, {{u"djh"_s, d.djh}});
+        existed = q->FieldByName(u"expr1001"_s).AsInteger() > 0;
+        q->Close();
+        if (existed)
+            replace();
+        store();
         t.commit();
     }
     Reopen(dbhouse->qtcx);

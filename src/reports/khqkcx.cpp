@@ -6,6 +6,7 @@
 #include "core/kit/gridwheel.h"
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
+#include "core/money.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
 #include "debts.h"
@@ -287,8 +288,9 @@ void TFormkhqkcx::spSkinButton8Click() {
     {
         // The reversal and the delete land together.
         db::Transaction t;
-        dbhouse->qup->ExecWith(u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
-                               {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, debtNo}});
+        Money::ExecRelative(dbhouse->qup,
+                            u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
+                            {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, debtNo}});
         dbhouse->qup->ExecWith(u"delete from x_hkb where zddh= :zddh "_s, {{u"zddh"_s, no}});
         t.commit();
     }

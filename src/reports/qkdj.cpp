@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/editor.h"
 #include "core/kit/rows.h"
+#include "core/money.h"
 #include "core/pickdate.h"
 #include "core/temp.h"
 #include "dczyxx.h"
@@ -107,6 +108,8 @@ bool TFormqkdj::spSkinButton3Click() {
         Prompt::ShowMessage(u"欠款金额不能为零！"_s);
         return false;
     }
+    if (!Money::CheckAmount(amount, u"欠款金额"_s))
+        return false;
     if (!Debts::DateOf(Edit6, u"应归还日期"_s, &due) || !Debts::DateOf(Edit7, u"登记日期"_s, &registered))
         return false;
 

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/editor.h"
 #include "core/kit/rows.h"
+#include "core/money.h"
 #include "core/temp.h"
 #include "dczyxx.h"
 #include "debts.h"
@@ -94,6 +95,8 @@ bool TFormxzhk::spSkinButton1Click() {
     if (!Debts::Guarded([&] { amount = StrToFloat(Edit9->text()); }) ||
         !Debts::DateOf(Edit10, u"登记日期"_s, &registered))
         return false;
+    if (!Money::CheckAmount(amount, u"还款金额"_s))
+        return false;
 
     bool gone = false;
     const bool stored = Debts::Guarded([&] {
@@ -122,8 +125,9 @@ bool TFormxzhk::spSkinButton1Click() {
                                 {u"sfzh"_s, Edit12->text()}});
         // Relative to the stored sums, so a repayment booked meanwhile elsewhere
         // stays counted.
-        dbhouse->qup->ExecWith(u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje- :t1 where zddh= :zddh   "_s,
-                               {{u"t0"_s, amount}, {u"t1"_s, amount}, {u"zddh"_s, Edit1->text()}});
+        Money::ExecRelative(dbhouse->qup,
+                            u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje- :t1 where zddh= :zddh   "_s,
+                            {{u"t0"_s, amount}, {u"t1"_s, amount}, {u"zddh"_s, Edit1->text()}});
         LearnSummary(Edit8->text());
         t.commit();
     });

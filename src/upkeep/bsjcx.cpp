@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/rows.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
@@ -86,15 +87,13 @@ void TFormbsjcx::DeleteClick() {
     const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
     if (!AskToDelete(u"您确定要删除"_s + plate + u"记录吗？"_s))
         return;
-    {
-        db::Transaction t;
-        const bool open = q_->FieldByName(u"wjbz"_s).AsString() == u"否"_s;
-        dbhouse->qup->ExecWith(u"delete from cl_bsjb where iid= :iid "_s,
-                               {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
-        if (open)
-            VehicleState::settle(plate, VehicleState::OnLeave);
-        t.commit();
-    }
+    // The leave as stored now decides which vehicle it may give back.
+    Stored::Record rec(u"cl_bsjb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    Stored::Act(rec, [](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"delete from cl_bsjb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+        if (r.text(u"wjbz"_s) == u"否"_s)
+            VehicleState::settle(r.text(u"Cphm"_s), VehicleState::OnLeave);
+    });
     q_->Close();
     q_->Open();
     showCount();

@@ -6,6 +6,7 @@
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/ledger.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -100,14 +101,13 @@ void TFormgfglcx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"Cphm"_s).AsString() + u"记录吗？"_s))
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    {
-        // The payment goes with its ledger line and its due row.
-        db::Transaction t;
+    // The payment goes with its ledger line and its due row.
+    Stored::Record rec(u"cl_gfglb"_s, iid, u"删除"_s);
+    Stored::Act(rec, [iid](Stored::Record&) {
         dbhouse->qup->ExecWith(u"delete from cl_gfglb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Fee, iid, FeeCategory);
         DueRows::deleteFee(iid);
-        t.commit();
-    }
+    });
     q_->Close();
     q_->Open();
     showCount();

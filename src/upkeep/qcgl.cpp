@@ -9,6 +9,7 @@
 #include "core/kit/editor.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "core/vehiclestate.h"
 #include "masterdata/dcclxx.h"
@@ -102,6 +103,7 @@ TFormqcgl::TFormqcgl(QWidget* owner)
                    this),
         4, 0, 1, 9);
     Edit[20]->setReadOnly(true);
+    connect(Edit[20], &QLineEdit::textChanged, this, &TFormqcgl::takeOrder);
 
     // ">>>" buttons beside their fields.
     auto pickBtn = [this](QGridLayout* g, int n, const char* name, int row, int col) {
@@ -209,6 +211,19 @@ bool TFormqcgl::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut && o == Edit[1] && !Edit[1]->text().isEmpty())
         Edit1Exit();
     return QDialog::eventFilter(o, e);
+}
+
+void TFormqcgl::takeOrder() {
+    order_ = 0;
+    orderWasOpen_ = false;
+    if (text(20).isEmpty())
+        return;
+    db::Query q;
+    q.OpenWith(u"select iid,qcrq from cl_wbjlb where djh= :djh order by iid desc"_s, {{u"djh"_s, text(20)}});
+    if (q.IsEmpty())
+        return;
+    order_ = q.FieldByName(u"iid"_s).AsInteger();
+    orderWasOpen_ = q.FieldByName(u"qcrq"_s).IsNull();
 }
 
 void TFormqcgl::iniClick() {
@@ -334,15 +349,12 @@ void TFormqcgl::spSkinButton12Click() {
         return;
     }
     const PickUpValues p = ReadPickUp(Edit);
+    QString djh = text(20);
     const QString plate = text(1);
-    {
-        db::Transaction tx(db::Transaction::Immediate);
-        // A new number shown here is claimed before lines are stored under it:
-        // one taken meanwhile by another order gives way to the next free one.
-        const QString djh = ClaimShownNumber(Edit[20]);
+    // Writes the sheet onto order `order` (0: none by that number) that held `orderPlate`.
+    auto pickUp = [&](int order, const QString& orderPlate) {
         // A saved pick-up of this order is replaced as a whole, its cost line and
         // due row in whichever form an earlier save wrote them.
-        const int order = RepairOrderIidOf(djh);
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
@@ -360,10 +372,6 @@ void TFormqcgl::spSkinButton12Click() {
         }
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
-        dbhouse->qcx->OpenWith(u"select cphm from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
-        const QString orderPlate =
-            dbhouse->qcx->IsEmpty() ? QString() : dbhouse->qcx->FieldByName(u"cphm"_s).AsString();
-        dbhouse->qcx->Close();
         dbhouse->qins->ExecWith(
             u" update cl_wbjlb set Cphm= :cphm,Jsr= :jsr,bz= :bz  "
             ",sscd= :sscd,wbfy= :wbfy,wblc= :wblc,xcwblc= :xcwblc,xcbyrq= :xcbyrq,qcrq= :qcrq,wxlb= :wxlb where djh= :djh "_s,
@@ -390,7 +398,35 @@ void TFormqcgl::spSkinButton12Click() {
             DueRows::replaceMaintenanceByOrder(djh, &d);
         }
         dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
-        tx.commit();
+    };
+    if (order_ > 0) {
+        // The order as stored now: gone, renumbered or picked up at another
+        // desk since the window was filled, nothing is written.
+        Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
+        rec.by(u"djh"_s, djh);
+        const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+            if (orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
+                Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
+            pickUp(int(r.iid()), r.text(u"cphm"_s));
+        });
+        if (!done)
+            return;
+    } else {
+        // A sheet whose number no order carried when it was filled.
+        const bool done = Prompt::Guarded([&] {
+            db::Transaction tx(db::Transaction::Immediate);
+            // A new number shown here is claimed before lines are stored under it:
+            // one taken meanwhile by another order gives way to the next free one.
+            djh = ClaimShownNumber(Edit[20]);
+            dbhouse->qcx->OpenWith(u"select cphm from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
+            const QString orderPlate =
+                dbhouse->qcx->IsEmpty() ? QString() : dbhouse->qcx->FieldByName(u"cphm"_s).AsString();
+            dbhouse->qcx->Close();
+            pickUp(RepairOrderIidOf(djh), orderPlate);
+            tx.commit();
+        });
+        if (!done)
+            return;
     }
     BitBtn9Click();
     work_->OpenWith(WorkGridSql, run());
@@ -405,14 +441,23 @@ void TFormqcgl::spSkinButton13Click() {
         Prompt::mrYes)
         return;
     const QString djh = text(20);
-    {
-        db::Transaction tx;
-        const int order = RepairOrderIidOf(djh);
+    auto erase = [&](int order) {
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
         dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
-        tx.commit();
+    };
+    if (order_ > 0) {
+        Stored::Record rec(u"cl_wbjlb"_s, order_, u"删除"_s);
+        rec.by(u"djh"_s, djh);
+        if (!Stored::Act(rec, [&](Stored::Record& r) { erase(int(r.iid())); }))
+            return;
+    } else if (!Prompt::Guarded([&] {
+                   db::Transaction tx(db::Transaction::Immediate);
+                   erase(RepairOrderIidOf(djh));
+                   tx.commit();
+               })) {
+        return;
     }
     BitBtn9Click();
     reopenWorkGrid();
@@ -439,18 +484,37 @@ void TFormqcgl::BitBtn1Click() {
         return;
     const PickUpValues p = ReadPickUp(Edit);
     const QString plate = text(1);
-    {
-        db::Transaction tx;
+    auto pickUp = [&](int iid) {
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
-        const int iid = NewestOrderOf(plate);
         // A plate without an order only goes back to "可用": the ledger and due
         // rows of riid 0 belong to the orders kept by number.
         if (iid > 0)
             SavePickUp(iid, Edit, p, unit);
         VehicleState::settle(plate, VehicleState::InRepair);
-        tx.commit();
+    };
+    if (order_ > 0) {
+        // The window's sheet belongs to the order it shows, as stored now: one
+        // gone, renumbered or (when it is the order completed here) picked up
+        // at another desk meanwhile stops the save.
+        Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
+        rec.by(u"djh"_s, text(20));
+        const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+            const int newest = NewestOrderOf(plate);
+            if (newest == r.iid() && orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
+                Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
+            pickUp(newest);
+        });
+        if (!done)
+            return;
+    } else if (!Prompt::Guarded([&] {
+                   db::Transaction tx(db::Transaction::Immediate);
+                   pickUp(NewestOrderOf(plate));
+                   tx.commit();
+               })) {
+        return;
     }
+    takeOrder(); // this window picked it up: the sheet's save completes it
     Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
 }
 

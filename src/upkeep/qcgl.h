@@ -34,6 +34,9 @@ public:
     // Fills the window from an order of cl_wbjlb (current row of `order`) and
     // copies that order's lines into the working table ("修改取车").
     void loadOrder(const db::Query& order);
+    // The stored order the window works on (0: a sheet whose number no order
+    // carried when it was shown) and whether it was still in the workshop then.
+    int orderIid() const { return order_; }
 
 public Q_SLOTS:
     void iniClick();
@@ -71,4 +74,9 @@ private:
     // own grid query, so another pick-up window never reaches them.
     QString run_;
     db::Query* work_ = nullptr;
+    // Taken when the order's number is put into Edit20: the pick-up and the
+    // delete act on that stored order, never on one that took its number later.
+    int order_ = 0;
+    bool orderWasOpen_ = false;
+    void takeOrder();
 };

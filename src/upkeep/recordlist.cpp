@@ -5,6 +5,7 @@
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
@@ -122,16 +123,15 @@ void DatedRecordList::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    {
-        db::Transaction t;
+    Stored::Record rec(QLatin1String(s_.table), iid, u"删除"_s);
+    Stored::Act(rec, [this, iid](Stored::Record&) {
         dbhouse->qup->ExecWith(u"delete from "_s + QLatin1String(s_.table) + u" where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::SourceOfTable(QLatin1String(s_.table)), iid, s_.category);
         try {
             s_.deleteDue(iid);
         } catch (const db::DbError&) {
         }
-        t.commit();
-    }
+    });
     q_->Close();
     q_->Open();
     showCount();

@@ -7,6 +7,7 @@
 #include "core/kit/search.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/clock.h"
 #include "platform/db/query.h"
@@ -191,22 +192,24 @@ void TFormwbcx::spSkinButton5Click() {
     if (Prompt::Box(u"您确定要删除"_s + q_->FieldByName(u"Cphm"_s).AsString() + u"维修单记录吗？"_s, u"询问"_s,
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    const QString djh = q_->FieldByName(u"djh"_s).AsString();
-    const QVariantMap p{{u"djh"_s, djh}};
-    // An order not yet picked up is what holds its vehicle in repair.
-    const QString plate = q_->FieldByName(u"Cphm"_s).AsString();
-    const bool open = q_->FieldByName(u"qcrq"_s).IsNull();
-    {
+    // The order as stored now: its number, plate and state decide what goes.
+    Stored::Record rec(u"cl_wbjlb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
+    Stored::Act(rec, [](Stored::Record& r) {
+        const QString djh = r.text(u"djh"_s);
+        const QVariantMap p{{u"djh"_s, djh}};
+        // An order not yet picked up is what holds its vehicle in repair.
+        const QString plate = r.text(u"cphm"_s);
+        const bool open = r.value(u"qcrq"_s).isNull();
         // The order goes with everything that belongs to it, whether a
         // whole-order save (by number) or a save by vehicle (by iid) wrote it.
-        db::Transaction tx;
         QList<int> orders;
         db::Query o;
         o.OpenWith(u"select iid from cl_wbjlb where djh= :djh "_s, {{u"djh"_s, djh}});
         for (o.First(); !o.Eof(); o.Next())
             orders << o.Fields(0).AsInteger();
         if (orders.isEmpty())
-            orders << q_->FieldByName(u"iid"_s).AsInteger();
+            orders << int(r.iid());
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, p);
         for (int iid : orders) {
             dbhouse->qup->ExecWith(u"delete from cl_wbpjb where riid= :iid and riid<>0 "_s, {{u"iid"_s, iid}});
@@ -215,8 +218,7 @@ void TFormwbcx::spSkinButton5Click() {
             DueRows::deleteMaintenanceOfOrder(iid, djh);
         }
         VehicleState::settle(plate, open ? VehicleState::InRepair : QString());
-        tx.commit();
-    }
+    });
     q_->Close();
     q_->Open();
     dbhouse->qwbpj->Close();
@@ -266,34 +268,34 @@ void TFormwbcx::spSkinButton7Click() {
     if (Modal::exec(&d) != Prompt::mrYes || d.Edit2->text().isEmpty())
         return;
     const double wbfy = StrToFloat(d.Edit2->text());
-    {
-        db::Transaction tx;
+    Stored::Record rec(u"cl_wbjlb"_s, iid, u"修改"_s);
+    rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
+    Stored::Act(rec, [&](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s,
                                {{u"wbfy"_s, wbfy}, {u"iid"_s, iid}});
         // The order's one cost line takes the new cost in the form it has (a
         // line by number stays one); an order without a line gets one by its
         // iid, and a cost of 0 leaves none.
-        const QString djh = q_->FieldByName(u"djh"_s).AsString();
+        const QString djh = r.text(u"djh"_s);
         Ledger::Line l;
         if (!Ledger::RepairCostLine(iid, djh, &l)) {
             l.source = Ledger::Source::Repair;
             l.riid = iid;
-            l.cphm = q_->FieldByName(u"Cphm"_s).AsString();
+            l.cphm = r.text(u"Cphm"_s);
             // An order still in the workshop has no pick-up date yet: its cost
             // is dated by the send-in, so the cost windows count it.
-            const char* dated = q_->FieldByName(u"qcrq"_s).IsNull() ? "Sxrq" : "qcrq";
-            l.fsrq = q_->FieldByName(QLatin1String(dated)).AsDateTime().date();
+            const QVariant dated = r.value(r.value(u"qcrq"_s).isNull() ? u"Sxrq"_s : u"qcrq"_s);
+            l.fsrq = dated.toDateTime().date();
             if (!l.fsrq.isValid())
                 l.fsrq = Clock::today();
             l.fylb = u"维保费"_s;
-            l.jsrxm = q_->FieldByName(u"Jsr"_s).AsString();
+            l.jsrxm = r.text(u"Jsr"_s);
             l.czy = CurrentOperatorCode;
-            l.sscd = q_->FieldByName(u"sscd"_s).AsString();
+            l.sscd = r.text(u"sscd"_s);
         }
         l.je = wbfy;
         Ledger::SetRepairCost(iid, djh, l);
-        tx.commit();
-    }
+    });
     q_->Close();
     q_->Open();
     q_->Locate(u"iid"_s, CurrentRowIid);

@@ -1,6 +1,7 @@
 #include "xgbsj.h"
 
 #include "core/dbware.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "platform/db/query.h"
 
@@ -11,6 +12,7 @@
 using namespace Qt::StringLiterals;
 
 TFormxgbsj::TFormxgbsj(QWidget* owner) : LeaveEditor(owner, Mode::Change, u"修改病事假"_s) {
+    changesRecordOf(u"cl_bsjb"_s);
     writeSql(u"update cl_bsjb set Jsrxm= :jsrxm,Cphm= :cphm,Sjmc= :sjmc,Kssj= :kssj,Jssj= :jssj,bz= :bz,"
              "sscd= :sscd,czy= :czy,drq= :drq "_s +
              u" where iid = :iid "_s);
@@ -28,6 +30,18 @@ void TFormxgbsj::fillFrom(const db::Query& row) {
         dtp2->setTime(js.time());
     oldPlate_ = row.FieldByName(u"cphm"_s).AsString();
     open_ = row.FieldByName(u"wjbz"_s).AsString() != u"是"_s;
+}
+
+// The vehicle and state the save moves are the leave's as stored now, not as
+// the list showed them.
+QString TFormxgbsj::refusalUnderLock() {
+    db::Query q;
+    q.OpenWith(u"select cphm,wjbz from cl_bsjb where iid= :iid "_s, {{u"iid"_s, rowIid()}});
+    if (q.IsEmpty())
+        return Stored::goneMessage(u"修改"_s);
+    oldPlate_ = q.FieldByName(u"cphm"_s).AsString();
+    open_ = q.FieldByName(u"wjbz"_s).AsString() != u"是"_s;
+    return {};
 }
 
 // An open leave moved to another vehicle gives the old vehicle back when the

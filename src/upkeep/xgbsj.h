@@ -11,6 +11,7 @@ public:
     void fillFrom(const db::Query& row) override;
 
 protected:
+    QString refusalUnderLock() override;
     void afterWrite() override;
 
 private:

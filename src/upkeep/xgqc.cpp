@@ -1,11 +1,12 @@
 #include "xgqc.h"
 
-#include "core/kit/editor.h"
 #include "core/dbware.h"
 #include "core/duerows.h"
 #include "core/export.h"
+#include "core/kit/editor.h"
 #include "core/ledger.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "core/vehiclestate.h"
 #include "masterdata/dcpub.h"
@@ -113,8 +114,13 @@ void TFormxgqc::showEvent(QShowEvent* e) {
 }
 
 int TFormxgqc::orderIid() const {
-    db::Query* q = dbhouse->qwbcx;
-    return q->Active() && !q->IsEmpty() ? q->FieldByName(u"iid"_s).AsInteger() : 0;
+    // Taken once: the list may be reloaded while the window is open (after a
+    // refusal), and the window's actions stay on the order it was opened on.
+    if (order_ < 0) {
+        db::Query* q = dbhouse->qwbcx;
+        order_ = q->Active() && !q->IsEmpty() ? q->FieldByName(u"iid"_s).AsInteger() : 0;
+    }
+    return order_;
 }
 
 void TFormxgqc::loadLines() {
@@ -124,6 +130,7 @@ void TFormxgqc::loadLines() {
 }
 
 void TFormxgqc::FormShow() {
+    orderIid();
     for (int i = 2; i <= 18; ++i)
         Edit[i]->clear();
     Edit[3]->setText(DateToStr(Clock::today()));
@@ -168,16 +175,17 @@ void TFormxgqc::BitBtn1Click() {
     p.wbfy = StrToFloat(Edit[4]->text());
     p.wblc = StrToFloat(Edit[5]->text());
     p.xcwblc = StrToFloat(Edit[7]->text());
-    {
-        db::Transaction tx;
+    Stored::Record rec(u"cl_wbjlb"_s, iid, u"修改"_s);
+    const bool done = Stored::Act(rec, [&](Stored::Record& r) {
         // An order picked up here for the first time no longer holds its vehicle.
-        dbhouse->qcx->OpenWith(u"select qcrq from cl_wbjlb where iid= :iid "_s, {{u"iid"_s, iid}});
-        const bool wasOpen = !dbhouse->qcx->IsEmpty() && dbhouse->qcx->FieldByName(u"qcrq"_s).IsNull();
-        dbhouse->qcx->Close();
+        const bool wasOpen = r.value(u"qcrq"_s).isNull();
         SavePickUp(iid, Edit, p, unit);
         if (wasOpen)
-            VehicleState::settle(plate, VehicleState::InRepair);
-        tx.commit();
+            VehicleState::settle(r.text(u"cphm"_s), VehicleState::InRepair);
+    });
+    if (!done) {
+        Reopen(dbhouse->qwbcx);
+        return;
     }
     db::Query* list = dbhouse->qwbcx;
     list->Close();
@@ -193,9 +201,14 @@ void TFormxgqc::spSkinButton4Click() {
     p.insert(u"riid"_s, orderIid());
     p.insert(u"cphm"_s, Edit[1]->text());
     p.insert(u"djrq"_s, Clock::today());
-    dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
-                            " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
-                            p);
+    // A line belongs to the order as stored: none is added to an order gone meanwhile.
+    Stored::Record rec(u"cl_wbjlb"_s, orderIid(), u"修改"_s);
+    if (!Stored::Act(rec, [&](Stored::Record&) {
+            dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
+                                    " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
+                                    p);
+        }))
+        return;
     for (int i = 9; i <= 18; ++i)
         Edit[i]->clear();
     loadLines();

@@ -32,4 +32,5 @@ private:
     int orderIid() const;
     void loadLines();
     bool shown_ = false;
+    mutable int order_ = -1; // the order, as the list stood when the window opened
 };

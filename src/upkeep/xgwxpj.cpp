@@ -1,6 +1,7 @@
 #include "xgwxpj.h"
 
 #include "core/dbware.h"
+#include "core/storedrecord.h"
 #include "platform/db/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
@@ -17,6 +18,7 @@ Tformxgwxpj::Tformxgwxpj(QWidget* owner) : Editor(owner, Mode::Change, u"修改�
     setObjectName(u"formxgwxpj"_s);
     buttonNames("saveHolder", "spSkinButton3");
     SaveButton->setObjectName(u"spSkinButton1"_s);
+    changesRecordOf(u"cl_wbpjb"_s);
     enterMoves(false);
     text("Edit1", u"车牌号"_s, "cphm").readOnly();
     text("Edit9", u"维修项目"_s, "wxxm").required();
@@ -78,8 +80,10 @@ void DeleteRepairLine(db::Query* lines) {
     if (Prompt::Box(u"您确定要删除此条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
-    dbhouse->qup->ExecWith(u"delete from cl_wbpjb where iid= :iid "_s,
-                           {{u"iid"_s, lines->FieldByName(u"iid"_s).AsInteger()}});
+    Stored::Record rec(u"cl_wbpjb"_s, lines->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    Stored::Act(rec, [](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"delete from cl_wbpjb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
     lines->Close();
     lines->Open();
 }

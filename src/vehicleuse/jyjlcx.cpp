@@ -4,6 +4,7 @@
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/ledger.h"
+#include "core/money.h"
 #include "core/pickdate.h"
 #include "core/storedrecord.h"
 #include "masterdata/dcclxx.h"
@@ -184,8 +185,8 @@ void TFormjyjlcx::DeleteClick() {
         // Only a card payment was debited, so only a card payment is refunded.
         const QString card = r.text(u"Ykbh"_s);
         if (!card.isEmpty() && r.text(u"Fkfs"_s) == u"油卡"_s) {
-            up->ExecWith(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
-                         {{u"t0"_s, r.number(u"Je"_s)}, {u"ykbh"_s, card}});
+            Money::ExecRelative(up, u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
+                                {{u"t0"_s, r.number(u"Je"_s)}, {u"ykbh"_s, card}});
         }
     });
     BitBtn4Click();

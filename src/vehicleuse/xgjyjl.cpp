@@ -1,6 +1,7 @@
 #include "xgjyjl.h"
 
 #include "core/dbware.h"
+#include "core/money.h"
 #include "core/temp.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcpub.h"
@@ -143,6 +144,8 @@ bool TFormxgjyjl::extraChecks() {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
+    if (!Money::CheckAmount(v_.je, u"金额"_s))
+        return false;
     // The row keeps the unit of its own vehicle (the vehicle of the plate as
     // changed, else the unit it had), never that of the vehicle saved last.
     const QString unit = VehicleUnit(Edit1->text());
@@ -160,7 +163,8 @@ void TFormxgjyjl::afterWrite() {
     const bool isCard = ComboBox1->currentText() == u"油卡"_s && !Edit4->text().isEmpty();
     auto move = [](const QString& card, double by) {
         db::Query* up = dbhouse->qup;
-        up->ExecWith(u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s, {{u"t0"_s, by}, {u"ykbh"_s, card}});
+        Money::ExecRelative(up, u"update cl_ykxxb set dqye=dqye+ :t0 where ykbh= :ykbh "_s,
+                            {{u"t0"_s, by}, {u"ykbh"_s, card}});
     };
     if (wasCard && isCard && oldCard == Edit4->text()) {
         if (oldAmount != v_.je)

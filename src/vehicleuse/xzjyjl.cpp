@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/ledger.h"
+#include "core/money.h"
 #include "core/temp.h"
 #include "masterdata/dcclxx.h"
 #include "masterdata/dcdwxx.h"
@@ -430,7 +431,7 @@ bool TFormxzjyjl::extraChecks() {
         Prompt::ErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
-    return true;
+    return Money::CheckAmount(v_.je, u"金额"_s);
 }
 
 // The card is debited as stored under the write lock: one deleted or drawn
@@ -452,8 +453,8 @@ void TFormxzjyjl::afterWrite() {
         // write lock, so the balance before and after kept on the row are the
         // card's own, whatever another workstation did since the check.
         db::Query* up = dbhouse->qup;
-        up->ExecWith(u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s,
-                     {{u"je"_s, v_.je}, {u"ykbh"_s, Edit4->text()}});
+        Money::ExecRelative(up, u"update cl_ykxxb set dqye=dqye- :je where ykbh= :ykbh "_s,
+                            {{u"je"_s, v_.je}, {u"ykbh"_s, Edit4->text()}});
         v_.after = ReadFuelCard(Edit4->text()).balance;
         v_.before = v_.after + v_.je;
     }

@@ -303,8 +303,8 @@ private Q_SLOTS:
     }
 
     // Deleting a movement asks nothing and reverses it on whatever the card
-    // holds; a row already gone (deleted from another workstation) and a card
-    // already gone change no balance.
+    // holds; a row already gone (deleted from another workstation) is refused
+    // with its message and a card already gone changes no balance.
     void deleteMovements() {
         TestEnv env;
         addCard(env, u"ET1"_s, u"E1"_s, u"粤A1"_s, 100);
@@ -326,6 +326,8 @@ private Q_SLOTS:
         env.exec(u"delete from x_etcxhb where djh='ET1'"_s);
         g->spSkinButton16->click();
         QCOMPARE(balanceOf(env, u"ET1"_s), 50.0);
+        QCOMPARE(env.prompts.texts(), QStringList{u"该记录已不存在，不能删除！"_s});
+        env.prompts.clear();
         addMovement(env, u"x_etcxhb"_s, u"xhje"_s, u"ET1"_s, 30, u"2024-03-03 00:00:00"_s);
         g->BitBtn7->click();
         QCOMPARE(dbhouse->qxhcx->FieldByName(u"djh"_s).AsString(), u"ET9"_s); // its card is gone

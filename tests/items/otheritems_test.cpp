@@ -173,7 +173,9 @@ private Q_SLOTS:
             QVERIFY(env.prompts.last().contains(u"2025-02-30"_s));
             x->Edit2->setText(u"2025-06-01"_s);
             x->Edit9->setText(u"坏"_s);
-            QVERIFY_THROWS_EXCEPTION(db::DbError, x->BitBtn4Click());
+            x->BitBtn4Click(); // the error box, the old record kept
+            QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
+            QVERIFY(env.prompts.shown().last().details.contains(u"refused"_s));
             x->reject();
         });
         w->spSkinButton4->click();

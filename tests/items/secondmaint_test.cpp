@@ -102,7 +102,9 @@ private Q_SLOTS:
             }
             x->Edit14->setText(u"2024-08-01"_s);
             x->Edit13->setText(u"坏"_s);
-            QVERIFY_THROWS_EXCEPTION(db::DbError, x->BitBtn1Click());
+            x->BitBtn1Click(); // the error box, the old record kept
+            QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
+            QVERIFY(env.prompts.shown().last().details.contains(u"refused"_s));
             QCOMPARE(env.count(u"cl_ebb"_s, u"iid= :i and bzsm='旧'"_s, P({{u"i"_s, oldIid}})), 1);
             x->Edit13->setText(u"新"_s);
             x->Edit2->setText(u"Y9"_s);

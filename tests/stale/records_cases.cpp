@@ -2,13 +2,31 @@
 // violations, other items).
 #include "stale.h"
 
+#include "core/kit/editor.h"
 #include "core/windowregistry.h"
+#include "platform/db/clock.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
+#include "records/dqts.h"
+#include "records/ebcx.h"
+#include "records/etcgl.h"
+#include "records/qtgl.h"
+#include "records/sgcx.h"
 #include "records/srcx.h"
+#include "records/wzjlcx.h"
 #include "records/xgsr.h"
+#include "records/xzeb.h"
+#include "records/xzetc.h"
+#include "records/xzqt.h"
+#include "support/registry.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -56,4 +74,359 @@ Stale::Add incomeChange({
     .expected = u"该记录已不存在，不能修改！"_s,
 });
 
+// ---- the kit's record lists: income, violations, accidents, other items,
+// second-level maintenance ----
+
+using Act = std::function<void(TestEnv&, qint64, const std::function<void()>&)>;
+using ListOf = ListWindow* (*)();
+
+// A delete from the list window of class `cls` (`list` gives it once open).
+Act DeleteFrom(const QString& cls, ListOf list) {
+    return [cls, list](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+        WindowRegistry::open(cls);
+        ListWindow* w = list();
+        QVERIFY2(w, qPrintable(cls));
+        w->DBGrid1->clickRow(0);
+        meanwhile();
+        env.prompts.answer(Prompt::mrYes);
+        w->DeleteButton->click();
+    };
+}
+
+// A change from a list window through its change window `editor`, saved by
+// the button `save` of that window.
+Act ChangeFrom(const QString& cls, ListOf list, const QString& editor, const char* save) {
+    return [cls, list, editor, save](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+        WindowRegistry::open(cls);
+        ListWindow* w = list();
+        QVERIFY2(w, qPrintable(cls));
+        w->DBGrid1->clickRow(0);
+        Modal::intercept(editor, [&](QDialog* d) {
+            meanwhile();
+            QPushButton* b =
+                save ? d->findChild<QPushButton*>(QLatin1String(save)) : static_cast<Editor*>(d)->SaveButton;
+            QVERIFY(b);
+            b->click();
+        });
+        w->ModifyButton->click();
+    };
+}
+
+qint64 AddViolation(TestEnv& env) {
+    AddVehicle(env, u"京A1"_s);
+    env.exec(u"insert into cl_wzjlb(Cphm,Wzxm,Wzrq,Fkje,Kf,Jsrxm,Wzdd,bz,sscd)"
+             " values('京A1','闯红灯','2024-06-01 00:00:00',200,3,'张三','路口','','一车队')"_s);
+    return env.scalar(u"select max(iid) from cl_wzjlb"_s).toLongLong();
+}
+
+qint64 AddAccident(TestEnv& env) {
+    AddVehicle(env, u"京A1"_s);
+    env.exec(u"insert into cl_sgb(wjclh,cphm,jsrxm,drq,sfdd,bxpje,sscd,czy)"
+             " values('W1','京A1','张三','2024-06-01 00:00:00','路口',500,'一车队','op1')"_s);
+    return env.scalar(u"select max(iid) from cl_sgb"_s).toLongLong();
+}
+
+qint64 AddOtherItem(TestEnv& env) {
+    AddVehicle(env, u"京A1"_s);
+    env.exec(u"insert into x_qttxb(djh,xmmc,cphm,sscd,blrq,czy,jsr)"
+             " values('QT1','一级评定','京A1','一车队','2024-06-01 00:00:00','op1','张三')"_s);
+    return env.scalar(u"select max(iid) from x_qttxb"_s).toLongLong();
+}
+
+qint64 AddSecondMaint(TestEnv& env) {
+    AddVehicle(env, u"京A1"_s);
+    env.exec(u"insert into cl_ebb(djh,cphm,yyzh,dqrq,sfcl) values('EB1','京A1','Y1','2024-08-01 00:00:00','否')"_s);
+    return env.scalar(u"select max(iid) from cl_ebb"_s).toLongLong();
+}
+
+ListWindow* Srcx() {
+    return Formsrcx;
+}
+ListWindow* Wzjlcx() {
+    return Formwzjlcx;
+}
+ListWindow* Sgcx() {
+    return Formsgcx;
+}
+ListWindow* Qtgl() {
+    return Formqtgl;
+}
+ListWindow* Ebcx() {
+    return Formebcx;
+}
+
+const QString Gone = u"该记录已不存在，不能删除！"_s;
+const QString GoneChange = u"该记录已不存在，不能修改！"_s;
+
+Stale::Add incomeDelete({.name = u"delete of an income deleted meanwhile"_s,
+                         .window = u"TFormsrcx"_s,
+                         .arrange = AddIncome,
+                         .table = u"cl_srgl"_s,
+                         .meanwhileSql = DeleteIncome,
+                         .act = DeleteFrom(u"TFormsrcx"_s, Srcx),
+                         .expected = Gone});
+Stale::Add violationDelete({.name = u"delete of a violation deleted meanwhile"_s,
+                            .window = u"TFormwzjlcx"_s,
+                            .arrange = AddViolation,
+                            .table = u"cl_wzjlb"_s,
+                            .act = DeleteFrom(u"TFormwzjlcx"_s, Wzjlcx),
+                            .expected = Gone});
+Stale::Add violationChange({.name = u"change of a violation deleted meanwhile"_s,
+                            .window = u"TFormxgwzjl"_s,
+                            .arrange = AddViolation,
+                            .table = u"cl_wzjlb"_s,
+                            .act = ChangeFrom(u"TFormwzjlcx"_s, Wzjlcx, u"TFormxgwzjl"_s, nullptr),
+                            .expected = GoneChange});
+Stale::Add accidentDelete({.name = u"delete of an accident deleted meanwhile"_s,
+                           .window = u"TFormsgcx"_s,
+                           .arrange = AddAccident,
+                           .table = u"cl_sgb"_s,
+                           .act = DeleteFrom(u"TFormsgcx"_s, Sgcx),
+                           .expected = Gone});
+Stale::Add accidentChange({.name = u"change of an accident deleted meanwhile"_s,
+                           .window = u"TFormxgsg"_s,
+                           .arrange = AddAccident,
+                           .table = u"cl_sgb"_s,
+                           .act = ChangeFrom(u"TFormsgcx"_s, Sgcx, u"TFormxgsg"_s, nullptr),
+                           .expected = GoneChange});
+Stale::Add otherDelete({.name = u"delete of an other item deleted meanwhile"_s,
+                        .window = u"TFormqtgl"_s,
+                        .arrange = AddOtherItem,
+                        .table = u"x_qttxb"_s,
+                        .act = DeleteFrom(u"TFormqtgl"_s, Qtgl),
+                        .expected = Gone});
+Stale::Add otherDeleteRenumbered({.name = u"delete of an other item whose number another desk changed"_s,
+                                  .window = u"TFormqtgl"_s,
+                                  .arrange = AddOtherItem,
+                                  .table = u"x_qttxb"_s,
+                                  .meanwhileSql = {u"update x_qttxb set djh='QT9' where iid= :iid"_s},
+                                  .act = DeleteFrom(u"TFormqtgl"_s, Qtgl),
+                                  .expected = Gone});
+Stale::Add otherChange({.name = u"change of an other item deleted meanwhile"_s,
+                        .window = u"TFormxzqt"_s,
+                        .arrange = AddOtherItem,
+                        .table = u"x_qttxb"_s,
+                        .act = ChangeFrom(u"TFormqtgl"_s, Qtgl, u"TFormxzqt"_s, "BitBtn4"),
+                        .expected = GoneChange});
+Stale::Add secondMaintDelete({.name = u"delete of a second-level maintenance deleted meanwhile"_s,
+                              .window = u"TFormebcx"_s,
+                              .arrange = AddSecondMaint,
+                              .table = u"cl_ebb"_s,
+                              .act = DeleteFrom(u"TFormebcx"_s, Ebcx),
+                              .expected = Gone});
+Stale::Add secondMaintChange({.name = u"change of a second-level maintenance deleted meanwhile"_s,
+                              .window = u"TFormxzeb"_s,
+                              .arrange = AddSecondMaint,
+                              .table = u"cl_ebb"_s,
+                              .act = ChangeFrom(u"TFormebcx"_s, Ebcx, u"TFormxzeb"_s, "BitBtn1"),
+                              .expected = GoneChange});
+
+// ---- ETC cards and their movements ----
+
+// Card ET1 of 粤A1: 100 typed, a top-up of 50 and a consumption of 30.
+qint64 AddCard(TestEnv& env) {
+    AddVehicle(env, u"粤A1"_s);
+    env.exec(u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
+             " values('E1','粤A1','2024-06-01 00:00:00','张三',120,'ET1','一车队',100)"_s);
+    env.exec(u"insert into x_etcczb(etcbh,cphm,drq,jsr,qye,czje,xye,djh,sscd)"
+             " values('E1','粤A1','2024-06-01 00:00:00','张三',100,50,150,'ET1','一车队')"_s);
+    env.exec(u"insert into x_etcxhb(etcbh,cphm,drq,jsr,qye,xhje,xye,djh,sscd)"
+             " values('E1','粤A1','2024-06-02 00:00:00','张三',150,30,120,'ET1','一车队')"_s);
+    return env.scalar(u"select iid from x_etcb where djh='ET1'"_s).toLongLong();
+}
+qint64 AddCardTopUp(TestEnv& env) {
+    AddCard(env);
+    return env.scalar(u"select max(iid) from x_etcczb"_s).toLongLong();
+}
+qint64 AddCardConsumption(TestEnv& env) {
+    AddCard(env);
+    return env.scalar(u"select max(iid) from x_etcxhb"_s).toLongLong();
+}
+
+TFormetcgl* OpenEtc(int tab) {
+    WindowRegistry::open(u"TFormetcgl"_s);
+    if (tab != 0)
+        Formetcgl->pg1->setCurrentIndex(tab);
+    return Formetcgl;
+}
+
+Stale::Add cardDelete({
+    .name = u"delete of an ETC card deleted meanwhile"_s,
+    .window = u"TFormetcgl"_s,
+    .arrange = AddCard,
+    .table = u"x_etcb"_s,
+    .meanwhileSql = {u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
+                     u"delete from x_etcb where iid= :iid"_s},
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            TFormetcgl* g = OpenEtc(0);
+            meanwhile();
+            env.prompts.answer(Prompt::mrYes);
+            g->spSkinButton5->click();
+        },
+    .expected = Gone,
+});
+
+// The other desk's movement delete gives the amount back to the card.
+Stale::Add topUpDelete({
+    .name = u"delete of an ETC top-up deleted meanwhile"_s,
+    .window = u"TFormetcgl"_s,
+    .arrange = AddCardTopUp,
+    .table = u"x_etcczb"_s,
+    .meanwhileSql = {u"update x_etcb set ye=ye-50 where djh='ET1'"_s, u"delete from x_etcczb where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            TFormetcgl* g = OpenEtc(1);
+            meanwhile();
+            g->spSkinButton11->click();
+        },
+    .expected = Gone,
+});
+
+Stale::Add consumptionDelete({
+    .name = u"delete of an ETC consumption deleted meanwhile"_s,
+    .window = u"TFormetcgl"_s,
+    .arrange = AddCardConsumption,
+    .table = u"x_etcxhb"_s,
+    .meanwhileSql = {u"update x_etcb set ye=ye+30 where djh='ET1'"_s, u"delete from x_etcxhb where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            TFormetcgl* g = OpenEtc(2);
+            meanwhile();
+            g->spSkinButton16->click();
+        },
+    .expected = Gone,
+});
+
+Stale::Add cardUnitEdit({
+    .name = u"unit typed into the row of an ETC top-up deleted meanwhile"_s,
+    .window = u"TFormetcgl"_s,
+    .arrange = AddCardTopUp,
+    .table = u"x_etcczb"_s,
+    .meanwhileSql = {u"update x_etcb set ye=ye-50 where djh='ET1'"_s, u"delete from x_etcczb where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            TFormetcgl* g = OpenEtc(1);
+            QueryModel* m = g->dbgrid2->queryModel();
+            int col = -1;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->fieldOfColumn(c).compare(u"sscd"_s, Qt::CaseInsensitive) == 0)
+                    col = c;
+            QVERIFY(col >= 0);
+            meanwhile();
+            m->setData(m->index(0, col), u"二车队"_s, Qt::EditRole);
+        },
+    .expected = GoneChange,
+});
+
+Stale::Add cardChange({
+    .name = u"change of an ETC card deleted meanwhile"_s,
+    .window = u"Tformxzetc"_s,
+    .arrange = AddCard,
+    .table = u"x_etcb"_s,
+    .meanwhileSql = {u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
+                     u"delete from x_etcb where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            TFormetcgl* g = OpenEtc(0);
+            Modal::intercept(u"Tformxzetc"_s, [&](QDialog* d) {
+                auto* w = static_cast<Tformxzetc*>(d);
+                meanwhile();
+                w->Edit4->setText(u"李四"_s);
+                w->BitBtn4->click();
+            });
+            g->spSkinButton4->click();
+        },
+    .expected = GoneChange,
+});
+
+// ---- the reminder centre ----
+
+// An insurance policy and its due row, overdue.
+qint64 AddInsuranceDue(TestEnv& env) {
+    AddVehicle(env, u"京A1"_s);
+    env.exec(u"insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,jsr,dqrq,sscd)"
+             " values('京A1','BD1','2023-06-04 00:00:00','交强险','人保',900,'张三','2024-06-04 00:00:00','一车队')"_s);
+    env.exec(u"insert into cl_bxdqb(riid,cphm,Tbrq,Tbdh,Bxzl,bxje,Bxgs,Sfcl,Dqrq,Jsr,sscd,cxdqrq)"
+             " values((select max(iid) from cl_bxjlb),'京A1','2023-06-04 00:00:00','BD1','交强险',900,'人保','否',"
+             "'2024-06-01 00:00:00','张三','一车队','2024-06-01 00:00:00')"_s);
+    return env.scalar(u"select max(iid) from cl_bxdqb"_s).toLongLong();
+}
+
+Stale::Add dueHandled({
+    .name = u"处理 of a due row whose policy was deleted meanwhile"_s,
+    .window = u"TFormdqts"_s,
+    .arrange = AddInsuranceDue,
+    .table = u"cl_bxdqb"_s,
+    .meanwhileSql = {u"delete from cl_bxjlb where iid=(select riid from cl_bxdqb where iid= :iid)"_s,
+                     u"delete from cl_bxdqb where iid= :iid"_s},
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            WindowRegistry::open(u"TFormdqts"_s);
+            TFormdqts* w = Formdqts;
+            QVERIFY(w);
+            {
+                QSignalBlocker b(w->pg1);
+                w->pg1->setCurrentIndex(0);
+            }
+            w->BitBtn1->click();
+            QCOMPARE(w->DBGrid1->query()->RecordCount(), 1);
+            w->DBGrid1->clickRow(0);
+            meanwhile();
+            env.prompts.answer(Prompt::mrYes);
+            w->BitBtn4->click();
+        },
+    .expected = u"该记录已不存在，不能处理！"_s,
+});
+
+Stale::Declare dcetc("TFormdcetc", "the ETC card pick list; writes nothing");
+Stale::Declare etcxh("TFormetcxh", "adds consumption to a card it re-reads under the write lock");
+Stale::Declare xzectcz("TFormxzectcz", "adds top-ups to a card it re-reads under the write lock");
+Stale::Declare xzsg("TFormxzsg", "adds a new accident");
+Stale::Declare xzsr("TFormxzsr", "adds a new income");
+Stale::Declare xzwzjl("TFormxzwzjl", "adds a new violation");
+
 } // namespace
+
+// An income changed at this desk after another desk had changed its item:
+// the ledger line moves from the item stored now (where the other desk's
+// change put it), so no line is left under an item the income no longer has.
+class IncomeItemChangedTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        Clock::unpin();
+    }
+
+    void lineFollowsStoredItem() {
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        Clock::pin(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+        const qint64 iid = AddIncome(env);
+        WindowRegistry::open(u"TFormsrcx"_s);
+        Formsrcx->DBGrid1->clickRow(0);
+        Modal::intercept(u"TFormxgsr"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxgsr*>(d);
+            Stale::OtherProgram(env,
+                                {u"update cl_srgl set srxm='其它收入' where iid= :iid"_s,
+                                 u"update cl_xhmxb set fylb='其它收入' where lyb='cl_srgl' and riid= :iid"_s},
+                                {{u"iid"_s, iid}});
+            QCOMPARE(w->Edit2->text(), u"运费收入"_s); // as the list showed it
+            w->Edit4->setText(u"600"_s);
+            w->spSkinButton2->click();
+        });
+        Formsrcx->spSkinButton4->click();
+        QCOMPARE(env.prompts.last(), u"修改成功！"_s);
+        QCOMPARE(env.count(u"cl_srgl"_s, u"iid= :i and srxm='运费收入' and skje=600"_s, {{u"i"_s, iid}}), 1);
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"lyb='cl_srgl' and riid= :i"_s, {{u"i"_s, iid}}), 1);
+        QCOMPARE(
+            env.count(u"cl_xhmxb"_s, u"lyb='cl_srgl' and riid= :i and fylb='运费收入' and Je=600"_s, {{u"i"_s, iid}}),
+            1);
+        QCOMPARE(env.unexpected(), QString());
+    }
+};
+
+MARVOLT_TEST(IncomeItemChangedTest)
+#include "records_cases.moc"

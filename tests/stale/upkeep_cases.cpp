@@ -1,0 +1,488 @@
+// Actions on stored records of the upkeep area: repair orders (pick-up, its
+// change, the cost change, deletes) and their lines, leave, fees, inspections,
+// insurance.
+#include "stale.h"
+
+#include "core/kit/editor.h"
+#include "core/kit/listwindow.h"
+#include "core/windowregistry.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+#include "upkeep/bsjcx.h"
+#include "upkeep/bxcx.h"
+#include "upkeep/gfglcx.h"
+#include "upkeep/njcx.h"
+#include "upkeep/qcgl.h"
+#include "upkeep/wbcx.h"
+#include "upkeep/wbxgts.h"
+#include "upkeep/xgqc.h"
+#include "vehicleuse/ftgl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Plate = u"京C3"_s;
+
+void AddVehicle(TestEnv& env, const QString& state) {
+    env.exec(
+        u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt,sclcr,sclc) values(:p,'丰田','一车队','一车队',:s,900,950)"_s,
+        {{u"p"_s, Plate}, {u"s"_s, state}});
+}
+
+// A repair order still in the workshop: it holds its vehicle in repair.
+qint64 OpenOrder(TestEnv& env) {
+    AddVehicle(env, u"维修"_s);
+    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,bz,sscd)"
+             " values('WB1',:p,'否','城东修理厂','2024-06-01 00:00:00','李四','异响','送修备注','一车队')"_s,
+             {{u"p"_s, Plate}});
+    return env.scalar(u"select max(iid) from cl_wbjlb"_s).toLongLong();
+}
+
+// A repair order picked up, with one part line kept by the order's iid.
+qint64 PickedUpOrder(TestEnv& env) {
+    AddVehicle(env, u"可用"_s);
+    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,sscd,qcrq,wbfy,wblc,wxlb)"
+             " values('WB1',:p,'否','城东修理厂','2024-05-28 00:00:00','李四','异响','一车队','2024-06-01 00:00:00',"
+             "0,12000,'小修')"_s,
+             {{u"p"_s, Plate}});
+    const qint64 iid = env.scalar(u"select max(iid) from cl_wbjlb"_s).toLongLong();
+    env.exec(u"insert into cl_wbpjb(riid,cphm,wxxm,Pjmc,Dj,Sl,Clf,Gsf,Hjje,djrq,djh)"
+             " values(:i,:p,'保养','机油',10,2,20,0,20,'2024-06-01 00:00:00','WB1')"_s,
+             {{u"i"_s, iid}, {u"p"_s, Plate}});
+    return iid;
+}
+
+qint64 PickedUpOrderLine(TestEnv& env) {
+    PickedUpOrder(env);
+    return env.scalar(u"select max(iid) from cl_wbpjb"_s).toLongLong();
+}
+
+// What another desk's whole-order delete leaves: no order, no lines, and the
+// vehicle the open order held back in service.
+const QStringList DeleteOpenOrder{u"delete from cl_wbjlb where iid= :iid"_s,
+                                  u"update cl_cldab set Dqzt='可用' where Cphm='京C3'"_s};
+const QStringList DeletePickedUpOrder{u"delete from cl_wbpjb where djh='WB1' or riid= :iid"_s,
+                                      u"delete from cl_wbjlb where iid= :iid"_s};
+
+void OpenRepairs() {
+    WindowRegistry::open(u"TFormwbcx"_s);
+    Formwbcx->BitBtn3->click();
+    Formwbcx->DBGrid1->clickRow(0);
+}
+
+// The board's 维修取车 of the plate.
+void BoardPickUp() {
+    WindowRegistry::open(u"TFormftgl"_s);
+    Formftgl->ImageEnMView1->setCurrentRow(int(Formftgl->plates().indexOf(Plate)));
+    Formftgl->N7->trigger();
+}
+
+QLineEdit* Field(QWidget* w, const char* name) {
+    return child<QLineEdit>(w, name);
+}
+
+Stale::Add boardPickUpGone({
+    .name = u"board pick-up of an order deleted meanwhile"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = OpenOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeleteOpenOrder,
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                child<QPushButton>(d, "spSkinButton12")->click();
+            });
+            BoardPickUp();
+        },
+    .expected = u"该记录已不存在，不能取车！"_s,
+});
+
+Stale::Add boardPickUpDone({
+    .name = u"board pick-up of an order picked up meanwhile"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = OpenOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = {u"update cl_wbjlb set qcrq='2024-06-02 00:00:00',wbfy=0,wxlb='小修' where iid= :iid"_s,
+                     u"update cl_cldab set Dqzt='可用' where Cphm='京C3'"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                child<QPushButton>(d, "spSkinButton12")->click();
+            });
+            BoardPickUp();
+        },
+    .expected = u"该维修单已取车，请刷新后再操作！"_s,
+});
+
+Stale::Add boardPickUpRenumbered({
+    .name = u"board pick-up of an order whose number another desk changed"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = OpenOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = {u"update cl_wbjlb set djh='WB9' where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                child<QPushButton>(d, "spSkinButton12")->click();
+            });
+            BoardPickUp();
+        },
+    .expected = u"该记录已不存在，不能取车！"_s,
+});
+
+// The open order WB1 and, before it, a finished order WB0 of the same plate.
+qint64 OpenOrderAfterFinished(TestEnv& env) {
+    AddVehicle(env, u"维修"_s);
+    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,sscd,qcrq,wbfy,wblc,wxlb)"
+             " values('WB0',:p,'否','城东修理厂','2024-05-01 00:00:00','李四','保养','一车队','2024-05-02 00:00:00',"
+             "0,11000,'保养')"_s,
+             {{u"p"_s, Plate}});
+    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,bz,sscd)"
+             " values('WB1',:p,'否','城东修理厂','2024-06-01 00:00:00','李四','异响','送修备注','一车队')"_s,
+             {{u"p"_s, Plate}});
+    return env.scalar(u"select iid from cl_wbjlb where djh='WB1'"_s).toLongLong();
+}
+
+Stale::Add boardPickUpByPlateGone({
+    .name = u"Enter in 合计金额 of a board pick-up whose order was deleted meanwhile"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = OpenOrderAfterFinished,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeleteOpenOrder,
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                Field(d, "Edit2")->setText(u"小修"_s);
+                env.prompts.answer(Prompt::mrYes); // a total of 0 is saved
+                QTest::keyClick(Field(d, "Edit18"), Qt::Key_Return);
+            });
+            BoardPickUp();
+        },
+    .expected = u"该记录已不存在，不能取车！"_s,
+});
+
+Stale::Add changePickUpGone({
+    .name = u"修改取车 of an order deleted meanwhile"_s,
+    .window = u"TFormwbcx"_s,
+    .arrange = PickedUpOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeletePickedUpOrder,
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                Field(d, "Edit4")->setText(u"300"_s);
+                child<QPushButton>(d, "spSkinButton12")->click();
+            });
+            Formwbcx->spSkinButton4->click();
+        },
+    .expected = u"该记录已不存在，不能修改！"_s,
+    // The pick-up window's own working lines go with the window.
+    .volatileTables = {u"cl_wbpjbls"_s},
+});
+
+Stale::Add deleteSheetGone({
+    .name = u"删除整张取车单 of an order deleted meanwhile"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = PickedUpOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeletePickedUpOrder,
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                meanwhile();
+                env.prompts.answer(Prompt::mrYes);
+                child<QPushButton>(d, "spSkinButton13")->click();
+            });
+            Formwbcx->spSkinButton4->click();
+        },
+    .expected = u"该记录已不存在，不能删除！"_s,
+    .volatileTables = {u"cl_wbpjbls"_s},
+});
+
+Stale::Add deleteOrderGone({
+    .name = u"删除整张维修单 of an order deleted meanwhile"_s,
+    .window = u"TFormwbcx"_s,
+    .arrange = OpenOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeleteOpenOrder,
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            meanwhile();
+            env.prompts.answer(Prompt::mrYes);
+            Formwbcx->spSkinButton5->click();
+        },
+    .expected = u"该记录已不存在，不能删除！"_s,
+});
+
+Stale::Add deleteOrderRenumbered({
+    .name = u"删除整张维修单 after another desk changed its number"_s,
+    .window = u"TFormwbcx"_s,
+    .arrange = PickedUpOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = {u"update cl_wbjlb set djh='WB9' where iid= :iid"_s},
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            meanwhile();
+            env.prompts.answer(Prompt::mrYes);
+            Formwbcx->spSkinButton5->click();
+        },
+    .expected = u"该记录已不存在，不能删除！"_s,
+});
+
+Stale::Add costChangeGone({
+    .name = u"cost change of an order deleted meanwhile"_s,
+    .window = u"TFormwbxgts"_s,
+    .arrange = PickedUpOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeletePickedUpOrder,
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormwbxgts"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormwbxgts*>(d);
+                meanwhile();
+                w->Edit2->setText(u"500"_s);
+                w->BitBtn1->click();
+            });
+            Formwbcx->spSkinButton7->click();
+        },
+    .expected = u"该记录已不存在，不能修改！"_s,
+});
+
+Stale::Add modifyPickUpGone({
+    .name = u"modify pick-up of an order deleted meanwhile"_s,
+    .window = u"TFormxgqc"_s,
+    .arrange = PickedUpOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeletePickedUpOrder,
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormxgqc"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormxgqc*>(d);
+                meanwhile();
+                w->Edit[4]->setText(u"300"_s);
+                w->spSkinButton1->click();
+            });
+            Formwbcx->spSkinButton8->click();
+        },
+    .expected = u"该记录已不存在，不能修改！"_s,
+});
+
+Stale::Add modifyPickUpLineAdded({
+    .name = u"part line added to an order deleted meanwhile"_s,
+    .window = u"TFormxgqc"_s,
+    .arrange = PickedUpOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeletePickedUpOrder,
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormxgqc"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormxgqc*>(d);
+                meanwhile();
+                w->Edit[9]->setText(u"换胎"_s);
+                w->Edit[11]->setText(u"轮胎"_s);
+                w->spSkinButton4->click();
+            });
+            Formwbcx->spSkinButton8->click();
+        },
+    .expected = u"该记录已不存在，不能修改！"_s,
+});
+
+Stale::Add repairLineDeleted({
+    .name = u"delete of a part line deleted meanwhile"_s,
+    .window = u"TFormxgqc"_s,
+    .arrange = PickedUpOrderLine,
+    .table = u"cl_wbpjb"_s,
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormxgqc"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormxgqc*>(d);
+                w->DBGrid1->clickRow(0);
+                meanwhile();
+                env.prompts.answer(Prompt::mrYes);
+                w->spSkinButton2->click();
+            });
+            Formwbcx->spSkinButton8->click();
+        },
+    .expected = u"该记录已不存在，不能删除！"_s,
+});
+
+Stale::Add repairLineChanged({
+    .name = u"change of a part line deleted meanwhile"_s,
+    .window = u"Tformxgwxpj"_s,
+    .arrange = PickedUpOrderLine,
+    .table = u"cl_wbpjb"_s,
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            OpenRepairs();
+            Modal::intercept(u"TFormxgqc"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormxgqc*>(d);
+                w->DBGrid1->clickRow(0);
+                Modal::intercept(u"Tformxgwxpj"_s, [&](QDialog* e) {
+                    meanwhile();
+                    static_cast<Editor*>(e)->SaveButton->click();
+                });
+                w->spSkinButton8->click();
+            });
+            Formwbcx->spSkinButton8->click();
+        },
+    .expected = u"该记录已不存在，不能修改！"_s,
+});
+
+// ---- the record lists of the kit: leave, fees, inspections, insurance ----
+
+qint64 AddLeave(TestEnv& env) {
+    AddVehicle(env, u"可用"_s);
+    env.exec(u"insert into cl_bsjb(Jsrxm,Cphm,Sjmc,Kssj,Jssj,bz,wjbz,drq,sscd,czy) values('张三',:p,'病假',"
+             "'2024-06-01 08:00:00','2024-06-02 08:00:00','','是','2024-06-01 00:00:00','一车队','op1')"_s,
+             {{u"p"_s, Plate}});
+    return env.scalar(u"select max(iid) from cl_bsjb"_s).toLongLong();
+}
+
+qint64 AddFee(TestEnv& env) {
+    AddVehicle(env, u"可用"_s);
+    env.exec(u"insert into cl_gfglb(Cphm,Fymc,Jfrq,Jfje,Sfdw,Jffs,Zqsl,Jsr,Bz,sscd)"
+             " values(:p,'养路费','2024-06-01 00:00:00',300,'交通局','一次付',0,'张三','','一车队')"_s,
+             {{u"p"_s, Plate}});
+    return env.scalar(u"select max(iid) from cl_gfglb"_s).toLongLong();
+}
+
+qint64 AddInspection(TestEnv& env) {
+    AddVehicle(env, u"可用"_s);
+    env.exec(
+        u"insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Cgsmc,jsr,dqrq,bz,sscd,xmmc)"
+        " values(:p,'NJ1','2024-06-01 00:00:00',200,'车管所','张三','2025-06-01 00:00:00','','一车队','车辆行驶证')"_s,
+        {{u"p"_s, Plate}});
+    return env.scalar(u"select max(iid) from cl_yjjlb"_s).toLongLong();
+}
+
+qint64 AddInsurance(TestEnv& env) {
+    AddVehicle(env, u"可用"_s);
+    env.exec(u"insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,jsr,dqrq,bz,sscd)"
+             " values(:p,'BD1','2024-06-01 00:00:00','交强险','人保',900,'张三','2025-06-01 00:00:00','','一车队')"_s,
+             {{u"p"_s, Plate}});
+    return env.scalar(u"select max(iid) from cl_bxjlb"_s).toLongLong();
+}
+
+ListWindow* OpenList(const QString& cls) {
+    WindowRegistry::open(cls);
+    ListWindow* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<ListWindow*>(t); l && QString::fromLatin1(l->metaObject()->className()) == cls)
+            w = l;
+    if (!w)
+        for (QWidget* t : QApplication::allWidgets())
+            if (auto* l = qobject_cast<ListWindow*>(t); l && QString::fromLatin1(l->metaObject()->className()) == cls)
+                w = l;
+    return w;
+}
+
+// A delete from the list window `list`.
+std::function<void(TestEnv&, qint64, const std::function<void()>&)> DeleteFrom(const QString& list) {
+    return [list](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+        ListWindow* w = OpenList(list);
+        QVERIFY2(w, qPrintable(list));
+        w->DBGrid1->clickRow(0);
+        meanwhile();
+        env.prompts.answer(Prompt::mrYes);
+        w->DeleteButton->click();
+    };
+}
+
+// A change from the list window `list` through its change window `editor`.
+std::function<void(TestEnv&, qint64, const std::function<void()>&)> ChangeFrom(const QString& list,
+                                                                               const QString& editor) {
+    return [list, editor](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+        ListWindow* w = OpenList(list);
+        QVERIFY2(w, qPrintable(list));
+        w->DBGrid1->clickRow(0);
+        Modal::intercept(editor, [&](QDialog* d) {
+            meanwhile();
+            static_cast<Editor*>(d)->SaveButton->click();
+        });
+        w->ModifyButton->click();
+    };
+}
+
+const QString Gone = u"该记录已不存在，不能删除！"_s;
+const QString GoneChange = u"该记录已不存在，不能修改！"_s;
+
+Stale::Add leaveDelete({.name = u"delete of a leave deleted meanwhile"_s,
+                        .window = u"TFormbsjcx"_s,
+                        .arrange = AddLeave,
+                        .table = u"cl_bsjb"_s,
+                        .act = DeleteFrom(u"TFormbsjcx"_s),
+                        .expected = Gone});
+Stale::Add leaveChange({.name = u"change of a leave deleted meanwhile"_s,
+                        .window = u"TFormxgbsj"_s,
+                        .arrange = AddLeave,
+                        .table = u"cl_bsjb"_s,
+                        .act = ChangeFrom(u"TFormbsjcx"_s, u"TFormxgbsj"_s),
+                        .expected = GoneChange});
+Stale::Add feeDelete({.name = u"delete of a fee deleted meanwhile"_s,
+                      .window = u"TFormgfglcx"_s,
+                      .arrange = AddFee,
+                      .table = u"cl_gfglb"_s,
+                      .act = DeleteFrom(u"TFormgfglcx"_s),
+                      .expected = Gone});
+Stale::Add feeChange({.name = u"change of a fee deleted meanwhile"_s,
+                      .window = u"TFormxggf"_s,
+                      .arrange = AddFee,
+                      .table = u"cl_gfglb"_s,
+                      .act = ChangeFrom(u"TFormgfglcx"_s, u"TFormxggf"_s),
+                      .expected = GoneChange});
+Stale::Add inspectionDelete({.name = u"delete of an inspection deleted meanwhile"_s,
+                             .window = u"TFormnjcx"_s,
+                             .arrange = AddInspection,
+                             .table = u"cl_yjjlb"_s,
+                             .act = DeleteFrom(u"TFormnjcx"_s),
+                             .expected = Gone});
+Stale::Add inspectionChange({.name = u"change of an inspection deleted meanwhile"_s,
+                             .window = u"TFormxgnj"_s,
+                             .arrange = AddInspection,
+                             .table = u"cl_yjjlb"_s,
+                             .act = ChangeFrom(u"TFormnjcx"_s, u"TFormxgnj"_s),
+                             .expected = GoneChange});
+Stale::Add insuranceDelete({.name = u"delete of an insurance deleted meanwhile"_s,
+                            .window = u"TFormbxcx"_s,
+                            .arrange = AddInsurance,
+                            .table = u"cl_bxjlb"_s,
+                            .act = DeleteFrom(u"TFormbxcx"_s),
+                            .expected = Gone});
+Stale::Add insuranceChange({.name = u"change of an insurance deleted meanwhile"_s,
+                            .window = u"TFormxgbx"_s,
+                            .arrange = AddInsurance,
+                            .table = u"cl_bxjlb"_s,
+                            .act = ChangeFrom(u"TFormbxcx"_s, u"TFormxgbx"_s),
+                            .expected = GoneChange});
+
+Stale::Declare qcpjrqcx("TFormqcpjrqcx", "the date range of the part-line query; writes nothing");
+Stale::Declare xzwb("TFormxzwb", "adds a new repair order (send-in); its changes and deletes are the repair list's");
+Stale::Declare xzbsj("TFormxzbsj", "adds a new leave");
+Stale::Declare xzgf("TFormxzgf", "adds a new fee payment");
+Stale::Declare xznj("TFormxznj", "adds a new inspection");
+Stale::Declare xzbx("TFormxzbx", "adds a new insurance policy");
+
+} // namespace
