@@ -1,5 +1,7 @@
 #include "treeutils.h"
 
+#include "core/storedrecord.h"
+
 #include "paths.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -27,7 +29,7 @@ QIcon rootIcon() {
 QIcon rowIcon() {
     QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
     const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-    for (const QSize &s : open.availableSizes())
+    for (const QSize& s : open.availableSizes())
         icon.addPixmap(open.pixmap(s), QIcon::Selected);
     return icon;
 }
@@ -40,7 +42,7 @@ struct Row {
 
 // ---------------------------------------------------------------- TTreeFill
 
-TTreeFill::TTreeFill(const Source &source, int generation) : src_(source), generation_(generation) {
+TTreeFill::TTreeFill(const Source& source, int generation) : src_(source), generation_(generation) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -69,8 +71,8 @@ void TTreeFill::run() {
         QSet<int> onPath{0};
         int lastKey = 0;
         while (!stack.isEmpty()) {
-            Frame &top = stack.last();
-            const QList<Row> &rows = children.value(top.id);
+            Frame& top = stack.last();
+            const QList<Row>& rows = children.value(top.id);
             if (top.next >= rows.size()) {
                 onPath.remove(top.id);
                 stack.removeLast();
@@ -84,7 +86,7 @@ void TTreeFill::run() {
             onPath.insert(row.id);
             stack.append(Frame{row.id, key, 0});
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         // A failed fill ends silently, leaving what was loaded.
     }
     Q_EMIT fillDone(generation_);
@@ -92,8 +94,8 @@ void TTreeFill::run() {
 
 // ---------------------------------------------------------------- TTreeUtils
 
-TTreeUtils::TTreeUtils(QTreeWidget *tree, db::Connection &conn, const QString &table, const QString &idField,
-                       const QString &parentField, const QString &captionField, const QString &rootCaption)
+TTreeUtils::TTreeUtils(QTreeWidget* tree, db::Connection& conn, const QString& table, const QString& idField,
+                       const QString& parentField, const QString& captionField, const QString& rootCaption)
     : QObject(tree), tree_(tree), conn_(conn), q_(new db::Query(this, &conn)), table_(table), idField_(idField),
       parentField_(parentField), captionField_(captionField), rootCaption_(rootCaption) {}
 
@@ -104,15 +106,15 @@ TTreeUtils::~TTreeUtils() {
         worker_->wait();
 }
 
-QTreeWidgetItem *TTreeUtils::newItem(int id, const QString &caption) const {
-    auto *item = new QTreeWidgetItem(QStringList{caption});
+QTreeWidgetItem* TTreeUtils::newItem(int id, const QString& caption) const {
+    auto* item = new QTreeWidgetItem(QStringList{caption});
     item->setData(0, IdRole, id);
     item->setData(0, CaptionRole, caption);
     item->setIcon(0, rowIcon());
     return item;
 }
 
-TTreeFill *TTreeUtils::FillTree() {
+TTreeFill* TTreeUtils::FillTree() {
     // The view is cleared and given its root at once; the rows follow.
     ++generation_;
     fillNodes_.clear();
@@ -122,7 +124,7 @@ TTreeFill *TTreeUtils::FillTree() {
     tree_->setUpdatesEnabled(false);
     tree_->setSortingEnabled(false);
     tree_->clear();
-    auto *root = new QTreeWidgetItem(QStringList{rootCaption_});
+    auto* root = new QTreeWidgetItem(QStringList{rootCaption_});
     root->setData(0, IdRole, 0);
     root->setData(0, CaptionRole, rootCaption_);
     root->setIcon(0, rootIcon());
@@ -136,7 +138,7 @@ TTreeFill *TTreeUtils::FillTree() {
     src.idField = idField_;
     src.parentField = parentField_;
     src.captionField = captionField_;
-    auto *fill = new TTreeFill(src, generation_);
+    auto* fill = new TTreeFill(src, generation_);
     connect(fill, &TTreeFill::nodeRead, this, &TTreeUtils::onNodeRead, Qt::QueuedConnection);
     connect(fill, &TTreeFill::fillDone, this, &TTreeUtils::onFillDone, Qt::QueuedConnection);
     worker_ = fill;
@@ -144,13 +146,13 @@ TTreeFill *TTreeUtils::FillTree() {
     return fill;
 }
 
-void TTreeUtils::onNodeRead(int generation, int parentKey, int key, int id, const QString &caption) {
+void TTreeUtils::onNodeRead(int generation, int parentKey, int key, int id, const QString& caption) {
     if (generation != generation_)
         return; // a later fill has started
-    QTreeWidgetItem *parent = fillNodes_.value(parentKey);
+    QTreeWidgetItem* parent = fillNodes_.value(parentKey);
     if (!parent)
         return;
-    QTreeWidgetItem *item = newItem(id, caption);
+    QTreeWidgetItem* item = newItem(id, caption);
     parent->addChild(item);
     fillNodes_.insert(key, item);
 }
@@ -162,7 +164,7 @@ void TTreeUtils::onFillDone(int generation) {
     filling_ = false;
     tree_->expandAll();
     // Opening the root then shows every deeper level already open.
-    if (QTreeWidgetItem *root = rootNode(); root && root->childCount() > 0)
+    if (QTreeWidgetItem* root = rootNode(); root && root->childCount() > 0)
         root->setExpanded(false);
     if (sorted_) {
         tree_->setSortingEnabled(true);
@@ -177,40 +179,40 @@ void TTreeUtils::waitForFill() {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-QTreeWidgetItem *TTreeUtils::rootNode() const {
+QTreeWidgetItem* TTreeUtils::rootNode() const {
     return tree_->topLevelItemCount() ? tree_->topLevelItem(0) : nullptr;
 }
 
-QTreeWidgetItem *TTreeUtils::selectedNode() const {
-    const QList<QTreeWidgetItem *> sel = tree_->selectedItems();
+QTreeWidgetItem* TTreeUtils::selectedNode() const {
+    const QList<QTreeWidgetItem*> sel = tree_->selectedItems();
     return sel.isEmpty() ? nullptr : sel.first();
 }
 
-QTreeWidgetItem *TTreeUtils::findNode(int id) const {
+QTreeWidgetItem* TTreeUtils::findNode(int id) const {
     for (QTreeWidgetItemIterator it(tree_); *it; ++it)
         if ((*it)->data(0, IdRole).toInt() == id)
             return *it;
     return nullptr;
 }
 
-int TTreeUtils::NodeLevel(const QTreeWidgetItem *node) {
+int TTreeUtils::NodeLevel(const QTreeWidgetItem* node) {
     int level = 0;
-    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
+    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent())
         ++level;
     return level;
 }
 
 int TTreeUtils::SelectedNodeId() const {
-    QTreeWidgetItem *n = selectedNode();
+    QTreeWidgetItem* n = selectedNode();
     return n ? n->data(0, IdRole).toInt() : -1;
 }
 
 QString TTreeUtils::SelectedNodeCaption() const {
-    QTreeWidgetItem *n = selectedNode();
+    QTreeWidgetItem* n = selectedNode();
     return n ? n->text(0) : QString();
 }
 
-TNodeData TTreeUtils::GetNodeData(QTreeWidgetItem *node) const {
+TNodeData TTreeUtils::GetNodeData(QTreeWidgetItem* node) const {
     if (!node)
         node = rootNode();
     if (!node)
@@ -218,11 +220,11 @@ TNodeData TTreeUtils::GetNodeData(QTreeWidgetItem *node) const {
     return TNodeData{node->data(0, IdRole).toInt(), node->data(0, CaptionRole).toString()};
 }
 
-bool TTreeUtils::ExecSql(const QString &sql, const QVariantMap &params) {
+bool TTreeUtils::ExecSql(const QString& sql, const QVariantMap& params) {
     try {
         q_->ExecWith(sql, params);
         return true;
-    } catch (const db::DbError &e) {
+    } catch (const db::DbError& e) {
         lastError_ = e.message();
         return false;
     }
@@ -237,15 +239,15 @@ int TTreeUtils::MaxNodeId() {
     return m < 0 ? 0 : m;
 }
 
-bool TTreeUtils::AddSiblingNode(const QString &caption, QTreeWidgetItem *node) {
+bool TTreeUtils::AddSiblingNode(const QString& caption, QTreeWidgetItem* node) {
     return addNode(caption, node, false);
 }
 
-bool TTreeUtils::AddChildNode(const QString &caption, QTreeWidgetItem *node) {
+bool TTreeUtils::AddChildNode(const QString& caption, QTreeWidgetItem* node) {
     return addNode(caption, node, true);
 }
 
-bool TTreeUtils::addNode(const QString &caption, QTreeWidgetItem *node, bool asChild) {
+bool TTreeUtils::addNode(const QString& caption, QTreeWidgetItem* node, bool asChild) {
     waitForFill();
     if (!node)
         node = selectedNode();
@@ -277,18 +279,19 @@ bool TTreeUtils::addNode(const QString &caption, QTreeWidgetItem *node, bool asC
     });
     if (!ok)
         return false;
-    QTreeWidgetItem *parent = (asChild || isRoot) ? node : node->parent();
-    QTreeWidgetItem *item = newItem(newId, caption);
+    QTreeWidgetItem* parent = (asChild || isRoot) ? node : node->parent();
+    QTreeWidgetItem* item = newItem(newId, caption);
     parent->addChild(item);
     parent->setExpanded(true);
     return true;
 }
 
-bool TTreeUtils::RenameNode(const QString &caption, QTreeWidgetItem *node) {
+bool TTreeUtils::RenameNode(const QString& caption, QTreeWidgetItem* node) {
     waitForFill();
     if (!node)
         return false;
     const bool ok = writes(QStringLiteral("修改节点失败："), [&] {
+        expectStored(node, QStringLiteral("修改"));
         return ExecSql(
             QStringLiteral("update %1 set %2 = :caption where %3 = :id").arg(table_, captionField_, idField_),
             {{QStringLiteral("caption"), caption}, {QStringLiteral("id"), node->data(0, IdRole)}});
@@ -300,7 +303,7 @@ bool TTreeUtils::RenameNode(const QString &caption, QTreeWidgetItem *node) {
     return true;
 }
 
-bool TTreeUtils::DeleteNode(QTreeWidgetItem *node) {
+bool TTreeUtils::DeleteNode(QTreeWidgetItem* node) {
     waitForFill();
     if (!node)
         return false;
@@ -310,6 +313,7 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem *node) {
     const int id = node->data(0, IdRole).toInt();
     // The node and its subtree go together or not at all.
     const bool ok = writes(QStringLiteral("删除节点失败："), [&] {
+        expectStored(node, QStringLiteral("删除"));
         const QList<int> ids = subtreeIds(id);
         for (int i = ids.size() - 1; i >= 0; --i)
             if (!ExecSql(QStringLiteral("Delete from %1 where %2 = :id").arg(table_, idField_),
@@ -343,16 +347,36 @@ QList<int> TTreeUtils::subtreeIds(int id) {
     return ids;
 }
 
-bool TTreeUtils::writes(const QString &failure, const std::function<bool()> &body) {
+void TTreeUtils::expectStored(QTreeWidgetItem* node, const QString& verb) {
+    // Node ids are issued as the stored maximum + 1, so the id of a node deleted
+    // on another workstation may name a new node: the node must still carry the
+    // caption and parent the tree shows.
+    QTreeWidgetItem* parent = node->parent();
+    q_->OpenWith(QStringLiteral("select count(*) from %1 where %2 = :id and %3 = :pid and %4 = :caption")
+                     .arg(table_, idField_, parentField_, captionField_),
+                 {{QStringLiteral("id"), node->data(0, IdRole)},
+                  {QStringLiteral("pid"), parent ? parent->data(0, IdRole).toInt() : 0},
+                  {QStringLiteral("caption"), node->data(0, CaptionRole).toString()}});
+    const bool stored = q_->Fields(0).AsInteger() > 0;
+    q_->Close();
+    if (!stored)
+        Stored::refuse(Stored::goneMessage(verb));
+}
+
+bool TTreeUtils::writes(const QString& failure, const std::function<bool()>& body) {
     bool ok = false;
     try {
-        db::Transaction t(conn_);
+        // The write lock first: what the body reads again no other program changes.
+        db::Transaction t(db::Transaction::Immediate, conn_);
         ok = body();
         if (ok)
             t.commit();
-    } catch (const db::DbError &e) {
+    } catch (const db::DbError& e) {
         lastError_ = e.message();
         ok = false;
+    } catch (const Stored::Refused& r) {
+        Prompt::ShowMessage(r.message);
+        return false;
     }
     if (!ok)
         Prompt::ShowMessage(failure + lastError_);

@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/kit/rows.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/tpbj.h"
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
@@ -141,12 +142,11 @@ void PictureListWindow::spSkinButton3Click() {
     db::Query* q = dbhouse->qtp;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (!AskToDelete(u"您确定要删除选择的图片吗"_s))
+    if (!DeleteListedRecordAsking(q, d_.table, u"您确定要删除选择的图片吗"_s))
         return;
     Edit1->clear();
     Edit2->clear();
     showPicture({});
-    ExecOnRow(u"delete from "_s + d_.table + u" where iid= :iid "_s, *q);
     openList();
 }
 

@@ -18,10 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Whole-number fields: an empty one is saved as 0.
-const char *const NumberFields[] = {"Edit3", "Edit4", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12"};
+const char* const NumberFields[] = {"Edit3", "Edit4", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12"};
 } // namespace
 
-TFormxzddkh::TFormxzddkh(QWidget *owner)
+TFormxzddkh::TFormxzddkh(QWidget* owner)
     : Editor(owner, InstitutionEditMode ? Mode::Change : Mode::Add, u"编辑单位资料"_s) {
     text("Edit2", u"车辆使用单位"_s, "dwmc").required(u"单位名称不能为空！"_s);
     combo("cbzg", u"车辆所属单位"_s, "zgbm");
@@ -39,7 +39,7 @@ TFormxzddkh::TFormxzddkh(QWidget *owner)
     text("edwdjh", u"单据号"_s, "dwdjh").hidden().keepOnClear();
     enterMoves(false);
 
-    cbzg = findChild<QComboBox *>(u"cbzg"_s);
+    cbzg = findChild<QComboBox*>(u"cbzg"_s);
     cbzg->setMaxVisibleItems(22);
     cbzg->setToolTip(u"(没有的可以直接输入)"_s);
     edwdjh = edit(u"edwdjh"_s);
@@ -48,10 +48,10 @@ TFormxzddkh::TFormxzddkh(QWidget *owner)
     lblNodeIndex = make<QLabel>(this, "lblNodeIndex");
     lblParentIndex = make<QLabel>(this, "lblParentIndex");
     lblParentCaption = make<QLabel>(this, "lblParentCaption");
-    for (QLabel *l : {lblNodeIndex, lblParentIndex, lblParentCaption})
+    for (QLabel* l : {lblNodeIndex, lblParentIndex, lblParentCaption})
         l->hide();
-    if (auto *row = qobject_cast<QBoxLayout *>(layout())) {
-        auto *category = new QHBoxLayout;
+    if (auto* row = qobject_cast<QBoxLayout*>(layout())) {
+        auto* category = new QHBoxLayout;
         category->addWidget(Label13);
         category->addWidget(lblNodeCaption, 1);
         row->insertLayout(0, category);
@@ -61,7 +61,7 @@ TFormxzddkh::TFormxzddkh(QWidget *owner)
     connect(ini, &QPushButton::clicked, this, &TFormxzddkh::iniClick);
 
     // Numbers are bound as whole numbers, converted by extraChecks beforehand.
-    for (const char *f : {"rs", "cls", "cjrs", "kjrs", "gzrs", "sycls", "ftjrs"})
+    for (const char* f : {"rs", "cls", "cjrs", "kjrs", "gzrs", "sycls", "ftjrs"})
         param(QLatin1String(f), [this, f] { return number(f); });
     if (mode() == Mode::Add) {
         param(u"pyzjh"_s, [this] { return PinyinInitials(edit(u"Edit2"_s)->text()); });
@@ -80,15 +80,17 @@ TFormxzddkh::TFormxzddkh(QWidget *owner)
         param(u"dwlxdh"_s, [this] { return edit(u"Edit7"_s)->text(); });
         param(u"zrs"_s, [this] { return number("rs"); });
         writeSql(u"update jf_dwmcb  set lxr= :lxr,lxdh= :lxdh  ,bzsm= :bzsm,dwdz= :dwdz,rs= :rs,cls= :cls,dwmc= "
-                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where dwdjh= "
-                 ":dwdjh  "_s);
+                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where iid= :iid "
+                 "and dwdjh= :dwdjh  "_s);
+        // An institution deleted on another workstation is not changed, nor are its vehicles.
+        changesRecordOf(u"jf_dwmcb"_s);
     }
     // The opener's list, with its current filter, shows the new or changed row.
     reloadAfter(dbhouse->qkhcx);
 }
 
-int TFormxzddkh::number(const char *column) const {
-    for (const Field &f : fields())
+int TFormxzddkh::number(const char* column) const {
+    for (const Field& f : fields())
         if (f.column == QLatin1String(column))
             return f.edit->text().toInt();
     return 0;
@@ -100,7 +102,7 @@ void TFormxzddkh::iniClick() {
 
 void TFormxzddkh::clearFields() {
     Editor::clearFields();
-    db::Query *q = dbhouse->qcx;
+    db::Query* q = dbhouse->qcx;
     q->OpenWith(u"select distinct zgbm from jf_dwmcb order by zgbm "_s);
     cbzg->clear();
     for (q->First(); !q->Eof(); q->Next())
@@ -118,7 +120,7 @@ int TFormxzddkh::ancestorOf(int id) {
     // Above the root the chain stays 0; a missing row gives 0 as well.
     if (id == 0)
         return 0;
-    db::Query *q = dbhouse->qcx;
+    db::Query* q = dbhouse->qcx;
     q->OpenWith(u"select * from jf_qyb where id= :id "_s, {{u"id"_s, id}});
     const int pid = q->IsEmpty() ? 0 : q->FieldByName(u"PID"_s).AsInteger();
     q->Close();
@@ -126,13 +128,13 @@ int TFormxzddkh::ancestorOf(int id) {
 }
 
 bool TFormxzddkh::extraChecks() {
-    for (const char *name : NumberFields) {
-        QLineEdit *e = edit(QLatin1String(name));
+    for (const char* name : NumberFields) {
+        QLineEdit* e = edit(QLatin1String(name));
         if (e->text().isEmpty())
             e->setText(u"0"_s);
     }
     // A text that is not a whole number stops the save before anything is written.
-    for (const char *name : NumberFields)
+    for (const char* name : NumberFields)
         StrToInt(edit(QLatin1String(name))->text());
     if (mode() == Mode::Add) {
         chain_[0] = ancestorOf(lblNodeIndex->text().toInt());
