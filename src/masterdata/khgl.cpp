@@ -8,6 +8,7 @@
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
+#include "masterdata/storedlist.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/ui/prompt.h"
@@ -370,11 +371,7 @@ void TFormkhgl::spSkinButton3Click() {
     db::Query* q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (!AskToDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
-        return;
-    ExecOnRow(QStringLiteral("delete from jf_dwmcb where iid= :iid  "), *q);
-    q->Close();
-    q->Open();
+    DeleteListedRecordAsking(q, QStringLiteral("jf_dwmcb"), QStringLiteral("您确定要删除你选择的这条记录吗？"));
 }
 
 void TFormkhgl::spSkinButton4Click() {

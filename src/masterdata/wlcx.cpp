@@ -59,13 +59,24 @@ bool TFormwlcx::writeCell(int row, const QString& field, const QVariant& value) 
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     if (q_->FieldByName(field).AsString() == text)
         return true;
-    db::Query* up = dbhouse->qup;
-    // The column name comes from the grid's own column list, never from input.
-    up->ExecWith(u"update cl_wldwb set "_s + field + u"= :v where iid= :iid "_s, {{u"v"_s, text}, {u"iid"_s, iid}});
+    // As the modify window: the partner as stored now, and a name no other partner holds.
+    Stored::Record partner(u"cl_wldwb"_s, iid, u"修改"_s);
+    const bool written = Stored::Act(partner, [&](Stored::Record& r) {
+        if (field.compare(u"Gsmc"_s, Qt::CaseInsensitive) == 0) {
+            db::Query q;
+            q.OpenWith(u"select count(*) from cl_wldwb where Gsmc= :gsmc and iid<> :iid "_s,
+                       {{u"gsmc"_s, text}, {u"iid"_s, r.iid()}});
+            if (q.Fields(0).AsInteger() > 0)
+                Stored::refuse(u"存在相同单位名称，不能保存！"_s);
+        }
+        // The column name comes from the grid's own column list, never from input.
+        dbhouse->qup->ExecWith(u"update cl_wldwb set "_s + field + u"= :v where iid= :iid "_s,
+                               {{u"v"_s, text}, {u"iid"_s, r.iid()}});
+    });
     q_->Close();
     q_->Open();
     q_->Locate(u"iid"_s, iid);
-    return true;
+    return written;
 }
 
 void TFormwlcx::DeleteClick() {

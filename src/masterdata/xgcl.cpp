@@ -1,6 +1,7 @@
 #include "xgcl.h"
 
 #include "core/dbware.h"
+#include "core/storedrecord.h"
 #include "core/vehiclestate.h"
 #include "masterdata/qttp.h"
 #include "platform/picture/filters.h"
@@ -50,7 +51,9 @@ void TFormxgcl::fillFrom(const db::Query& row) {
 
 void TFormxgcl::DeletePictureClick() {
     VehicleEditor::DeletePictureClick();
-    VehiclePictures::removeAll(edit(u"Edit1"_s)->text());
+    // The pictures of the vehicle as stored now: none are touched for a vehicle deleted meanwhile.
+    Stored::Record vehicle(u"cl_cldab"_s, rowIid(), u"修改"_s);
+    Stored::Act(vehicle, [](Stored::Record& v) { VehiclePictures::removeAll(v.text(u"Cphm"_s)); });
 }
 
 void TFormxgcl::SavePictureClick() {
@@ -66,8 +69,9 @@ void TFormxgcl::SavePictureClick() {
     const QByteArray jpeg = picture::jpegForStorage(shown_);
     if (jpeg.isEmpty())
         return;
-    VehiclePictures::replaceAll(edit(u"Edit1"_s)->text(), jpeg);
-    Prompt::ShowMessage(u"车辆图片保存成功！"_s);
+    Stored::Record vehicle(u"cl_cldab"_s, rowIid(), u"修改"_s);
+    if (Stored::Act(vehicle, [&](Stored::Record& v) { VehiclePictures::replaceAll(v.text(u"Cphm"_s), jpeg); }))
+        Prompt::ShowMessage(u"车辆图片保存成功！"_s);
 }
 
 // Runs in the update's transaction. A vehicle moved to another institution
