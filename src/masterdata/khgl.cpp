@@ -11,6 +11,7 @@
 #include "masterdata/storedlist.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
@@ -328,13 +329,30 @@ void TFormkhgl::N3Click() {
     if (Prompt::Box(QStringLiteral("你确认要删除\"") + caption + QStringLiteral("\"吗?"), QStringLiteral("提示"),
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    try {
-        // Refused (gone or changed meanwhile): the tree shows what is stored now.
-        if (!treeUtils()->DeleteNode(treeUtils()->selectedNode()))
-            treeUtils()->FillTree();
-    } catch (const TreeError& e) {
-        Prompt::ErrorBox(e.text());
-    }
+    bool filled = false;
+    bool deleted = false;
+    const bool ran = Prompt::Guarded([&] {
+        try {
+            // Under the write lock: an institution filed below the node on another
+            // workstation since the test above keeps the node.
+            db::Transaction t(db::Transaction::Immediate);
+            RegionTree::listInstitutions(q, treeUtils()->SelectedNodeId(), QStringLiteral("iid"));
+            filled = !q->IsEmpty();
+            if (filled)
+                return;
+            deleted = treeUtils()->DeleteNode(treeUtils()->selectedNode());
+            if (deleted)
+                t.commit();
+        } catch (const TreeError& e) {
+            Prompt::ErrorBox(e.text());
+            deleted = true; // the root: nothing to reload
+        }
+    });
+    if (filled)
+        Prompt::ShowMessage(QStringLiteral("此类别下面还有记录，不能删除！"));
+    // Refused (gone or changed meanwhile): the tree shows what is stored now.
+    if (!ran || !deleted)
+        treeUtils()->FillTree();
 }
 
 void TFormkhgl::N4Click() {

@@ -56,6 +56,21 @@ Stale::Add operatorDelete({
         },
     .expected = u"该记录已不存在，不能删除！"_s,
 });
+Stale::Add operatorRenamed({
+    .name = u"delete of an operator renamed meanwhile"_s,
+    .window = u"Tuserfm"_s,
+    .arrange = Operators,
+    .table = u"userk"_s,
+    .meanwhileSql = {u"update userk set loginuser='李四四' where dm='op3'"_s},
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            Tuserfm* w = OperatorRow(2);
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w->BitBtn3->click();
+        },
+    .expected = u"该操作员已在其他工作站修改，请刷新后再操作！"_s,
+});
 Stale::Add operatorChange({
     .name = u"change of an operator deleted meanwhile does not overwrite the one added after"_s,
     .window = u"Tuserfm"_s,
@@ -203,6 +218,30 @@ Stale::Add debtChange({
             Formkhqkcx->spSkinButton4->click();
         },
     .expected = u"该记录已不存在，不能修改！"_s,
+});
+// A repayment booked meanwhile: the debt can no longer be replaced.
+Stale::Add debtRepaidMeanwhile({
+    .name = u"change of a debt repaid meanwhile"_s,
+    .window = u"TFormqkdj"_s,
+    .arrange = Debt,
+    .table = u"x_khqkmxb"_s,
+    .meanwhileSql = {u"insert into x_hkb(zddh,qkdh,khmc,hkje,djrq,czy) values('HK1','QK1','张三',30,"
+                     "'2024-06-02 00:00:00','op1')"_s,
+                     u"update x_khqkmxb set yhkje=30,whkje=70 where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            Modal::intercept(u"TFormqkdj"_s, [&](QDialog* d) {
+                auto* x = static_cast<TFormqkdj*>(d);
+                x->Edit5->setText(u"120"_s);
+                m();
+                x->spSkinButton3Click();
+                d->reject();
+            });
+            WindowRegistry::open(u"TFormkhqkcx"_s);
+            Formkhqkcx->DBGrid1->clickRow(0);
+            Formkhqkcx->spSkinButton4->click();
+        },
+    .expected = u"存在还款记录了，不能修改了！"_s,
 });
 Stale::Add repaymentOfDeletedDebt({
     .name = u"repayment on a debt deleted meanwhile"_s,

@@ -532,6 +532,22 @@ Stale::Add regionDelete({
         },
     .expected = Gone,
 });
+Stale::Add regionFilledMeanwhile({
+    .name = u"delete of a region node below which an institution was filed meanwhile"_s,
+    .window = u"TFormkhgl"_s,
+    .arrange = Regions,
+    .table = u"jf_qyb"_s,
+    .meanwhileSql = {u"insert into jf_dwmcb(dwmc,lb,jiid,fid,dwdjh) values('新单位','城区',5,0,'DW-N')"_s},
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormkhgl* w = OpenInstitutions();
+            clickNode(w->tree1, nodeByCaption(w->tree1, u"城区"_s));
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w->N3->trigger();
+        },
+    .expected = u"此类别下面还有记录，不能删除！"_s,
+});
 Stale::Add regionRename({
     .name = u"rename of a region node whose id another node took meanwhile"_s,
     .window = u"TFormkhgl"_s,
