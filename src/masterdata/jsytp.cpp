@@ -23,7 +23,9 @@ TFormjsytp::TFormjsytp(QWidget* parent)
                                              {u"jsyxm"_s, u"驾驶员姓名"_s, 100},
                                              {u"tpmc"_s, u"图片名称"_s, 140}},
                                  .viewerKind = 0,
-                                 .tellMissingPicture = true}) {
+                                 .tellMissingPicture = true,
+                                 .ownerTable = u"cl_jsyb"_s,
+                                 .ownerKey = u"jsyzh"_s}) {
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);

@@ -457,6 +457,26 @@ Stale::Add vehiclePictureListDelete({
     .expected = Gone,
 });
 
+// A picture chosen for a vehicle that another desk deleted meanwhile is not stored.
+Stale::Add vehiclePictureSave({
+    .name = u"picture save for a vehicle deleted meanwhile"_s,
+    .window = u"TFormqttp"_s,
+    .arrange = Vehicle,
+    .table = u"cl_cldab"_s,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            TFormqttp w;
+            w.editcp->setText(u"京M1"_s);
+            w.show();
+            FileDialogs::queueAnswer(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo.jpg"));
+            w.BitBtn1->click();
+            w.Edit2->setText(u"前"_s);
+            m();
+            w.spSkinButton4->click();
+        },
+    .expected = u"该记录已不存在，不能保存图片！"_s,
+});
+
 // ---- institutions and the region tree
 
 qint64 Institution(TestEnv& env) {
