@@ -39,8 +39,41 @@ void TFormjsyxg::fillFrom(const db::Query& row) {
         Prompt::ShowMessage(QStringLiteral("驾驶员照片无法显示：") + error);
 }
 
+// Under the write lock, before the update: the licence number and review date
+// as stored now (another workstation may have changed them since the list was
+// read), and whether another driver still holds that number.
+QString TFormjsyxg::refusalUnderLock() {
+    db::Query* q = dbhouse->qcx;
+    q->OpenWith(QStringLiteral("select jsyzh, nsdq from cl_jsyb where iid= :iid "),
+                {{QStringLiteral("iid"), rowIid()}});
+    if (!q->IsEmpty()) {
+        oldLicenceNo_ = q->FieldByName(QStringLiteral("jsyzh")).AsString();
+        oldReviewDate_ = q->FieldByName(QStringLiteral("nsdq")).AsString();
+    }
+    q->Close();
+    q->OpenWith(QStringLiteral("select count(*) from cl_jsyb where jsyzh= :jsyzh and iid<> :iid "),
+                {{QStringLiteral("jsyzh"), oldLicenceNo_}, {QStringLiteral("iid"), rowIid()}});
+    oldNumberShared_ = q->Fields(0).AsInteger() > 0;
+    q->Close();
+    return {};
+}
+
 void TFormjsyxg::afterWrite() {
     const QString now = licenceNo();
+    // A number another driver still holds (stored before numbers were checked)
+    // keeps its photos and reminder: they may be his. This driver's own go
+    // under his new number.
+    if (oldNumberShared_ && now != oldLicenceNo_) {
+        DriverEditor::afterWrite();
+        DueRows::LicenceDue d;
+        d.jsybh = now;
+        d.pyzjh = PinyinInitials(edit(QStringLiteral("Edit1"))->text());
+        d.jsyxm = edit(QStringLiteral("Edit1"))->text();
+        d.nsrq = StrToDateTime(edit(QStringLiteral("Edit23"))->text());
+        d.sjhm = edit(QStringLiteral("Edit13"))->text();
+        DueRows::insertLicence(d);
+        return;
+    }
     // A new licence number takes the driver's photos along; they are linked by it.
     if (now != oldLicenceNo_) {
         db::Query* qup = dbhouse->qup;

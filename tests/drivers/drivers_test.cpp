@@ -368,6 +368,33 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // Changing the licence number of one of two drivers stored with the same
+    // number leaves the other's photos and reminder under it.
+    void modifyOfADriverSharingHisLicenceLeavesTheOthersRows() {
+        TestEnv env;
+        addDriver(env, QStringLiteral("甲"), QStringLiteral("S1"));
+        addDriver(env, QStringLiteral("乙"), QStringLiteral("S1"));
+        env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values('S1',:b)"),
+                 {{QStringLiteral("b"), readAll(fixture("drivers_photo.jpg"))}});
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
+        env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('S1','乙','2027-01-01 "
+                                "00:00:00','2027-01-01 00:00:00','否')"));
+        TFormjsycx* l = openList();
+        l->DBGrid1->clickRow(0);
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+            ed(d, "Edit5")->setText(QStringLiteral("S2"));
+            child<QPushButton>(d, "SaveButton")->click();
+        });
+        l->ModifyButton->click();
+        QCOMPARE(env.prompts.last(), QStringLiteral("修改成功！"));
+        QCOMPARE(env.scalar(QStringLiteral("select Jsyzh from cl_jsyb where Ygxm='甲'")).toString(),
+                 QStringLiteral("S2"));
+        QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='S1'")), 1);
+        QCOMPARE(env.count(QStringLiteral("cl_jzdqb"), QStringLiteral("Jsybh='S1' and Jsyxm='乙' and Sfcl='否'")), 1);
+        QCOMPARE(env.count(QStringLiteral("cl_jzdqb"), QStringLiteral("Jsybh='S2' and Jsyxm='甲' and Sfcl='否'")), 1);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     void modifyUpdatesDriverReminderAndPhotos() {
         TestEnv env;
         addDriver(env, QStringLiteral("甲"), QStringLiteral("M1"));
