@@ -432,6 +432,7 @@ void Tuserfm::BitBtn5Click() {
         } catch (const db::DbError& e) {
             if ((e.code() & 0xff) != kSqliteConstraint)
                 throw;
+            // Rolled back with nothing shown: the operator is told below, once the lock is released.
             taken = true;
             throw Stored::Refused{};
         }
