@@ -22,10 +22,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tuserfm *userfm = nullptr;
+Tuserfm* userfm = nullptr;
 
 namespace {
-const char *const kRowsSql = "select rowid as rid, dm, loginuser, grant1, userid, yfjejx from userk order by rowid";
+const char* const kRowsSql = "select rowid as rid, dm, loginuser, grant1, userid, yfjejx from userk order by rowid";
+const char* const kOperators = "userk";
 const int kCodeWidth = 7;
 const int kNameWidth = 10;
 const int kSqliteConstraint = 19;
@@ -35,13 +36,13 @@ QString caption() {
 }
 } // namespace
 
-Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent) {
+Tuserfm::Tuserfm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("userfm"));
     setWindowTitle(QStringLiteral("用户管理"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *v = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
+    auto* v = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("新增"));
     BitBtn2 = make<QPushButton>(this, "BitBtn2", QStringLiteral("修改"));
     BitBtn3 = make<QPushButton>(this, "BitBtn3", QStringLiteral("删除"));
@@ -49,7 +50,7 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent) {
     BitBtn5 = make<QPushButton>(this, "BitBtn5", QStringLiteral("保存"));
     BitBtn6 = make<QPushButton>(this, "BitBtn6", QStringLiteral("密码修改"));
     BitBtn7 = make<QPushButton>(this, "BitBtn7", QStringLiteral("返回"));
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) {
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -62,7 +63,7 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent) {
                                     {QStringLiteral("userid"), QStringLiteral("用户ID"), 80, true, {}}});
     v->addWidget(DBGrid1, 1);
 
-    auto *g = new QGridLayout;
+    auto* g = new QGridLayout;
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("用户代号:"));
     DBEdit1 = make<QLineEdit>(this, "DBEdit1");
     Label2 = make<QLabel>(this, "Label2", QStringLiteral("用户姓名:"));
@@ -106,9 +107,9 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent) {
     connect(BitBtn7, &QPushButton::clicked, this, &Tuserfm::BitBtn7Click);
     connect(N1, &QAction::triggered, this, &Tuserfm::BitBtn6Click);
     connect(DBGrid1, &DBGrid::rowClicked, this, &Tuserfm::DBGrid1CellClick);
-    for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3})
+    for (QLineEdit* e : {DBEdit1, DBEdit2, DBEdit3})
         connect(e, &QLineEdit::textEdited, this, &Tuserfm::boxEdited);
-    connect(DBEdit1, &QLineEdit::textChanged, this, [this](const QString &t) {
+    connect(DBEdit1, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!t.isEmpty())
             decideCodeBox();
     });
@@ -131,7 +132,7 @@ Tuserfm::~Tuserfm() {
         userfm = nullptr;
 }
 
-void Tuserfm::showEvent(QShowEvent *e) {
+void Tuserfm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -146,18 +147,18 @@ void Tuserfm::FormShow() {
     DBEdit1->setFocus();
 }
 
-void Tuserfm::closeEvent(QCloseEvent *e) {
+void Tuserfm::closeEvent(QCloseEvent* e) {
     if (userfm == this)
         userfm = nullptr;
     dbhouse->quserk->Close();
     QWidget::closeEvent(e);
 }
 
-bool Tuserfm::eventFilter(QObject *o, QEvent *e) {
+bool Tuserfm::eventFilter(QObject* o, QEvent* e) {
     if (o == DBEdit1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         decideCodeBox();
     if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(e)->key();
+        const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             if (o == DBEdit1)
                 DBEdit2->setFocus();
@@ -170,7 +171,7 @@ bool Tuserfm::eventFilter(QObject *o, QEvent *e) {
 }
 
 void Tuserfm::reopen(int atRow) {
-    db::Query *q = dbhouse->quserk;
+    db::Query* q = dbhouse->quserk;
     filling_ = true;
     q->OpenWith(QLatin1String(kRowsSql));
     if (atRow > 0 && q->RecordCount() > 0)
@@ -178,18 +179,28 @@ void Tuserfm::reopen(int atRow) {
     filling_ = false;
 }
 
-qint64 Tuserfm::currentRid() const {
-    db::Query *q = dbhouse->quserk;
-    return (q->Active() && !q->IsEmpty()) ? q->FieldByName(QStringLiteral("rid")).AsLargeInt() : -1;
+Tuserfm::Listed Tuserfm::listedRow() const {
+    db::Query* q = dbhouse->quserk;
+    if (!q->Active() || q->IsEmpty())
+        return {};
+    return {q->FieldByName(QStringLiteral("dm")).AsString(), q->FieldByName(QStringLiteral("loginuser")).AsString(),
+            q->FieldByName(QStringLiteral("userid")).AsString(), true};
+}
+
+void Tuserfm::expectStored(const Stored::Record& rec, const Listed& shown) {
+    // The row's position (rowid) may since belong to an operator added elsewhere:
+    // the code finds the operator, and its name and ID must be those shown.
+    if (rec.text(QStringLiteral("loginuser")) != shown.name || rec.text(QStringLiteral("userid")) != shown.userId)
+        Stored::refuse(Stored::changedMessage(QStringLiteral("该操作员已在其他工作站修改")));
 }
 
 QString Tuserfm::storedCode() const {
-    db::Query *q = dbhouse->quserk;
+    db::Query* q = dbhouse->quserk;
     return (q->Active() && !q->IsEmpty()) ? q->FieldByName(QStringLiteral("dm")).AsString() : QString();
 }
 
 void Tuserfm::showCurrentRow() {
-    db::Query *q = dbhouse->quserk;
+    db::Query* q = dbhouse->quserk;
     const bool row = q->Active() && !q->IsEmpty();
     DBEdit1->setText(row ? q->FieldByName(QStringLiteral("dm")).AsString() : QString());
     DBEdit2->setText(row ? q->FieldByName(QStringLiteral("loginuser")).AsString() : QString());
@@ -199,7 +210,7 @@ void Tuserfm::showCurrentRow() {
 void Tuserfm::startInsert() {
     pending_ = Pending::Insert;
     modified_ = false;
-    editRid_ = -1;
+    editRow_ = {};
     DBEdit1->clear();
     DBEdit2->clear();
     DBEdit3->clear();
@@ -212,7 +223,7 @@ void Tuserfm::startInsert() {
 void Tuserfm::endPending() {
     pending_ = Pending::None;
     modified_ = false;
-    editRid_ = -1;
+    editRow_ = {};
     lockGrid();
 }
 
@@ -225,7 +236,7 @@ void Tuserfm::lockGrid() {
 void Tuserfm::boxEdited() {
     if (pending_ == Pending::None) {
         pending_ = Pending::Edit;
-        editRid_ = currentRid();
+        editRow_ = listedRow();
     }
     modified_ = true;
     lockGrid();
@@ -236,7 +247,7 @@ void Tuserfm::decideCodeBox() {
     DBEdit1->setReadOnly(!t.isEmpty() && AdminKit::isSuperUser(t));
 }
 
-bool Tuserfm::refuse(const QString &text, QLineEdit *focus) {
+bool Tuserfm::refuse(const QString& text, QLineEdit* focus) {
     Prompt::Box(text, caption(), Prompt::Buttons::Ok, Prompt::Icon::Information);
     if (focus)
         focus->setFocus();
@@ -244,7 +255,7 @@ bool Tuserfm::refuse(const QString &text, QLineEdit *focus) {
 }
 
 void Tuserfm::DBGrid1CellClick(int) {
-    db::Query *q = dbhouse->quserk;
+    db::Query* q = dbhouse->quserk;
     if (!q->Active() || q->IsEmpty())
         return;
     clickedCode_ = q->FieldByName(QStringLiteral("dm")).AsString().trimmed().toUpper();
@@ -279,7 +290,7 @@ void Tuserfm::BitBtn2Click() {
 
 // 删除
 void Tuserfm::BitBtn3Click() {
-    db::Query *pub = dbhouse->pub;
+    db::Query* pub = dbhouse->pub;
     pub->OpenWith(QStringLiteral("select count(*) as n from userk"));
     const int rows = pub->FieldByName(QStringLiteral("n")).AsInteger();
     pub->Close();
@@ -287,7 +298,7 @@ void Tuserfm::BitBtn3Click() {
         Prompt::Box(QStringLiteral("系统至少要有一条用户登录记录!"), caption(), Prompt::Buttons::Ok);
         return;
     }
-    db::Query *q = dbhouse->quserk;
+    db::Query* q = dbhouse->quserk;
     if (!q->Active() || q->IsEmpty()) {
         Prompt::ShowMessage(QStringLiteral("没有数据记录可删除了!"));
         return;
@@ -307,13 +318,14 @@ void Tuserfm::BitBtn3Click() {
         return;
     }
     const int row = q->currentRow();
-    db::Query* qup = dbhouse->qup;
-    {
+    const Listed shown = listedRow();
+    Stored::Record rec =
+        Stored::Record::byKey(QLatin1String(kOperators), QStringLiteral("dm"), shown.code, QStringLiteral("删除"));
+    Stored::Act(rec, [&](Stored::Record& r) {
+        expectStored(r, shown);
         // The operator's rights rows go with it (schema trigger).
-        db::Transaction t;
-        qup->ExecWith(QStringLiteral("delete from userk where rowid=:rid"), {{QStringLiteral("rid"), currentRid()}});
-        t.commit();
-    }
+        dbhouse->qup->ExecWith(QStringLiteral("delete from userk where dm=:dm"), {{QStringLiteral("dm"), shown.code}});
+    }); // refused: nothing deleted, the list is read again below
     endPending();
     reopen(row);
     showCurrentRow();
@@ -327,7 +339,7 @@ void Tuserfm::BitBtn4Click() {
     DBEdit2->setReadOnly(true);
     if (storedCode().isEmpty())
         DBEdit1->setReadOnly(false);
-    db::Query *q = dbhouse->quserk;
+    db::Query* q = dbhouse->quserk;
     if (!q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("loginuser")).AsString().isEmpty())
         DBEdit2->setReadOnly(false);
 }
@@ -363,16 +375,12 @@ void Tuserfm::BitBtn5Click() {
     }
     const bool inserting = pending_ == Pending::Insert;
     // Saving without typing first saves the current row as shown (with a new password).
-    const qint64 rid = inserting ? -1 : (pending_ == Pending::Edit ? editRid_ : currentRid());
-    if (!inserting && rid < 0)
+    const Listed shown = inserting ? Listed{} : (pending_ == Pending::Edit ? editRow_ : listedRow());
+    if (!inserting && !shown.valid)
         return;
-    QString oldCode;
-    if (!inserting) {
-        db::Query *qy = dbhouse->qy;
-        qy->OpenWith(QStringLiteral("select dm from userk where rowid=:rid"), {{QStringLiteral("rid"), rid}});
-        oldCode = qy->IsEmpty() ? QString() : qy->FieldByName(QStringLiteral("dm")).AsString();
-        qy->Close();
-    }
+    const QString oldCode = shown.code;
+    // The changed operator is not compared with itself (no code is empty).
+    const QVariant self = inserting ? QVariant(QString()) : QVariant(oldCode);
     if (!inserting && oldCode == AdminKit::kSuperUser) {
         if (code != AdminKit::kSuperUser) {
             refuse(QStringLiteral("超级用户不能修改！"), DBEdit1);
@@ -385,9 +393,9 @@ void Tuserfm::BitBtn5Click() {
         }
     }
     // A user ID is unique among operators (a changed row is not compared with itself).
-    db::Query *qy = dbhouse->qy;
-    qy->OpenWith(QStringLiteral("select * from userk where userid=:userid and rowid<>:rid"),
-                 {{QStringLiteral("userid"), userId}, {QStringLiteral("rid"), rid}});
+    db::Query* qy = dbhouse->qy;
+    qy->OpenWith(QStringLiteral("select * from userk where userid=:userid and dm<>:self"),
+                 {{QStringLiteral("userid"), userId}, {QStringLiteral("self"), self}});
     const bool idTaken = !qy->IsEmpty();
     qy->Close();
     if (idTaken) {
@@ -395,8 +403,8 @@ void Tuserfm::BitBtn5Click() {
         return;
     }
     // A taken code is refused before a password is asked for; the typed row stays.
-    qy->OpenWith(QStringLiteral("select count(*) as n from userk where dm=:dm and rowid<>:rid"),
-                 {{QStringLiteral("dm"), code}, {QStringLiteral("rid"), rid}});
+    qy->OpenWith(QStringLiteral("select count(*) as n from userk where dm=:dm and dm<>:self"),
+                 {{QStringLiteral("dm"), code}, {QStringLiteral("self"), self}});
     const bool codeTaken = qy->FieldByName(QStringLiteral("n")).AsInteger() > 0;
     qy->Close();
     if (codeTaken) {
@@ -404,7 +412,7 @@ void Tuserfm::BitBtn5Click() {
         return;
     }
 
-    auto *dlg = new TDialogfm(code, this);
+    auto* dlg = new TDialogfm(code, this);
     const int r = Modal::exec(dlg);
     const QString password = dlg->password();
     delete dlg;
@@ -412,28 +420,59 @@ void Tuserfm::BitBtn5Click() {
     if (r != QDialog::Accepted || password.isEmpty())
         return;
 
-    db::Query *w = inserting ? dbhouse->qins : dbhouse->qup;
-    const QString sql =
-        inserting
-            ? QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)")
-            : QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where rowid=:rid");
     const QVariantMap values{{QStringLiteral("dm"), code},
                              {QStringLiteral("loginuser"), name},
                              {QStringLiteral("pd"), PasswordHash::hash(password)},
                              {QStringLiteral("userid"), userId},
-                             {QStringLiteral("rid"), rid}};
-    try {
-        db::Transaction t;
-        w->ExecWith(sql, values);
-        t.commit();
-    } catch (const db::DbError &e) {
-        if ((e.code() & 0xff) != kSqliteConstraint)
-            throw;
+                             {QStringLiteral("old"), oldCode}};
+    bool taken = false;
+    auto write = [&](db::Query* w, const QString& sql) {
+        try {
+            w->ExecWith(sql, values);
+        } catch (const db::DbError& e) {
+            if ((e.code() & 0xff) != kSqliteConstraint)
+                throw;
+            // Rolled back with nothing shown: the operator is told below, once the lock is released.
+            taken = true;
+            throw Stored::Refused{};
+        }
+    };
+    bool stored = false;
+    if (inserting) {
+        stored = Prompt::Guarded([&] {
+            try {
+                db::Transaction t;
+                write(dbhouse->qins, QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, "
+                                                    ":loginuser, :pd, :userid)"));
+                t.commit();
+            } catch (const Stored::Refused&) {
+            }
+        });
+    } else {
+        // The operator is addressed by the code it had when the change began.
+        Stored::Record rec =
+            Stored::Record::byKey(QLatin1String(kOperators), QStringLiteral("dm"), oldCode, QStringLiteral("修改"));
+        stored = Stored::Act(rec, [&](Stored::Record& r) {
+            expectStored(r, shown);
+            write(dbhouse->qup, QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, "
+                                               "userid=:userid where dm=:old"));
+        });
+        if (!stored && !taken) {
+            // Refused: the list shows what is stored now.
+            endPending();
+            reopen();
+            showCurrentRow();
+            return;
+        }
+    }
+    if (taken) {
         Prompt::Box(QStringLiteral("用户重复，请重新输入!"), caption(), Prompt::Buttons::Ok);
         endPending();
         showCurrentRow();
         return;
     }
+    if (!stored)
+        return;
     endPending();
     DBEdit1->setReadOnly(true);
     DBEdit2->setReadOnly(true);
@@ -444,7 +483,7 @@ void Tuserfm::BitBtn5Click() {
 // 密码修改
 void Tuserfm::BitBtn6Click() {
     const QString code = DBEdit1->text().trimmed();
-    auto *dlg = new Tmmlr1_fm(this);
+    auto* dlg = new Tmmlr1_fm(this);
     const int r = Modal::exec(dlg);
     const QString oldPw = dlg->oldPassword();
     const QString newPw = dlg->newPassword();
@@ -455,16 +494,18 @@ void Tuserfm::BitBtn6Click() {
         Prompt::ShowMessage(QStringLiteral("密码为数字且最大长度为7位"));
         return;
     }
-    db::Query *pub = dbhouse->pub;
-    pub->OpenWith(QStringLiteral("select * from userk where dm= :sm"), {{QStringLiteral("sm"), code}});
-    const bool ok = !pub->IsEmpty() && PasswordHash::verify(pub->FieldByName(QStringLiteral("pd")).AsString(), oldPw);
-    pub->Close();
-    if (!ok) {
-        Prompt::ShowMessage(QStringLiteral("原密码输入不对！"));
+    // The operator is read again under the write lock: one deleted meanwhile is
+    // refused, not reported as a wrong password.
+    Stored::Record rec =
+        Stored::Record::byKey(QLatin1String(kOperators), QStringLiteral("dm"), code, QStringLiteral("修改"));
+    const bool changed = Stored::Act(rec, [&](Stored::Record& r) {
+        if (!PasswordHash::verify(r.text(QStringLiteral("pd")), oldPw))
+            Stored::refuse(QStringLiteral("原密码输入不对！"));
+        dbhouse->pub->ExecWith(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"),
+                               {{QStringLiteral("aaspd"), PasswordHash::hash(newPw)}, {QStringLiteral("qdsm"), code}});
+    });
+    if (!changed)
         return;
-    }
-    pub->ExecWith(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"),
-                  {{QStringLiteral("aaspd"), PasswordHash::hash(newPw)}, {QStringLiteral("qdsm"), code}});
     Prompt::ShowMessage(QStringLiteral("密码成功更改！"));
 }
 

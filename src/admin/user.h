@@ -1,4 +1,6 @@
 #pragma once
+#include "core/storedrecord.h"
+
 #include <QWidget>
 
 class DBGrid;
@@ -12,27 +14,27 @@ class QPushButton;
 class Tuserfm : public QWidget {
     Q_OBJECT
 public:
-    explicit Tuserfm(QWidget *parent = nullptr);
+    explicit Tuserfm(QWidget* parent = nullptr);
     ~Tuserfm() override;
 
-    DBGrid *DBGrid1;
-    QLabel *Label1;
-    QLineEdit *DBEdit1; // code
-    QLabel *Label2;
-    QLineEdit *DBEdit2; // name
-    QLabel *Label3;
-    QLineEdit *DBEdit3; // user ID
-    QLabel *Label4;
-    QLabel *Label5;
-    QLabel *Label6;
-    QPushButton *BitBtn1; // 新增
-    QPushButton *BitBtn2; // 修改
-    QPushButton *BitBtn3; // 删除
-    QPushButton *BitBtn4; // 取消
-    QPushButton *BitBtn5; // 保存
-    QPushButton *BitBtn6; // 密码修改
-    QPushButton *BitBtn7; // 返回
-    QAction *N1;          // context menu 密码修改
+    DBGrid* DBGrid1;
+    QLabel* Label1;
+    QLineEdit* DBEdit1; // code
+    QLabel* Label2;
+    QLineEdit* DBEdit2; // name
+    QLabel* Label3;
+    QLineEdit* DBEdit3; // user ID
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QPushButton* BitBtn1; // 新增
+    QPushButton* BitBtn2; // 修改
+    QPushButton* BitBtn3; // 删除
+    QPushButton* BitBtn4; // 取消
+    QPushButton* BitBtn5; // 保存
+    QPushButton* BitBtn6; // 密码修改
+    QPushButton* BitBtn7; // 返回
+    QAction* N1;          // context menu 密码修改
 
     // A row added or changed in the boxes but not stored yet.
     enum class Pending { None, Insert, Edit };
@@ -51,9 +53,9 @@ public Q_SLOTS:
     void DBGrid1CellClick(int row);
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void reopen(int atRow = 0);
@@ -63,16 +65,24 @@ private:
     void boxEdited();
     void decideCodeBox();
     void lockGrid();
-    bool refuse(const QString &text, QLineEdit *focus);
-    qint64 currentRid() const;
+    bool refuse(const QString& text, QLineEdit* focus);
+    // An operator as the list showed it: its code names it (codes are unique).
+    struct Listed {
+        QString code, name, userId;
+        bool valid = false;
+    };
+    Listed listedRow() const;
     QString storedCode() const;
+    // The operator `shown` as stored now, under the write lock: gone or changed
+    // by another workstation since the list was read refuses the action.
+    static void expectStored(const Stored::Record& rec, const Listed& shown);
 
     Pending pending_ = Pending::None;
     bool modified_ = false;
     bool filling_ = false;
     bool shown_ = false;
-    qint64 editRid_ = -1; // the stored row a pending change belongs to
+    Listed editRow_;      // the operator a pending change belongs to
     QString clickedCode_; // the last clicked row's code, trimmed and upper-cased
 };
 
-extern Tuserfm *userfm;
+extern Tuserfm* userfm;

@@ -2,6 +2,7 @@
 
 #include "adminkit.h"
 #include "core/dbware.h"
+#include "core/storedrecord.h"
 #include "lookuplist.h"
 #include "mmts.h"
 #include "platform/db/secrets.h"
@@ -20,20 +21,20 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-Tyhsqglfm *yhsqglfm = nullptr;
+Tyhsqglfm* yhsqglfm = nullptr;
 
 namespace {
 const QString kGrantedSql = QStringLiteral("select * from yhqxb where loginuser=:iddifjd");
 
 } // namespace
 
-Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent) {
+Tyhsqglfm::Tyhsqglfm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("yhsqglfm"));
     setWindowTitle(QStringLiteral("用户授权管理"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
     Label1 = make<QLabel>(this, "Label1", QStringLiteral("代号"));
     ComboBox1 = make<QComboBox>(this, "ComboBox1");
     ComboBox1->setEditable(false);
@@ -48,7 +49,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent) {
     top->addStretch(1);
     v->addLayout(top);
 
-    auto *g = new QGridLayout;
+    auto* g = new QGridLayout;
     Label3 = make<QLabel>(this, "Label3", QStringLiteral("主要功能"));
     Look1 = make<LookupList>(this, "Look1");
     Look1->setToolTip(QStringLiteral("双击此框一项，此功能所有子项被选中"));
@@ -58,18 +59,18 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent) {
     Label5 = make<QLabel>(this, "Label5", QStringLiteral("当前使用功能"));
     Look2 = make<LookupList>(this, "Look2");
     Look2->setToolTip(QStringLiteral("双击此框一项，该功能既被撤消"));
-    for (LookupList *l : {Look1, look3, Look2})
+    for (LookupList* l : {Look1, look3, Look2})
         l->setToolTipDuration(4000);
     g->addWidget(Label3, 0, 0);
     g->addWidget(Look1, 1, 0);
     g->addWidget(Label4, 0, 1);
     g->addWidget(look3, 1, 1);
-    auto *mid = new QVBoxLayout;
+    auto* mid = new QVBoxLayout;
     SB1 = make<QPushButton>(this, "SB1", QStringLiteral("&S  授 权 "));
     sb2 = make<QPushButton>(this, "sb2", QStringLiteral("&A 全部授权"));
     SB3 = make<QPushButton>(this, "SB3", QStringLiteral(" 撤 消   &Q"));
     SB4 = make<QPushButton>(this, "SB4", QStringLiteral("全部撤消 &N"));
-    for (QPushButton *b : {SB1, sb2, SB3, SB4}) {
+    for (QPushButton* b : {SB1, sb2, SB3, SB4}) {
         b->setEnabled(false);
         b->setAutoDefault(false);
         mid->addWidget(b);
@@ -79,7 +80,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent) {
     g->addWidget(Label5, 0, 3);
     g->addWidget(Look2, 1, 3);
     v->addLayout(g, 1);
-    auto *bottom = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
     Label6 = make<QLabel>(this, "Label6", QStringLiteral("注：权限设置好后，请重新登录系统！"));
     BitBtn1 = make<QPushButton>(this, "BitBtn1", QStringLiteral("关闭[&C]"));
     BitBtn1->setAutoDefault(false);
@@ -120,7 +121,7 @@ Tyhsqglfm::~Tyhsqglfm() {
         yhsqglfm = nullptr;
 }
 
-void Tyhsqglfm::showEvent(QShowEvent *e) {
+void Tyhsqglfm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -131,11 +132,11 @@ void Tyhsqglfm::showEvent(QShowEvent *e) {
 // Opening reads only: the operator codes and the menu lists.
 void Tyhsqglfm::FormShow() {
     ComboBox1->setFocus();
-    db::Query *funk = dbhouse->funk;
+    db::Query* funk = dbhouse->funk;
     funk->OpenWith(QStringLiteral("select * from fcd "));
     openItems();
 
-    db::Query *pub = dbhouse->pub;
+    db::Query* pub = dbhouse->pub;
     pub->OpenWith(QStringLiteral("select loginuser,dm from userk"));
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
@@ -145,7 +146,7 @@ void Tyhsqglfm::FormShow() {
     ComboBox1->setCurrentIndex(-1);
 }
 
-void Tyhsqglfm::closeEvent(QCloseEvent *e) {
+void Tyhsqglfm::closeEvent(QCloseEvent* e) {
     if (yhsqglfm == this)
         yhsqglfm = nullptr;
     dbhouse->funk->Close();
@@ -157,7 +158,7 @@ void Tyhsqglfm::closeEvent(QCloseEvent *e) {
     QWidget::closeEvent(e);
 }
 
-bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e) {
+bool Tyhsqglfm::eventFilter(QObject* o, QEvent* e) {
     if (o == ComboBox1 && e->type() == QEvent::FocusOut)
         ComboBox1Exit();
     return QWidget::eventFilter(o, e);
@@ -168,16 +169,16 @@ QString Tyhsqglfm::chosenCode() const {
 }
 
 void Tyhsqglfm::openItems() {
-    db::Query *funk = dbhouse->funk;
-    db::Query *sub = dbhouse->subfunk;
+    db::Query* funk = dbhouse->funk;
+    db::Query* sub = dbhouse->subfunk;
     sub->OpenWith(QStringLiteral("select * from scd where ownerename=:ownerename"),
                   {{QStringLiteral("ownerename"), funk->Active() && !funk->IsEmpty()
                                                       ? funk->FieldByName(QStringLiteral("ownerename")).AsString()
                                                       : QString()}});
 }
 
-void Tyhsqglfm::openGranted(const QString &sql, const QString &param) {
-    db::Query *y = dbhouse->yhgrant;
+void Tyhsqglfm::openGranted(const QString& sql, const QString& param) {
+    db::Query* y = dbhouse->yhgrant;
     const int row = y->Active() ? y->currentRow() : 0;
     y->OpenWith(sql, {{param, chosenCode()}});
     if (row > 0 && y->RecordCount() > 0)
@@ -189,7 +190,7 @@ void Tyhsqglfm::ComboBox1Change() {
     if (code.isEmpty())
         return;
     openGranted(QStringLiteral("select * from yhqxb where loginuser= :tj "), QStringLiteral("tj"));
-    db::Query *pub = dbhouse->pub;
+    db::Query* pub = dbhouse->pub;
     pub->OpenWith(QStringLiteral("select loginuser,dm from userk where dm=:tj"), {{QStringLiteral("tj"), code}});
     Edit1->setText(pub->IsEmpty() ? QString() : pub->FieldByName(QStringLiteral("loginuser")).AsString());
     pub->Close();
@@ -248,8 +249,15 @@ bool Tyhsqglfm::needOperator() {
     return false;
 }
 
+// Rights are written under the operator's code: for an operator deleted on
+// another workstation they would wait for whoever is next given that code.
+bool Tyhsqglfm::actOnOperator(const QString& code, const QString& verb, const std::function<void()>& work) {
+    Stored::Record op = Stored::Record::byKey(QStringLiteral("userk"), QStringLiteral("dm"), code, verb);
+    return Stored::Act(op, [&](Stored::Record&) { work(); });
+}
+
 // Replaces one right of the chosen operator (a right occurs once).
-void Tyhsqglfm::grantRow(const QString &code, const QString &name, const QString &caption) {
+void Tyhsqglfm::grantRow(const QString& code, const QString& name, const QString& caption) {
     dbhouse->pub->ExecWith(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"),
                            {{QStringLiteral("fdde"), name}, {QStringLiteral("user"), code}});
     dbhouse->qins->ExecWith(
@@ -259,39 +267,35 @@ void Tyhsqglfm::grantRow(const QString &code, const QString &name, const QString
 
 // The selected menu with all its items.
 void Tyhsqglfm::grantMenu() {
-    db::Query *funk = dbhouse->funk;
-    db::Query *sub = dbhouse->subfunk;
+    db::Query* funk = dbhouse->funk;
+    db::Query* sub = dbhouse->subfunk;
     if (!funk->Active() || funk->IsEmpty() || !needOperator())
         return;
     const QString code = chosenCode();
-    {
-        db::Transaction t;
+    actOnOperator(code, QStringLiteral("授权"), [&] {
         grantRow(code, funk->FieldByName(QStringLiteral("ownerename")).AsString(),
                  funk->FieldByName(QStringLiteral("ownercname")).AsString());
         const int col = sub->fieldIndex(QStringLiteral("funcename"));
         const int capCol = sub->fieldIndex(QStringLiteral("funccname"));
         for (int r = 0; r < sub->RecordCount(); ++r)
             grantRow(code, sub->cellValue(r, col).toString(), sub->cellValue(r, capCol).toString());
-        t.commit();
-    }
+    });
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
 // The selected item, with its menu.
 void Tyhsqglfm::grantItem() {
-    db::Query *funk = dbhouse->funk;
-    db::Query *sub = dbhouse->subfunk;
+    db::Query* funk = dbhouse->funk;
+    db::Query* sub = dbhouse->subfunk;
     if (!funk->Active() || funk->IsEmpty() || !sub->Active() || sub->IsEmpty() || !needOperator())
         return;
     const QString code = chosenCode();
-    {
-        db::Transaction t;
+    actOnOperator(code, QStringLiteral("授权"), [&] {
         grantRow(code, funk->FieldByName(QStringLiteral("ownerename")).AsString(),
                  funk->FieldByName(QStringLiteral("ownercname")).AsString());
         grantRow(code, sub->FieldByName(QStringLiteral("funcename")).AsString(),
                  sub->FieldByName(QStringLiteral("funccname")).AsString());
-        t.commit();
-    }
+    });
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
@@ -327,8 +331,7 @@ void Tyhsqglfm::sb2Click() {
     if (!needOperator())
         return;
     const QString code = chosenCode();
-    {
-        db::Transaction t;
+    actOnOperator(code, QStringLiteral("授权"), [&] {
         dbhouse->pub->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"),
                                {{QStringLiteral("swqdqq"), code}});
         dbhouse->cx->ExecWith(
@@ -339,8 +342,7 @@ void Tyhsqglfm::sb2Click() {
             QStringLiteral(
                 "insert into yhqxb(loginuser,funcename,funccname) select :t0, funcename, funccname from scd"),
             {{QStringLiteral("t0"), code}});
-        t.commit();
-    }
+    });
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
@@ -349,12 +351,15 @@ void Tyhsqglfm::SB3Click() {
         Prompt::ShowMessage(QStringLiteral("超级用户不能修改!"));
         return;
     }
-    db::Query *y = dbhouse->yhgrant;
+    db::Query* y = dbhouse->yhgrant;
     if (!y->Active() || y->IsEmpty())
         return;
-    dbhouse->qup->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:loginuser and funcename=:funcename"),
-                           {{QStringLiteral("loginuser"), y->FieldByName(QStringLiteral("loginuser")).AsString()},
-                            {QStringLiteral("funcename"), y->FieldByName(QStringLiteral("funcename")).AsString()}});
+    const QString user = y->FieldByName(QStringLiteral("loginuser")).AsString();
+    const QString right = y->FieldByName(QStringLiteral("funcename")).AsString();
+    actOnOperator(user, QStringLiteral("删除"), [&] {
+        dbhouse->qup->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:loginuser and funcename=:funcename"),
+                               {{QStringLiteral("loginuser"), user}, {QStringLiteral("funcename"), right}});
+    });
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
@@ -365,9 +370,12 @@ void Tyhsqglfm::SB4Click() {
     }
     if (!needOperator())
         return;
-    dbhouse->cx->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:ssw2"),
-                          {{QStringLiteral("ssw2"), chosenCode()}});
-    Prompt::ShowMessage(QStringLiteral("用户权限删除成功！"));
+    const QString code = chosenCode();
+    if (actOnOperator(code, QStringLiteral("删除"), [&] {
+            dbhouse->cx->ExecWith(QStringLiteral("delete from yhqxb where loginuser=:ssw2"),
+                                  {{QStringLiteral("ssw2"), code}});
+        }))
+        Prompt::ShowMessage(QStringLiteral("用户权限删除成功！"));
     openGranted(kGrantedSql, QStringLiteral("iddifjd"));
 }
 
@@ -375,18 +383,18 @@ void Tyhsqglfm::BitBtn1Click() {
     close();
 }
 
-void RepairSuperUserRights(QWidget *owner) {
+void RepairSuperUserRights(QWidget* owner) {
     if (!AdminKit::loggedInAsSuperUser()) {
         Prompt::ShowMessage(QStringLiteral("您不是admin操作员，没有此功能！"));
         return;
     }
-    db::Query *userk = dbhouse->userk;
+    db::Query* userk = dbhouse->userk;
     userk->OpenWith(QStringLiteral("select * from userk where dm=:tj1 "),
                     {{QStringLiteral("tj1"), AdminKit::kSuperUser}});
     const QString stored = userk->IsEmpty() ? QString() : userk->FieldByName(QStringLiteral("pd")).AsString();
     userk->Close();
 
-    auto *dlg = new TFormmmts(owner);
+    auto* dlg = new TFormmmts(owner);
     const int r = Modal::exec(dlg);
     const QString typed = dlg->Edit1->text();
     delete dlg;
@@ -397,13 +405,13 @@ void RepairSuperUserRights(QWidget *owner) {
         return;
     }
     static const struct {
-        const char *name;
-        const char *caption;
+        const char* name;
+        const char* caption;
     } rights[] = {{"m_xtwh", "系统维护"}, {"s_czygl", "操作员管理"}, {"s_sqgl", "操作授权管理"}};
     {
         db::Transaction t;
-        for (const auto &right : rights) {
-            db::Query *qcx = dbhouse->qcx;
+        for (const auto& right : rights) {
+            db::Query* qcx = dbhouse->qcx;
             qcx->OpenWith(
                 QStringLiteral("select count(*) as expr1001 from yhqxb where loginuser= :t0 and funcename= :t1 "),
                 {{QStringLiteral("t0"), AdminKit::kSuperUser}, {QStringLiteral("t1"), QLatin1String(right.name)}});

@@ -22,6 +22,13 @@ QString changedMessage(const QString& what) {
 
 Record::Record(QString table, qint64 iid, QString verb) : table_(std::move(table)), iid_(iid), verb_(std::move(verb)) {}
 
+Record Record::byKey(QString table, const QString& keyColumn, const QVariant& key, QString verb) {
+    Record r(std::move(table), 0, std::move(verb));
+    r.keyColumn_ = keyColumn;
+    r.key_ = key;
+    return r;
+}
+
 Record& Record::by(const QString& column, const QVariant& value) {
     by_.emplace_back(column, value);
     return *this;
@@ -29,11 +36,13 @@ Record& Record::by(const QString& column, const QVariant& value) {
 
 void Record::load() {
     values_.clear();
-    if (iid_ <= 0)
+    const bool byIid = keyColumn_ == QLatin1String("iid");
+    if (byIid ? iid_ <= 0 : (key_.isNull() || key_.toString().isEmpty()))
         refuse(goneMessage(verb_));
     // Table and column names come from the program's own text, never from input.
-    QString sql = QStringLiteral("select * from ") + table_ + QStringLiteral(" where iid= :iid");
-    QVariantMap params{{QStringLiteral("iid"), iid_}};
+    QString sql =
+        QStringLiteral("select * from ") + table_ + QStringLiteral(" where ") + keyColumn_ + QStringLiteral("= :key");
+    QVariantMap params{{QStringLiteral("key"), byIid ? QVariant(iid_) : key_}};
     int n = 0;
     for (const auto& [column, value] : by_) {
         const QString p = QStringLiteral("k%1").arg(n++);

@@ -32,6 +32,9 @@ public:
     // verb: what the action does, as the refusal names it ("修改", "删除",
     // "审批", "回车登记", "取车" ...).
     Record(QString table, qint64 iid, QString verb);
+    // A record of a table without an integer key, found by a column whose value
+    // names exactly one record (a unique code), never by SQLite's rowid.
+    static Record byKey(QString table, const QString& keyColumn, const QVariant& key, QString verb);
     // The record must also still carry this value (its document number, the
     // name the window found it by): a number issued to another record does not
     // make it the same record.
@@ -57,6 +60,8 @@ private:
     QString table_;
     qint64 iid_;
     QString verb_;
+    QString keyColumn_ = QStringLiteral("iid");
+    QVariant key_;
     std::vector<std::pair<QString, QVariant>> by_;
     QVariantMap values_; // lower-case column -> value
 };

@@ -1,5 +1,7 @@
 #include "treeutils.h"
 
+#include "core/storedrecord.h"
+
 #include "paths.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -292,6 +294,7 @@ bool TTreeUtils::RenameNode(const QString& caption, QTreeWidgetItem* node) {
     if (!node)
         return false;
     const bool ok = writes(QStringLiteral("修改节点失败："), [&] {
+        expectStored(node, QStringLiteral("修改"));
         return ExecSql(
             QStringLiteral("update %1 set %2 = :caption where %3 = :id").arg(table_, captionField_, idField_),
             {{QStringLiteral("caption"), caption}, {QStringLiteral("id"), node->data(0, IdRole)}});
@@ -313,6 +316,7 @@ bool TTreeUtils::DeleteNode(QTreeWidgetItem* node) {
     const int id = node->data(0, IdRole).toInt();
     // The node and its subtree go together or not at all.
     const bool ok = writes(QStringLiteral("删除节点失败："), [&] {
+        expectStored(node, QStringLiteral("删除"));
         const QList<int> ids = subtreeIds(id);
         for (int i = ids.size() - 1; i >= 0; --i)
             if (!ExecSql(QStringLiteral("Delete from %1 where %2 = :id").arg(table_, idField_),
@@ -346,16 +350,36 @@ QList<int> TTreeUtils::subtreeIds(int id) {
     return ids;
 }
 
+void TTreeUtils::expectStored(QTreeWidgetItem* node, const QString& verb) {
+    // The tree may be minutes old: the node must still be stored with the
+    // caption and parent the tree shows (renamed or moved at another
+    // workstation, it is not the node the operator chose).
+    QTreeWidgetItem* parent = node->parent();
+    q_->OpenWith(QStringLiteral("select count(*) from %1 where %2 = :id and %3 = :pid and %4 = :caption")
+                     .arg(table_, idField_, parentField_, captionField_),
+                 {{QStringLiteral("id"), node->data(0, IdRole)},
+                  {QStringLiteral("pid"), parent ? parent->data(0, IdRole).toInt() : 0},
+                  {QStringLiteral("caption"), node->data(0, CaptionRole).toString()}});
+    const bool stored = q_->Fields(0).AsInteger() > 0;
+    q_->Close();
+    if (!stored)
+        Stored::refuse(Stored::goneMessage(verb));
+}
+
 bool TTreeUtils::writes(const QString& failure, const std::function<bool()>& body) {
     bool ok = false;
     try {
-        db::Transaction t(conn_);
+        // The write lock first: what the body reads again no other program changes.
+        db::Transaction t(db::Transaction::Immediate, conn_);
         ok = body();
         if (ok)
             t.commit();
     } catch (const db::DbError& e) {
         lastError_ = e.message();
         ok = false;
+    } catch (const Stored::Refused& r) {
+        Prompt::ShowMessage(r.message);
+        return false;
     }
     if (!ok)
         Prompt::ShowMessage(failure + lastError_);

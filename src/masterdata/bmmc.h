@@ -6,6 +6,10 @@ class TFormbmmc : public ListWindow {
     Q_OBJECT
 public:
     TFormbmmc();
+
+public Q_SLOTS:
+    // The record of the current row, by its iid; one deleted meanwhile is refused.
+    void DeleteClick() override;
 };
 
-extern TFormbmmc *Formbmmc;
+extern TFormbmmc* Formbmmc;

@@ -3,6 +3,7 @@
 #include "core/dbware.h"
 #include "core/kit/editor.h"
 #include "core/kit/rows.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xzfz.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/seams.h"
@@ -19,7 +20,7 @@ namespace {
 const QString KindList = u"select * from cl_fzb where bz= :bz order by nr "_s;
 }
 
-TFormdcfzxx::TFormdcfzxx(QWidget *owner) : PickList(owner, dbhouse->qfzcx, u"辅助查询"_s, {}) {
+TFormdcfzxx::TFormdcfzxx(QWidget* owner) : PickList(owner, dbhouse->qfzcx, u"辅助查询"_s, {}) {
     columns({{u"bz"_s, u"类型"_s, 120}, {u"nr"_s, u"内容"_s, 220}});
     spSkinButton1->hide();
     BitBtn1->setText(u"确定"_s);
@@ -41,23 +42,20 @@ void TFormdcfzxx::AddClick() {
 void TFormdcfzxx::DeleteClick() {
     if (!hasRows())
         return;
-    if (!AskToDelete(u"您确定要删除你选择的这条记录吗？"_s))
-        return;
-    ExecOnRow(u"delete from cl_fzb where iid= :iid "_s, *q_);
-    q_->OpenWith(KindList, {{u"bz"_s, Edit1->text()}});
+    DeleteListedRecordAsking(q_, u"cl_fzb"_s, u"您确定要删除你选择的这条记录吗？"_s);
 }
 
-bool PickAuxValue(QWidget *owner, const QString &kind, QLineEdit *into) {
-    auto *d = new TFormdcfzxx(owner);
+bool PickAuxValue(QWidget* owner, const QString& kind, QLineEdit* into) {
+    auto* d = new TFormdcfzxx(owner);
     d->Edit1->setText(kind);
     return RunPickList(d, KindList, {{u"bz"_s, kind}}, {{u"nr"_s, into}});
 }
 
-void LearnAuxValue(const QString &kind, const QString &value) {
+void LearnAuxValue(const QString& kind, const QString& value) {
     if (value.isEmpty())
         return;
     db::Transaction t;
-    for (const QString &sql :
+    for (const QString& sql :
          {u"delete from cl_fzb where bz= :bz and nr= :nr "_s, u"insert into cl_fzb(bz,nr) values(:bz,:nr)"_s})
         dbhouse->qup->ExecWith(sql, {{u"bz"_s, kind}, {u"nr"_s, value}});
     t.commit();

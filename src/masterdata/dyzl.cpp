@@ -388,16 +388,29 @@ QString insertSql(const Layout& l) {
                                                   params.join(QLatin1Char(',')));
 }
 
-// One row: the delete by key, then (when the key is given) the insert with its
-// ledger line and due row. False when the row was skipped.
+// One row: the delete by key, then the insert with its ledger line and due row.
+// False when the row was skipped.
 bool importRow(const Layout& l, const Worksheet& ws, int row) {
     const RowReader reader(ws, row);
+    // A row without its key or a required column (a totals row, a blank line) is
+    // skipped before anything is deleted: an empty key as the delete's condition
+    // would take every stored record that has none, with its lines and due rows.
+    for (const char* c = l.required; *c; ++c)
+        if (reader.text(*c).isEmpty())
+            return false;
     Values v;
     for (const Field& f : l.fields)
         v.map.insert(QLatin1String(f.name), reader.value(f));
     QVariantMap keys;
-    for (const auto& [param, field] : l.keys)
-        keys.insert(QLatin1String(param), v.map.value(QLatin1String(field)));
+    bool keyGiven = false;
+    for (const auto& [param, field] : l.keys) {
+        const QVariant k = v.map.value(QLatin1String(field));
+        keys.insert(QLatin1String(param), k);
+        if (!k.isNull() && !k.toString().trimmed().isEmpty())
+            keyGiven = true;
+    }
+    if (!keyGiven)
+        return false;
 
     if (l.dependentsSql) {
         db::Query* q = dbhouse->qcx;
@@ -410,10 +423,6 @@ bool importRow(const Layout& l, const Worksheet& ws, int row) {
             l.removeDependents(iid);
     }
     dbhouse->qup->ExecWith(QLatin1String(l.deleteSql), keys);
-
-    for (const char* c = l.required; *c; ++c)
-        if (reader.text(*c).isEmpty())
-            return false;
 
     // A row without a number claims a new one in the import's write-locked
     // transaction; a number from the workbook stays as it is.

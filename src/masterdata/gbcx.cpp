@@ -1,6 +1,7 @@
 #include "gbcx.h"
 
 #include "core/dbware.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xggb.h"
 #include "masterdata/xzgb.h"
 #include "platform/ui/seams.h"
@@ -35,11 +36,15 @@ TFormgbcx::TFormgbcx() : ListWindow(u"贵宾信息管理"_s, dbhouse->qgbcx) {
         u"select * from cl_gbxxb where 1<>0 "_s,
         {{"Edit1", u" and (pyzjh like :t0 or xm like :t1)"_s}, {"Edit2", u" and (tell like :t2 or sjhm like :t3)"_s}},
         u" order by iid "_s);
-    deleteBy("xm", u"delete from cl_gbxxb where xm= :xm "_s);
     addOpens([this] {
         TFormxzgb d(this);
         Modal::exec(&d);
     });
     modifyOpens([this] { return new TFormxggb(this); });
     countAfterEdits();
+}
+
+void TFormgbcx::DeleteClick() {
+    DeleteListedRecord(q_, u"cl_gbxxb"_s, u"xm"_s);
+    showCount();
 }

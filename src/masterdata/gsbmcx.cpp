@@ -1,6 +1,7 @@
 #include "gsbmcx.h"
 
 #include "core/dbware.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xggsbm.h"
 #include "masterdata/xzgsbm.h"
 #include "platform/ui/seams.h"
@@ -24,11 +25,15 @@ TFormgsbmcx::TFormgsbmcx() : ListWindow(u"部门信息管理"_s, dbhouse->qgsbmc
     searchSql(u"select * from cl_bmb  where "_s,
               {{"Edit1", u"pyzjh like :pyzjh  "_s, Match::PrefixAlways}, {"Edit2", u" and bmmc like :bmmc "_s}},
               QString());
-    deleteBy("bmmc", u"delete from cl_bmb where bmmc= :bmmc "_s);
     addOpens([this] {
         TFormxzgsbm d(this);
         Modal::exec(&d);
     });
     modifyOpens([this] { return new TFormxggsbm(this); });
     countAfterEdits();
+}
+
+void TFormgsbmcx::DeleteClick() {
+    DeleteListedRecord(q_, u"cl_bmb"_s, u"bmmc"_s);
+    showCount();
 }

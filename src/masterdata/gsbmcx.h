@@ -6,6 +6,10 @@ class TFormgsbmcx : public ListWindow {
     Q_OBJECT
 public:
     TFormgsbmcx();
+
+public Q_SLOTS:
+    // The record of the current row, by its iid; one deleted meanwhile is refused.
+    void DeleteClick() override;
 };
 
 extern TFormgsbmcx* Formgsbmcx;

@@ -5,6 +5,7 @@
 #include "core/kit/rows.h"
 #include "masterdata/jsytp.h"
 #include "masterdata/jsyxg.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xzjsy.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
@@ -15,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormjsycx *Formjsycx = nullptr;
+TFormjsycx* Formjsycx = nullptr;
 
 TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), dbhouse->qjsycx) {
     filter("Edit1", QStringLiteral("输入助记\n符或姓名查询"));
@@ -51,7 +52,7 @@ TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), d
                {"Edit2", QStringLiteral(" and (tell like :t2 or sjhm like :t3)")}},
               QStringLiteral(" order by iid "));
     addOpens([this] {
-        auto *d = new TFormxzjsy(this);
+        auto* d = new TFormxzjsy(this);
         Modal::exec(d);
         delete d;
     });
@@ -64,28 +65,27 @@ TFormjsycx::TFormjsycx() : ListWindow(QStringLiteral("驾驶员信息管理"), d
 }
 
 void TFormjsycx::DeleteClick() {
-    if (!q_->Active() || q_->IsEmpty())
-        return;
-    if (!AskToDelete(QStringLiteral("您确定要删除") + q_->FieldByName(QStringLiteral("ygxm")).AsString() +
-                     QStringLiteral("记录吗？")))
-        return;
-    const QString jsyzh = q_->FieldByName(QStringLiteral("jsyzh")).AsString();
-    {
-        // The driver, his photos and his open licence reminder go together.
-        db::Transaction t;
-        for (const char *sql :
-             {"delete from cl_jsyb where jsyzh= :jsyzh ", "delete from cl_jsytpb where jsyzh= :jsyzh "})
-            dbhouse->qup->ExecWith(QLatin1String(sql), {{QStringLiteral("jsyzh"), jsyzh}});
+    // The driver of the current row, by its iid: never every driver that holds
+    // the same licence number.
+    DeleteListedRecord(q_, QStringLiteral("cl_jsyb"), QStringLiteral("ygxm"), [](Stored::Record& driver) {
+        const QString jsyzh = driver.text(QStringLiteral("jsyzh"));
+        db::Query* q = dbhouse->qup;
+        q->OpenWith(QStringLiteral("select count(*) from cl_jsyb where jsyzh= :jsyzh and iid<> :iid "),
+                    {{QStringLiteral("jsyzh"), jsyzh}, {QStringLiteral("iid"), driver.iid()}});
+        const bool shared = q->Fields(0).AsInteger() > 0;
+        q->Close();
+        // Photos and the open licence reminder are linked by the licence number:
+        // while another driver holds it they may be his, and stay.
+        if (shared || jsyzh.isEmpty())
+            return;
+        q->ExecWith(QStringLiteral("delete from cl_jsytpb where jsyzh= :jsyzh "), {{QStringLiteral("jsyzh"), jsyzh}});
         DueRows::deleteOpenLicence(jsyzh);
-        t.commit();
-    }
-    q_->Close();
-    q_->Open();
+    });
     showCount();
 }
 
 void TFormjsycx::PictureClick() {
-    auto *d = new TFormjsytp(this);
+    auto* d = new TFormjsytp(this);
     d->editcp->setText(q_->Active() && !q_->IsEmpty() ? q_->FieldByName(QStringLiteral("jsyzh")).AsString()
                                                       : QString());
     Modal::exec(d);

@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/kit/rows.h"
+#include "core/storedrecord.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 
@@ -22,7 +23,9 @@ TFormjsytp::TFormjsytp(QWidget* parent)
                                              {u"jsyxm"_s, u"驾驶员姓名"_s, 100},
                                              {u"tpmc"_s, u"图片名称"_s, 140}},
                                  .viewerKind = 0,
-                                 .tellMissingPicture = true}) {
+                                 .tellMissingPicture = true,
+                                 .ownerTable = u"cl_jsyb"_s,
+                                 .ownerKey = u"jsyzh"_s}) {
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -55,8 +58,11 @@ void TFormjsytp::N1Click() {
     QString name;
     if (!Prompt::InputQuery(u"图片名称"_s, u"图片名称"_s, name) || name.isEmpty())
         return;
-    dbhouse->qup->ExecWith(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s,
-                           {{u"tpmc"_s, name}, {u"iid"_s, q->FieldByName(u"iid"_s).AsLargeInt()}});
+    Stored::Record photo(u"cl_jsytpb"_s, q->FieldByName(u"iid"_s).AsLargeInt(), u"修改"_s);
+    Stored::Act(photo, [&](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s,
+                               {{u"tpmc"_s, name}, {u"iid"_s, r.iid()}});
+    });
     q->Close();
     q->Open();
 }

@@ -5,14 +5,16 @@
 class TFormjsyxg : public DriverEditor {
     Q_OBJECT
 public:
-    explicit TFormjsyxg(QWidget *owner = nullptr);
+    explicit TFormjsyxg(QWidget* owner = nullptr);
     // The row's fields, then the driver's first photo.
-    void fillFrom(const db::Query &row) override;
+    void fillFrom(const db::Query& row) override;
 
 protected:
+    QString refusalUnderLock() override;
     void afterWrite() override;
 
 private:
     QString oldLicenceNo_;
     QString oldReviewDate_;
+    bool oldNumberShared_ = false; // another driver holds the number this one had
 };

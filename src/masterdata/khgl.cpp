@@ -8,8 +8,10 @@
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
 #include "core/treeutils.h"
+#include "masterdata/storedlist.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
@@ -55,16 +57,16 @@ void listUnder(db::Query* q, const QString& table, int nodeId, const QString& or
                 values);
 }
 
-void listInstitutions(db::Query *q, int nodeId, const QString &orderBy) {
+void listInstitutions(db::Query* q, int nodeId, const QString& orderBy) {
     listUnder(q, QStringLiteral("jf_dwmcb"), nodeId, orderBy);
 }
 
 namespace {
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QObject *parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+    ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
             f_();
         return false;
     }
@@ -74,7 +76,7 @@ private:
 };
 } // namespace
 
-Panel::Panel(QWidget *owner, std::function<void()> onClick) {
+Panel::Panel(QWidget* owner, std::function<void()> onClick) {
     tree1 = make<QTreeWidget>(owner, "tree1");
     tree1->setHeaderHidden(true);
     tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,12 +87,12 @@ Panel::Panel(QWidget *owner, std::function<void()> onClick) {
     lblNodeIndex = make<QLabel>(owner, "lblNodeIndex");
     lblParentCaption = make<QLabel>(owner, "lblParentCaption");
     lblParentIndex = make<QLabel>(owner, "lblParentIndex");
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+    for (QLabel* l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
         l->hide();
     auto changed = [this] {
         try {
             change();
-        } catch (const std::exception &) {
+        } catch (const std::exception&) {
         }
     };
     QObject::connect(tree1, &QTreeWidget::currentItemChanged, tree1, changed);
@@ -98,22 +100,22 @@ Panel::Panel(QWidget *owner, std::function<void()> onClick) {
 }
 
 void Panel::show() {
-    for (QLabel *l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
+    for (QLabel* l : {lblNodeCaption, lblNodeIndex, lblParentCaption, lblParentIndex})
         l->clear();
     utils = new TTreeUtils(tree1, db::Connection::main(), QStringLiteral("jf_qyb"), QStringLiteral("ID"),
                            QStringLiteral("PID"), QStringLiteral("Caption2"), QStringLiteral("所有"));
     try {
         utils->FillTree();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         // The window opens with whatever the tree shows.
     }
 }
 
 void Panel::change() {
-    QTreeWidgetItem *node = utils ? utils->selectedNode() : nullptr;
+    QTreeWidgetItem* node = utils ? utils->selectedNode() : nullptr;
     if (!node)
         return;
-    QTreeWidgetItem *parent = node->parent() ? node->parent() : node;
+    QTreeWidgetItem* parent = node->parent() ? node->parent() : node;
     lblNodeCaption->setText(node->text(0));
     lblNodeIndex->setText(QString::number(utils->GetNodeData(node).id));
     lblParentCaption->setText(parent->text(0));
@@ -127,14 +129,14 @@ int Panel::clickedNode(bool placeholderCaption) {
     if (SelectedRegionCaption.isEmpty()) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         // A node stored without a caption becomes visible, so "编辑类别" can name it.
-        if (QTreeWidgetItem *node = utils->selectedNode(); node && placeholderCaption)
+        if (QTreeWidgetItem* node = utils->selectedNode(); node && placeholderCaption)
             node->setText(0, Clock::now().toString(QStringLiteral("HHmmss")));
         return -1;
     }
     return utils->SelectedNodeId();
 }
 
-void Panel::addInstitution(QWidget *owner) {
+void Panel::addInstitution(QWidget* owner) {
     if (lblNodeCaption->text().isEmpty()) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
         return;
@@ -149,30 +151,30 @@ void Panel::addInstitution(QWidget *owner) {
     Modal::exec(&dlg);
 }
 
-Side::Side(QWidget *owner, std::function<void()> onClick)
+Side::Side(QWidget* owner, std::function<void()> onClick)
     : regions(owner, std::move(onClick)), tree1(regions.tree1), lblNodeCaption(regions.lblNodeCaption),
       lblNodeIndex(regions.lblNodeIndex), lblParentCaption(regions.lblParentCaption),
       lblParentIndex(regions.lblParentIndex) {}
 
-DBGrid *institutionGrid(QWidget *owner, const QVector<GridColumn> &columns) {
-    auto *grid = make<DBGrid>(owner, "dbgrid3");
+DBGrid* institutionGrid(QWidget* owner, const QVector<GridColumn>& columns) {
+    auto* grid = make<DBGrid>(owner, "dbgrid3");
     grid->bind(dbhouse->qkhcx, columns);
     enableTitleSort(grid);
     GridWheelToKeys(grid);
     return grid;
 }
 
-void layOut(QWidget *owner, QHBoxLayout *bar, QTreeWidget *tree, QWidget *grid) {
-    auto *split = new QSplitter(owner);
+void layOut(QWidget* owner, QHBoxLayout* bar, QTreeWidget* tree, QWidget* grid) {
+    auto* split = new QSplitter(owner);
     split->addWidget(tree);
     split->addWidget(grid);
     split->setStretchFactor(1, 3);
-    auto *v = new QVBoxLayout(owner);
+    auto* v = new QVBoxLayout(owner);
     v->addLayout(bar);
     v->addWidget(split, 1);
 }
 
-void enableTitleSort(DBGrid *grid) {
+void enableTitleSort(DBGrid* grid) {
     // Row numbers beside the rows; a title click sorts the listed rows in memory,
     // so the list's statement and its filter stay as the query left them.
     grid->verticalHeader()->setVisible(true);
@@ -184,7 +186,7 @@ void enableTitleSort(DBGrid *grid) {
 // ---------------------------------------------------------------- TFormkhgl
 
 namespace {
-const QVector<GridColumn> &InstitutionColumns() {
+const QVector<GridColumn>& InstitutionColumns() {
     static const QVector<GridColumn> cols = GridColumns({
         {"zgbm", QStringLiteral("车辆所属部门"), 120},
         {"dwmc", QStringLiteral("车辆使用单位"), 160},
@@ -204,19 +206,19 @@ const QVector<GridColumn> &InstitutionColumns() {
 }
 } // namespace
 
-TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), Side(this, [this] { tree1Click(); }) {
+TFormkhgl::TFormkhgl(QWidget* parent) : QWidget(parent), Side(this, [this] { tree1Click(); }) {
     setObjectName(QStringLiteral("Formkhgl"));
     setWindowTitle(QStringLiteral("行政事业单位名称设置"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *bar = new QHBoxLayout;
+    auto* bar = new QHBoxLayout;
     spSkinButton1 = make<QPushButton>(this, "spSkinButton1", QStringLiteral("新增单位"));
     spSkinButton2 = make<QPushButton>(this, "spSkinButton2", QStringLiteral("修改单位"));
     spSkinButton3 = make<QPushButton>(this, "spSkinButton3", QStringLiteral("删除单位"));
     spSkinButton4 = make<QPushButton>(this, "spSkinButton4", QStringLiteral("导出Excel"));
     spSkinButton5 = make<QPushButton>(this, "spSkinButton5", QStringLiteral("查询"));
     spSkinButton6 = make<QPushButton>(this, "spSkinButton6", QStringLiteral("返回"));
-    for (QPushButton *b : {spSkinButton1, spSkinButton2, spSkinButton3, spSkinButton4, spSkinButton5, spSkinButton6})
+    for (QPushButton* b : {spSkinButton1, spSkinButton2, spSkinButton3, spSkinButton4, spSkinButton5, spSkinButton6})
         bar->addWidget(b);
     bar->addWidget(make<QLabel>(this, "Label1", QStringLiteral("提示:鼠标右键可以新增树型目录。")));
     bar->addStretch();
@@ -249,7 +251,7 @@ TFormkhgl::TFormkhgl(QWidget *parent) : QWidget(parent), Side(this, [this] { tre
     connect(N3, &QAction::triggered, this, &TFormkhgl::N3Click);
     connect(N4, &QAction::triggered, this, &TFormkhgl::N4Click);
     connect(tree1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(tree1->viewport()->mapToGlobal(p)); });
+            [this](const QPoint& p) { PopupMenu1->popup(tree1->viewport()->mapToGlobal(p)); });
 }
 
 TFormkhgl::~TFormkhgl() {
@@ -257,7 +259,7 @@ TFormkhgl::~TFormkhgl() {
         Formkhgl = nullptr;
 }
 
-void TFormkhgl::showEvent(QShowEvent *e) {
+void TFormkhgl::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
@@ -265,7 +267,7 @@ void TFormkhgl::showEvent(QShowEvent *e) {
     }
 }
 
-void TFormkhgl::closeEvent(QCloseEvent *e) {
+void TFormkhgl::closeEvent(QCloseEvent* e) {
     Formkhgl = nullptr;
     dbhouse->qkhcx->Close();
     QWidget::closeEvent(e);
@@ -273,7 +275,7 @@ void TFormkhgl::closeEvent(QCloseEvent *e) {
 
 void TFormkhgl::FormShow() {
     regions.show();
-    db::Query *q = dbhouse->qkhcx;
+    db::Query* q = dbhouse->qkhcx;
     q->OpenWith(QStringLiteral("select * from jf_dwmcb   order by iid "));
 }
 
@@ -290,7 +292,7 @@ void TFormkhgl::addRegion(bool child) {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         return;
     }
-    QTreeWidgetItem *node = treeUtils()->selectedNode();
+    QTreeWidgetItem* node = treeUtils()->selectedNode();
     TFormxzqy dlg(this);
     dlg.Label3->setText(treeUtils()->SelectedNodeCaption());
     dlg.Label4->setText(node && node->parent() ? node->parent()->text(0) : treeUtils()->SelectedNodeCaption());
@@ -318,7 +320,7 @@ void TFormkhgl::N3Click() {
         Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
         return;
     }
-    db::Query *q = dbhouse->qkhcx;
+    db::Query* q = dbhouse->qkhcx;
     RegionTree::listInstitutions(q, treeUtils()->SelectedNodeId(), QStringLiteral("iid"));
     if (!q->IsEmpty()) {
         Prompt::ShowMessage(QStringLiteral("此类别下面还有记录，不能删除！"));
@@ -327,17 +329,36 @@ void TFormkhgl::N3Click() {
     if (Prompt::Box(QStringLiteral("你确认要删除\"") + caption + QStringLiteral("\"吗?"), QStringLiteral("提示"),
                     Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::mrYes)
         return;
-    try {
-        treeUtils()->DeleteNode(treeUtils()->selectedNode());
-    } catch (const TreeError &e) {
-        Prompt::ErrorBox(e.text());
-    }
+    bool filled = false;
+    bool deleted = false;
+    const bool ran = Prompt::Guarded([&] {
+        try {
+            // Under the write lock: an institution filed below the node on another
+            // workstation since the test above keeps the node.
+            db::Transaction t(db::Transaction::Immediate);
+            RegionTree::listInstitutions(q, treeUtils()->SelectedNodeId(), QStringLiteral("iid"));
+            filled = !q->IsEmpty();
+            if (filled)
+                return;
+            deleted = treeUtils()->DeleteNode(treeUtils()->selectedNode());
+            if (deleted)
+                t.commit();
+        } catch (const TreeError& e) {
+            Prompt::ErrorBox(e.text());
+            deleted = true; // the root: nothing to reload
+        }
+    });
+    if (filled)
+        Prompt::ShowMessage(QStringLiteral("此类别下面还有记录，不能删除！"));
+    // Refused (gone or changed meanwhile): the tree shows what is stored now.
+    if (!ran || !deleted)
+        treeUtils()->FillTree();
 }
 
 void TFormkhgl::N4Click() {
     if (!treeUtils())
         return;
-    QTreeWidgetItem *node = treeUtils()->selectedNode();
+    QTreeWidgetItem* node = treeUtils()->selectedNode();
     if (!node)
         return;
     TFormxgt dlg(this);
@@ -345,7 +366,8 @@ void TFormkhgl::N4Click() {
     if (Modal::exec(&dlg) != Prompt::mrYes)
         return;
     // The node shows the new caption once it is stored.
-    treeUtils()->RenameNode(dlg.Edit1->text(), node);
+    if (!treeUtils()->RenameNode(dlg.Edit1->text(), node))
+        treeUtils()->FillTree();
 }
 
 void TFormkhgl::spSkinButton1Click() {
@@ -353,7 +375,7 @@ void TFormkhgl::spSkinButton1Click() {
 }
 
 void TFormkhgl::spSkinButton2Click() {
-    db::Query *q = dbhouse->qkhcx;
+    db::Query* q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
     InstitutionEditMode = true;
@@ -364,18 +386,14 @@ void TFormkhgl::spSkinButton2Click() {
 }
 
 void TFormkhgl::spSkinButton3Click() {
-    db::Query *q = dbhouse->qkhcx;
+    db::Query* q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (!AskToDelete(QStringLiteral("您确定要删除你选择的这条记录吗？")))
-        return;
-    ExecOnRow(QStringLiteral("delete from jf_dwmcb where iid= :iid  "), *q);
-    q->Close();
-    q->Open();
+    DeleteListedRecordAsking(q, QStringLiteral("jf_dwmcb"), QStringLiteral("您确定要删除你选择的这条记录吗？"));
 }
 
 void TFormkhgl::spSkinButton4Click() {
-    db::Query *q = dbhouse->qkhcx;
+    db::Query* q = dbhouse->qkhcx;
     if (!q->Active() || q->IsEmpty())
         return;
     ExportDataSetToXlsFileEh(q, dbgrid3);

@@ -2,6 +2,8 @@
 
 #include "core/dbware.h"
 #include "core/kit/rows.h"
+#include "core/storedrecord.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/tpbj.h"
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
@@ -129,8 +131,9 @@ void PictureListWindow::spSkinButton4Click() {
         const QByteArray jpeg = picture::jpegForStorage(shown_);
         if (jpeg.isEmpty())
             return; // refused with its reason; the fields stay for another try
-        storePicture(jpeg);
-        Prompt::ShowMessage(u"图片保存成功！"_s);
+        Stored::Record owner = Stored::Record::byKey(d_.ownerTable, d_.ownerKey, editcp->text(), u"保存图片"_s);
+        if (Stored::Act(owner, [&](Stored::Record&) { storePicture(jpeg); }))
+            Prompt::ShowMessage(u"图片保存成功！"_s);
     }
     Edit1->clear();
     Edit2->clear();
@@ -141,12 +144,11 @@ void PictureListWindow::spSkinButton3Click() {
     db::Query* q = dbhouse->qtp;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (!AskToDelete(u"您确定要删除选择的图片吗"_s))
+    if (!DeleteListedRecordAsking(q, d_.table, u"您确定要删除选择的图片吗"_s))
         return;
     Edit1->clear();
     Edit2->clear();
     showPicture({});
-    ExecOnRow(u"delete from "_s + d_.table + u" where iid= :iid "_s, *q);
     openList();
 }
 

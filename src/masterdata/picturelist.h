@@ -52,6 +52,10 @@ protected:
         // A stored picture that cannot be read, or a download with no picture
         // shown, is told to the operator; otherwise it passes in silence.
         bool tellMissingPicture;
+        // The record the pictures hang on, found by the key in editcp: a picture
+        // is not stored for one deleted on another workstation.
+        QString ownerTable;
+        QString ownerKey;
     };
     PictureListWindow(QWidget* parent, Declaration d);
 

@@ -1,6 +1,7 @@
 #include "pjcx.h"
 
 #include "core/dbware.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xgpj.h"
 #include "masterdata/xzpj.h"
 #include "platform/ui/seams.h"
@@ -25,11 +26,15 @@ TFormpjcx::TFormpjcx() : ListWindow(u"配件信息查询"_s, dbhouse->qpjcx) {
               {{"Edit1", u"(pyzjh like :t0 or pjmc like :t1) "_s, Match::PrefixAlways},
                {"Edit2", u" and pjbm= :pjbm "_s, Match::Exact}},
               u" order by iid "_s);
-    deleteBy("pjmc", u"delete from cl_pjb where pjbm= :pjbm "_s);
     addOpens([this] {
         TFormxzpj d(this);
         Modal::exec(&d);
     });
     modifyOpens([this] { return new TFormxgpj(this); });
     countAfterEdits();
+}
+
+void TFormpjcx::DeleteClick() {
+    DeleteListedRecord(q_, u"cl_pjb"_s, u"pjmc"_s);
+    showCount();
 }

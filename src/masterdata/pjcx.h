@@ -6,6 +6,10 @@ class TFormpjcx : public ListWindow {
     Q_OBJECT
 public:
     TFormpjcx();
+
+public Q_SLOTS:
+    // The record of the current row, by its iid; one deleted meanwhile is refused.
+    void DeleteClick() override;
 };
 
 extern TFormpjcx* Formpjcx;

@@ -58,7 +58,9 @@ TFormqttp::TFormqttp(QWidget* parent)
                                  .blobColumn = u"cltp"_s,
                                  .columns = {{u"cphm"_s, u"车牌号码"_s, 100}, {u"tpmc"_s, u"图片名称"_s, 160}},
                                  .viewerKind = 1,
-                                 .tellMissingPicture = false}) {
+                                 .tellMissingPicture = false,
+                                 .ownerTable = u"cl_cldab"_s,
+                                 .ownerKey = u"cphm"_s}) {
     Edit1->setReadOnly(true); // only the picture dialog names the file
     for (QPushButton* b : {spSkinButton4, spSkinButton3, spSkinButton1, spSkinButton2})
         b->setAutoDefault(false);

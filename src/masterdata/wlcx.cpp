@@ -1,6 +1,7 @@
 #include "wlcx.h"
 
 #include "core/dbware.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xgwldw.h"
 #include "masterdata/xzwldw.h"
 #include "platform/ui/prompt.h"
@@ -8,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFormwlcx *Formwlcx = nullptr;
+TFormwlcx* Formwlcx = nullptr;
 
 TFormwlcx::TFormwlcx() : ListWindow(u"往来单位信息查询"_s, dbhouse->qwlcx) {
     filter("Edit1", u"输入助记符或名称"_s);
@@ -33,7 +34,6 @@ TFormwlcx::TFormwlcx() : ListWindow(u"往来单位信息查询"_s, dbhouse->qwlc
         u"select * from cl_wldwb where 1<>0 "_s,
         {{"Edit1", u" and (pyzjh like :t0 or gsmc like :t1)"_s}, {"Edit2", u" and (tell like :t2 or czhm like :t3)"_s}},
         u" order by iid "_s);
-    deleteBy("Gsmc", u"delete from cl_wldwb where gsmc= :gsmc "_s);
     addOpens([this] {
         TFormxzwldw d(this);
         Modal::exec(&d);
@@ -45,11 +45,11 @@ TFormwlcx::TFormwlcx() : ListWindow(u"往来单位信息查询"_s, dbhouse->qwlc
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->queryModel()->setCellWriter(
-        [this](int row, const QString &field, const QVariant &value) { return writeCell(row, field, value); });
+        [this](int row, const QString& field, const QVariant& value) { return writeCell(row, field, value); });
 }
 
 // A cell edit passes the modify window's checks before it is written.
-bool TFormwlcx::writeCell(int row, const QString &field, const QVariant &value) {
+bool TFormwlcx::writeCell(int row, const QString& field, const QVariant& value) {
     const QString text = value.toString();
     if (field.compare(u"Gsmc"_s, Qt::CaseInsensitive) == 0 && text.trimmed().isEmpty()) {
         Prompt::ShowMessage(u"单位名称不能为空！"_s);
@@ -59,11 +59,27 @@ bool TFormwlcx::writeCell(int row, const QString &field, const QVariant &value) 
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     if (q_->FieldByName(field).AsString() == text)
         return true;
-    db::Query* up = dbhouse->qup;
-    // The column name comes from the grid's own column list, never from input.
-    up->ExecWith(u"update cl_wldwb set "_s + field + u"= :v where iid= :iid "_s, {{u"v"_s, text}, {u"iid"_s, iid}});
+    // As the modify window: the partner as stored now, and a name no other partner holds.
+    Stored::Record partner(u"cl_wldwb"_s, iid, u"修改"_s);
+    const bool written = Stored::Act(partner, [&](Stored::Record& r) {
+        if (field.compare(u"Gsmc"_s, Qt::CaseInsensitive) == 0) {
+            db::Query q;
+            q.OpenWith(u"select count(*) from cl_wldwb where Gsmc= :gsmc and iid<> :iid "_s,
+                       {{u"gsmc"_s, text}, {u"iid"_s, r.iid()}});
+            if (q.Fields(0).AsInteger() > 0)
+                Stored::refuse(u"存在相同单位名称，不能保存！"_s);
+        }
+        // The column name comes from the grid's own column list, never from input.
+        dbhouse->qup->ExecWith(u"update cl_wldwb set "_s + field + u"= :v where iid= :iid "_s,
+                               {{u"v"_s, text}, {u"iid"_s, r.iid()}});
+    });
     q_->Close();
     q_->Open();
     q_->Locate(u"iid"_s, iid);
-    return true;
+    return written;
+}
+
+void TFormwlcx::DeleteClick() {
+    DeleteListedRecord(q_, u"cl_wldwb"_s, u"Gsmc"_s);
+    showCount();
 }

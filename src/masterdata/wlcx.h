@@ -8,8 +8,12 @@ class TFormwlcx : public ListWindow {
 public:
     TFormwlcx();
 
+public Q_SLOTS:
+    // The record of the current row, by its iid; one deleted meanwhile is refused.
+    void DeleteClick() override;
+
 private:
-    bool writeCell(int row, const QString &field, const QVariant &value);
+    bool writeCell(int row, const QString& field, const QVariant& value);
 };
 
-extern TFormwlcx *Formwlcx;
+extern TFormwlcx* Formwlcx;

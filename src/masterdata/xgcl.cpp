@@ -1,6 +1,8 @@
 #include "xgcl.h"
 
 #include "core/dbware.h"
+#include "core/storedrecord.h"
+#include "core/vehiclestate.h"
 #include "masterdata/qttp.h"
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
@@ -18,11 +20,18 @@ TFormxgcl::TFormxgcl(QWidget* owner) : VehicleEditor(owner, Mode::Change, u"修�
     // sclc is the odometer at the last refuelling, kept by the refuelling records: a change leaves it alone.
     writeSql(u"update cl_cldab set Clpp= :clpp,Clxh= :clxh,Clys= :clys,Cllx= :cllx,Zzd= :zzd,Zws= :zws,Clyh= :clyh,"
              "Cslc= :cslc,Fdjh= :fdjh,Cjh= :cjh,Gysmc= :gysmc,Gmjg= :gmjg,Gmrq= :gmrq,Jsyxm= :jsyxm,Ssbm= :ssbm "
-             " ,Dqzt= :dqzt,Sscz= :sscz,Czsjhm= :czsjhm,Sscd= :sscd,Ykbh= :ykbh,Bz= :bz,Sfty= :sfty  "
+             " ,Dqzt= ifnull(:newdqzt,Dqzt),Sscz= :sscz,Czsjhm= :czsjhm,Sscd= :sscd,Ykbh= :ykbh,Bz= :bz,Sfty= :sfty  "
              ",lb= :lb,id= :id,caption2= :caption2,jiid= :jiid,fid= :fid,fid2= :fid2,fid3= :fid3,fid4= :fid4,"
              "fid5= :fid5,fid6= :fid6,fid7= :fid7,fid8= :fid8    "
              ",dwmc= :dwmc,zgbm= :zgbm,zrs= :zrs,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,cls= :cls,sycls= :sycls,"
-             "dwdjh= :dwdjh,dwlxdh= :dwlxdh,ccje= :ccje  where cphm= :cphm "_s);
+             "dwdjh= :dwdjh,dwlxdh= :dwlxdh,ccje= :ccje  where iid= :iid "_s);
+    changesRecordOf(u"cl_cldab"_s);
+    // The state follows the vehicle's dispatches, repairs and leaves: the window
+    // writes it only when the operator changed it, never the value it showed.
+    param(u"newdqzt"_s, [this] {
+        const QString typed = value(u"ComboBox1"_s).toString();
+        return typed == shownState_ ? QVariant() : QVariant(typed);
+    });
     reloadAfter(dbhouse->qcldacx);
 
     SavePictureButton = make<QPushButton>(PictureBox, "SavePictureButton", u"保存图片"_s);
@@ -36,12 +45,15 @@ void TFormxgcl::fillFrom(const db::Query& row) {
     edit(u"Edit20"_s)->setText(row.FieldByName(u"dwmc"_s).AsString());
     edit(u"Edit23"_s)->clear();
     storedDwdjh_ = row.FieldByName(u"dwdjh"_s).AsString();
+    shownState_ = row.FieldByName(u"Dqzt"_s).AsString();
     showPicture(VehiclePictures::first(row.FieldByName(u"Cphm"_s).AsString()));
 }
 
 void TFormxgcl::DeletePictureClick() {
     VehicleEditor::DeletePictureClick();
-    VehiclePictures::removeAll(edit(u"Edit1"_s)->text());
+    // The pictures of the vehicle as stored now: none are touched for a vehicle deleted meanwhile.
+    Stored::Record vehicle(u"cl_cldab"_s, rowIid(), u"修改"_s);
+    Stored::Act(vehicle, [](Stored::Record& v) { VehiclePictures::removeAll(v.text(u"Cphm"_s)); });
 }
 
 void TFormxgcl::SavePictureClick() {
@@ -57,8 +69,9 @@ void TFormxgcl::SavePictureClick() {
     const QByteArray jpeg = picture::jpegForStorage(shown_);
     if (jpeg.isEmpty())
         return;
-    VehiclePictures::replaceAll(edit(u"Edit1"_s)->text(), jpeg);
-    Prompt::ShowMessage(u"车辆图片保存成功！"_s);
+    Stored::Record vehicle(u"cl_cldab"_s, rowIid(), u"修改"_s);
+    if (Stored::Act(vehicle, [&](Stored::Record& v) { VehiclePictures::replaceAll(v.text(u"Cphm"_s), jpeg); }))
+        Prompt::ShowMessage(u"车辆图片保存成功！"_s);
 }
 
 // Runs in the update's transaction. A vehicle moved to another institution
@@ -70,4 +83,7 @@ void TFormxgcl::afterWrite() {
         RecountInstitutionVehicles(now);
     }
     learnAuxValues();
+    // A state typed by hand gives way to an open record that holds the vehicle.
+    if (value(u"ComboBox1"_s).toString() != shownState_)
+        VehicleState::settle(edit(u"Edit1"_s)->text().trimmed());
 }

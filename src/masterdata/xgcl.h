@@ -1,7 +1,8 @@
 #pragma once
 #include "masterdata/xzcl.h"
 
-// "修改车辆": changes one vehicle, addressed by its plate. Its picture buttons act at once.
+// "修改车辆": changes one vehicle, addressed by its iid (its plate cannot change here). Its picture buttons act at
+// once.
 class TFormxgcl : public VehicleEditor {
     Q_OBJECT
 public:
@@ -19,4 +20,5 @@ protected:
 
 private:
     QString storedDwdjh_; // the institution the vehicle belonged to when the window was filled
+    QString shownState_;  // the state (Dqzt) the window was filled with
 };

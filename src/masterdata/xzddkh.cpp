@@ -80,8 +80,10 @@ TFormxzddkh::TFormxzddkh(QWidget* owner)
         param(u"dwlxdh"_s, [this] { return edit(u"Edit7"_s)->text(); });
         param(u"zrs"_s, [this] { return number("rs"); });
         writeSql(u"update jf_dwmcb  set lxr= :lxr,lxdh= :lxdh  ,bzsm= :bzsm,dwdz= :dwdz,rs= :rs,cls= :cls,dwmc= "
-                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where dwdjh= "
-                 ":dwdjh  "_s);
+                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where iid= :iid "
+                 "and dwdjh= :dwdjh  "_s);
+        // An institution deleted on another workstation is not changed, nor are its vehicles.
+        changesRecordOf(u"jf_dwmcb"_s);
     }
     // The opener's list, with its current filter, shows the new or changed row.
     reloadAfter(dbhouse->qkhcx);

@@ -1,6 +1,7 @@
 #include "ygcx.h"
 
 #include "core/dbware.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xgyg.h"
 #include "masterdata/xzyg.h"
 #include "platform/ui/seams.h"
@@ -36,11 +37,15 @@ TFormygcx::TFormygcx() : ListWindow(u"员工查询"_s, dbhouse->qygcx) {
         u"select * from cl_ygb where 1<>0 "_s,
         {{"Edit1", u" and (pyzjh like :t0 or ygxm like :t1)"_s}, {"Edit2", u" and (tell like :t2 or sjhm like :t3)"_s}},
         u" order by iid "_s);
-    deleteBy("Ygxm", u"delete from cl_ygb where ygxm= :ygxm "_s);
     addOpens([this] {
         TFormxzyg d(this);
         Modal::exec(&d);
     });
     modifyOpens([this] { return new TFormxgyg(this); });
     countAfterEdits();
+}
+
+void TFormygcx::DeleteClick() {
+    DeleteListedRecord(q_, u"cl_ygb"_s, u"Ygxm"_s);
+    showCount();
 }

@@ -88,6 +88,16 @@ bool TFormykcz::extraChecks() {
     return true;
 }
 
+// Checked again under the write lock: a card deleted on another workstation
+// since the checks gets no credit.
+QString TFormykcz::refusalUnderLock() {
+    db::Query* q = dbhouse->qcx;
+    q->OpenWith(CardByNumber, {{u"ykbh"_s, Edit1->text()}});
+    const bool known = !q->IsEmpty();
+    q->Close();
+    return known ? QString() : u"没有此油卡编号，不能充值！"_s;
+}
+
 // The credit and the new balance land together. The balance before is the
 // card's stored balance read now, not the one the look-up showed.
 void TFormykcz::afterWrite() {

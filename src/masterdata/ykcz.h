@@ -23,6 +23,7 @@ public:
 
 protected:
     bool extraChecks() override;
+    QString refusalUnderLock() override;
     void afterWrite() override;
     void afterSave() override;
     void clearFields() override;

@@ -4,6 +4,7 @@
 #include "core/kit/rows.h"
 #include "core/money.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "masterdata/ykcz.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -89,16 +90,14 @@ void TFormykczcx::DeleteClick() {
         return;
     if (!AskToDelete(u"您确定要删除你选择的这条记录吗？"_s))
         return;
-    const QString card = q_->FieldByName(u"ykbh"_s).AsString();
-    const double amount = q_->FieldByName(u"czje"_s).AsFloat();
-    const int iid = q_->FieldByName(u"iid"_s).AsInteger();
-    {
-        // The balance is adjusted from its stored value, never recomputed.
-        db::Transaction t;
+    // The top-up as stored now: one deleted meanwhile is not taken off the card
+    // again; amount and card are the stored ones. The balance is adjusted from
+    // its stored value, never recomputed.
+    Stored::Record topUp(u"cl_ykczb"_s, q_->FieldByName(u"iid"_s).AsLargeInt(), u"删除"_s);
+    Stored::Act(topUp, [](Stored::Record& r) {
         Money::ExecRelative(dbhouse->qup, u"update cl_ykxxb set dqye=dqye- :t0 where ykbh= :ykbh "_s,
-                            {{u"t0"_s, amount}, {u"ykbh"_s, card}});
-        dbhouse->qup->ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, iid}});
-        t.commit();
-    }
+                               {{u"t0"_s, r.number(u"czje"_s)}, {u"ykbh"_s, r.text(u"ykbh"_s)}});
+        dbhouse->qup->ExecWith(u"delete from cl_ykczb   where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
     QueryClick();
 }

@@ -1,6 +1,7 @@
 #include "ykxx.h"
 
 #include "core/dbware.h"
+#include "masterdata/storedlist.h"
 #include "masterdata/xgykxx.h"
 #include "masterdata/xzyk.h"
 #include "platform/ui/seams.h"
@@ -26,13 +27,18 @@ TFormykxx::TFormykxx() : ListWindow(u"油卡信息管理"_s, dbhouse->qykcx) {
     startSql(u"select * from cl_ykxxb  order by iid "_s);
     searchSql(u"select * from cl_ykxxb where "_s,
               {{"Edit1", u"ykbh like :ykbh or ykdw like :ykdw"_s, Match::PrefixAlways}}, u" order by iid "_s);
-    // The card's credits go with it; refuelling rows that name it stay.
-    deleteBy("ykbh",
-             QStringList{u"delete from cl_ykczb where ykbh= :ykbh "_s, u"delete from cl_ykxxb where ykbh= :ykbh "_s});
     addOpens([this] {
         TFormxzyk d(this);
         Modal::exec(&d);
     });
     modifyOpens([this] { return new TFormxgykxx(this); });
     wheelToKeys();
+}
+
+void TFormykxx::DeleteClick() {
+    // The card's credits go with it; refuelling rows that name it stay.
+    DeleteListedRecord(q_, u"cl_ykxxb"_s, u"ykbh"_s, [](Stored::Record& card) {
+        dbhouse->qup->ExecWith(u"delete from cl_ykczb where ykbh= :ykbh "_s, {{u"ykbh"_s, card.text(u"ykbh"_s)}});
+    });
+    showCount();
 }

@@ -4,6 +4,7 @@
 #include "core/kit/editor.h"
 #include "core/kit/rows.h"
 #include "core/kit/search.h"
+#include "core/storedrecord.h"
 #include "debts.h"
 #include "platform/ui/seams.h"
 
@@ -33,8 +34,10 @@ TFormdczyxx::TFormdczyxx(QWidget* owner)
 void TFormdczyxx::DeleteClick() {
     if (!hasRows())
         return;
-    dbhouse->qup->ExecWith(u"delete from x_zyb where iid= :iid "_s,
-                           {{u"iid"_s, q_->FieldByName(u"iid"_s).AsInteger()}});
+    Stored::Record summary(u"x_zyb"_s, q_->FieldByName(u"iid"_s).AsLargeInt(), u"删除"_s);
+    Stored::Act(summary, [](Stored::Record& r) {
+        dbhouse->qup->ExecWith(u"delete from x_zyb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
     Reopen(q_);
 }
 

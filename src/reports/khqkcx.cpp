@@ -8,6 +8,7 @@
 #include "core/kit/search.h"
 #include "core/money.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "debts.h"
 #include "platform/db/clock.h"
@@ -212,6 +213,7 @@ void TFormkhqkcx::ModifyClick() {
         TFormqkdj d(this);
         Formqkdj = &d;
         d.setModification(true);
+        d.setModifiedDebt(q_->FieldByName(u"iid"_s).AsLargeInt());
         d.Edit1->setText(no);
         d.Edit2->setText(q_->FieldByName(u"sddh"_s).AsString());
         d.Edit3->setText(q_->FieldByName(u"khmc"_s).AsString());
@@ -233,15 +235,15 @@ void TFormkhqkcx::DeleteClick() {
     const QString no = q_->FieldByName(u"zddh"_s).AsString();
     if (!AskToDelete(u"您确定要删除自动单号为："_s + no + u"记录吗？"_s))
         return;
-    const int iid = q_->FieldByName(u"iid"_s).AsInteger();
+    // The debt as stored now, by its iid and the number the list showed.
+    Stored::Record debt(u"x_khqkmxb"_s, q_->FieldByName(u"iid"_s).AsLargeInt(), u"删除"_s);
+    debt.by(u"zddh"_s, no);
+    Stored::Act(debt, [](Stored::Record& d) {
+        // The debt goes with all its repayments, or nothing goes.
+        dbhouse->qup->ExecWith(u"delete from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, d.text(u"zddh"_s)}});
+        dbhouse->qup->ExecWith(u"delete from x_khqkmxb where iid= :iid "_s, {{u"iid"_s, d.iid()}});
+    });
     Debts::Guarded([&] {
-        {
-            // The debt goes with all its repayments, or nothing goes.
-            db::Transaction t;
-            dbhouse->qup->ExecWith(u"delete from x_hkb where qkdh= :qkdh "_s, {{u"qkdh"_s, no}});
-            dbhouse->qup->ExecWith(u"delete from x_khqkmxb where iid= :iid "_s, {{u"iid"_s, iid}});
-            t.commit();
-        }
         Reopen(q_);
         Reopen(dbhouse->qhkmxcx);
     });
@@ -283,20 +285,22 @@ void TFormkhqkcx::spSkinButton8Click() {
     const QString no = hk->FieldByName(u"zddh"_s).AsString();
     if (!AskToDelete(u"您确定要删除自动单号为："_s + no + u"记录吗？"_s))
         return;
-    const double amount = hk->FieldByName(u"hkje"_s).AsFloat();
-    const QString debtNo = hk->FieldByName(u"qkdh"_s).AsString();
-    {
-        // The reversal and the delete land together.
-        db::Transaction t;
-        Money::ExecRelative(dbhouse->qup,
-                            u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
-                            {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, debtNo}});
-        dbhouse->qup->ExecWith(u"delete from x_hkb where zddh= :zddh "_s, {{u"zddh"_s, no}});
-        t.commit();
-    }
-    Reopen(q_);
-    Reopen(hk);
-    Debts::LocateCurrentDebt();
+    // The repayment as stored now, by its iid and number: one deleted meanwhile
+    // is not reversed again, and a number issued since to another repayment
+    // does not make that one this. Amount and debt are the stored ones.
+    Stored::Record repayment(u"x_hkb"_s, hk->FieldByName(u"iid"_s).AsLargeInt(), u"删除"_s);
+    repayment.by(u"zddh"_s, no);
+    Stored::Act(repayment, [](Stored::Record& r) {
+        const double amount = r.number(u"hkje"_s);
+        Money::ExecRelative(dbhouse->qup, u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
+                               {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, r.text(u"qkdh"_s)}});
+        dbhouse->qup->ExecWith(u"delete from x_hkb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
+    });
+    Debts::Guarded([&] {
+        Reopen(q_);
+        Reopen(hk);
+        Debts::LocateCurrentDebt();
+    });
 }
 
 void TFormkhqkcx::ExportClick() {

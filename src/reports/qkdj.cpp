@@ -5,6 +5,7 @@
 #include "core/kit/rows.h"
 #include "core/money.h"
 #include "core/pickdate.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "dczyxx.h"
 #include "debts.h"
@@ -114,18 +115,26 @@ bool TFormqkdj::spSkinButton3Click() {
         return false;
 
     bool refused = false;
+    QString gone;
     const bool stored = Debts::Guarded([&] {
         db::Transaction t(db::Transaction::Immediate);
-        const QVariantMap number{{u"zddh"_s, Edit1->text()}};
         if (modification_) {
+            // The debt as stored now, by its iid and number: never a deleted one brought back.
+            Stored::Record debt(u"x_khqkmxb"_s, debtIid_, u"修改"_s);
+            debt.by(u"zddh"_s, Edit1->text());
+            try {
+                debt.load();
+            } catch (const Stored::Refused& r) {
+                gone = r.message;
+                return;
+            }
             // Checked again here: a repayment may have been booked since the dialog opened.
             if (Debts::Scalar(u"select count(*) as expr1001 from x_hkb where qkdh= :qkdh  "_s,
                               {{u"qkdh"_s, Edit1->text()}}) > 0) {
                 refused = true;
                 return;
             }
-            if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s, number) > 0)
-                dbhouse->qup->ExecWith(u"delete from x_khqkmxb where zddh= :zddh "_s, number);
+            dbhouse->qup->ExecWith(u"delete from x_khqkmxb where iid= :iid "_s, {{u"iid"_s, debt.iid()}});
         } else {
             // A new debt claims its number: one taken meanwhile (another window or
             // workstation) gives way to the next free one, and a deleted debt's
@@ -150,6 +159,12 @@ bool TFormqkdj::spSkinButton3Click() {
     });
     if (refused) {
         Prompt::ShowMessage(u"存在还款记录了，不能修改了！"_s);
+        return false;
+    }
+    if (!gone.isEmpty()) {
+        Prompt::ShowMessage(gone);
+        Debts::Guarded([] { Reopen(dbhouse->qqkmxcx); });
+        reject();
         return false;
     }
     if (!stored)

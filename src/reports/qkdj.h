@@ -30,6 +30,8 @@ public:
     // Opened by "修改": the save replaces the debt numbered Edit1. Otherwise the
     // dialog registers new debts and never touches a stored one.
     void setModification(bool on) { modification_ = on; }
+    // The debt a modification replaces (its iid): one deleted meanwhile is not brought back.
+    void setModifiedDebt(qint64 iid) { debtIid_ = iid; }
     bool modification() const { return modification_; }
 
     // The saving code; true when the debt was stored.
@@ -40,6 +42,7 @@ protected:
 
 private:
     bool modification_ = false;
+    qint64 debtIid_ = 0;
 };
 
 extern TFormqkdj* Formqkdj;

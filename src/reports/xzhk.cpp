@@ -100,7 +100,7 @@ bool TFormxzhk::spSkinButton1Click() {
 
     bool gone = false;
     const bool stored = Debts::Guarded([&] {
-        db::Transaction t(db::Transaction::Immediate);
+        db::Transaction t(db::Transaction::Immediate); // the debt is tested under the write lock
         // The debt may have been deleted since the dialog opened: a repayment
         // needs its debt.
         if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s,

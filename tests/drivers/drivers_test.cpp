@@ -23,12 +23,12 @@
 #include <QTest>
 
 namespace {
-QLineEdit *ed(QWidget *w, const char *name) {
+QLineEdit* ed(QWidget* w, const char* name) {
     return child<QLineEdit>(w, name);
 }
 
 // A complete, valid driver in the add or modify window.
-void fillValid(QWidget *w, const QString &licence = QStringLiteral("B1001")) {
+void fillValid(QWidget* w, const QString& licence = QStringLiteral("B1001")) {
     ed(w, "Edit1")->setText(QStringLiteral("王五"));
     ed(w, "Edit2")->setText(QStringLiteral("ZZZ"));
     ed(w, "Edit3")->setText(QStringLiteral("车队"));
@@ -43,14 +43,14 @@ void fillValid(QWidget *w, const QString &licence = QStringLiteral("B1001")) {
     ed(w, "Edit23")->setText(QStringLiteral("2026-05-06"));
 }
 
-void addDriver(TestEnv &env, const QString &name, const QString &licence, const QString &phone = {}) {
+void addDriver(TestEnv& env, const QString& name, const QString& licence, const QString& phone = {}) {
     env.exec(QStringLiteral("insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,Xb,Jsyzh,Rzrq,Fzrq,Nsdq,Yxqx,Jl,Sjhm,Tell,Sfty) "
                             "values('x',:n,'车队','女',:j,'2020-01-01 00:00:00','2015-01-01 00:00:00',"
                             "'2026-01-01 00:00:00',6,3,:p,'','否')"),
              {{QStringLiteral("n"), name}, {QStringLiteral("j"), licence}, {QStringLiteral("p"), phone}});
 }
 
-TFormjsycx *openList() {
+TFormjsycx* openList() {
     WindowRegistry::open(QStringLiteral("TFormjsycx"));
     return Formjsycx;
 }
@@ -245,7 +245,7 @@ private Q_SLOTS:
         TFormxzjsy w;
         w.show();
         QApplication::setActiveWindow(&w);
-        QLineEdit *e19 = ed(&w, "Edit19");
+        QLineEdit* e19 = ed(&w, "Edit19");
         e19->setFocus();
         QTest::keyClicks(e19, QStringLiteral("1-a.5x"));
         QCOMPARE(e19->text(), QStringLiteral("1.5"));
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void pickListAddOpensAddWindow() {
         TestEnv env;
         bool ran = false;
-        Modal::intercept(QStringLiteral("TFormxzjsy"), [&](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormxzjsy"), [&](QDialog* d) {
             ran = true;
             fillValid(d, QStringLiteral("P1"));
             child<QPushButton>(d, "SaveButton")->click();
@@ -287,7 +287,7 @@ private Q_SLOTS:
         addDriver(env, QStringLiteral("张三"), QStringLiteral("A1"), QStringLiteral("13911112222"));
         addDriver(env, QStringLiteral("张四"), QStringLiteral("A2"), QStringLiteral("13800000000"));
         addDriver(env, QStringLiteral("李五"), QStringLiteral("A3"), QStringLiteral("13912345678"));
-        TFormjsycx *l = openList();
+        TFormjsycx* l = openList();
         QVERIFY(l);
         QCOMPARE(l->panelText(1), QStringLiteral("3"));
         ed(l, "Edit1")->setText(QStringLiteral("张"));
@@ -309,7 +309,7 @@ private Q_SLOTS:
         addDriver(env, QStringLiteral("甲"), QStringLiteral("D1"));
         addDriver(env, QStringLiteral("乙"), QStringLiteral("D2"));
         const QByteArray jpg = readAll(fixture("drivers_photo.jpg"));
-        for (const char *j : {"D1", "D1", "D2"})
+        for (const char* j : {"D1", "D1", "D2"})
             env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values(:j,:b)"),
                      {{QStringLiteral("j"), QLatin1String(j)}, {QStringLiteral("b"), jpg}});
         Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
@@ -319,7 +319,7 @@ private Q_SLOTS:
             QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D1','甲','2027-01-01 00:00:00','否')"));
         env.exec(
             QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('D2','乙','2027-01-01 00:00:00','否')"));
-        TFormjsycx *l = openList();
+        TFormjsycx* l = openList();
         l->DBGrid1->clickRow(0);
         env.prompts.answer(Prompt::mrNo);
         l->DeleteButton->click();
@@ -338,6 +338,63 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // Two drivers stored with one licence number (before it was refused): the
+    // delete takes the chosen driver only, and the photos and open reminder that
+    // the number links may be the other's, so they stay.
+    void deleteOfADriverSharingHisLicenceTakesOnlyHim() {
+        TestEnv env;
+        addDriver(env, QStringLiteral("甲"), QStringLiteral("S1"));
+        addDriver(env, QStringLiteral("乙"), QStringLiteral("S1"));
+        env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values('S1',:b)"),
+                 {{QStringLiteral("b"), readAll(fixture("drivers_photo.jpg"))}});
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
+        env.exec(
+            QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,Sfcl) values('S1','乙','2027-01-01 00:00:00','否')"));
+        TFormjsycx* l = openList();
+        l->DBGrid1->clickRow(0);
+        env.prompts.answer(Prompt::mrYes);
+        l->DeleteButton->click();
+        QCOMPARE(env.prompts.texts().last(), QStringLiteral("您确定要删除甲记录吗？"));
+        QCOMPARE(env.scalar(QStringLiteral("select group_concat(Ygxm) from cl_jsyb")).toString(), QStringLiteral("乙"));
+        QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='S1'")), 1);
+        QCOMPARE(env.count(QStringLiteral("cl_jzdqb"), QStringLiteral("Jsybh='S1' and Sfcl='否'")), 1);
+        // The last holder of the number takes them with him.
+        l->DBGrid1->clickRow(0);
+        env.prompts.answer(Prompt::mrYes);
+        l->DeleteButton->click();
+        QCOMPARE(env.count(QStringLiteral("cl_jsyb")), 0);
+        QCOMPARE(env.count(QStringLiteral("cl_jsytpb")), 0);
+        QCOMPARE(env.count(QStringLiteral("cl_jzdqb")), 0);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Changing the licence number of one of two drivers stored with the same
+    // number leaves the other's photos and reminder under it.
+    void modifyOfADriverSharingHisLicenceLeavesTheOthersRows() {
+        TestEnv env;
+        addDriver(env, QStringLiteral("甲"), QStringLiteral("S1"));
+        addDriver(env, QStringLiteral("乙"), QStringLiteral("S1"));
+        env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,jsytp) values('S1',:b)"),
+                 {{QStringLiteral("b"), readAll(fixture("drivers_photo.jpg"))}});
+        Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
+        env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('S1','乙','2027-01-01 "
+                                "00:00:00','2027-01-01 00:00:00','否')"));
+        TFormjsycx* l = openList();
+        l->DBGrid1->clickRow(0);
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+            ed(d, "Edit5")->setText(QStringLiteral("S2"));
+            child<QPushButton>(d, "SaveButton")->click();
+        });
+        l->ModifyButton->click();
+        QCOMPARE(env.prompts.last(), QStringLiteral("修改成功！"));
+        QCOMPARE(env.scalar(QStringLiteral("select Jsyzh from cl_jsyb where Ygxm='甲'")).toString(),
+                 QStringLiteral("S2"));
+        QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='S1'")), 1);
+        QCOMPARE(env.count(QStringLiteral("cl_jzdqb"), QStringLiteral("Jsybh='S1' and Jsyxm='乙' and Sfcl='否'")), 1);
+        QCOMPARE(env.count(QStringLiteral("cl_jzdqb"), QStringLiteral("Jsybh='S2' and Jsyxm='甲' and Sfcl='否'")), 1);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     void modifyUpdatesDriverReminderAndPhotos() {
         TestEnv env;
         addDriver(env, QStringLiteral("甲"), QStringLiteral("M1"));
@@ -346,12 +403,12 @@ private Q_SLOTS:
         Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('M1','甲','2026-01-01 "
                                 "00:00:00','2026-01-01 00:00:00','否')"));
-        TFormjsycx *l = openList();
+        TFormjsycx* l = openList();
         l->DBGrid1->clickRow(0);
         bool ran = false;
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
             ran = true;
-            auto *w = static_cast<TFormjsyxg *>(d);
+            auto* w = static_cast<TFormjsyxg*>(d);
             QCOMPARE(ed(w, "Edit1")->text(), QStringLiteral("甲"));
             QCOMPARE(ed(w, "Edit5")->text(), QStringLiteral("M1"));
             QCOMPARE(ed(w, "Edit17")->text(), QStringLiteral("2020-01-01"));
@@ -387,15 +444,15 @@ private Q_SLOTS:
         Invariants::skip(QStringLiteral("due-owner")); // seeded without its owner or history
         env.exec(QStringLiteral("insert into cl_jzdqb(Jsybh,Jsyxm,Nsrq,cxNsrq,Sfcl) values('H1','甲','2026-01-01 "
                                 "00:00:00','2026-01-01 00:00:00','是')"));
-        TFormjsycx *l = openList();
+        TFormjsycx* l = openList();
         l->DBGrid1->clickRow(0);
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
             ed(d, "Edit13")->setText(QStringLiteral("1"));
             child<QPushButton>(d, "SaveButton")->click();
         });
         l->ModifyButton->click();
         QCOMPARE(env.scalar(QStringLiteral("select Sfcl from cl_jzdqb")).toString(), QStringLiteral("是"));
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
             ed(d, "Edit23")->setText(QStringLiteral("2027-01-01"));
             child<QPushButton>(d, "SaveButton")->click();
         });
@@ -413,16 +470,20 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i)
             env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc,jsytp) values('R1','p',:b)"),
                      {{QStringLiteral("b"), readAll(fixture("drivers_photo2.jpg"))}});
-        TFormjsycx *l = openList();
+        TFormjsycx* l = openList();
         l->DBGrid1->clickRow(0);
-        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog *d) {
-            auto *w = static_cast<TFormjsyxg *>(d);
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+            auto* w = static_cast<TFormjsyxg*>(d);
             ed(w, "Edit17")->setText(QStringLiteral("x"));
             w->SaveButton->click();
             QCOMPARE(env.prompts.last(), QStringLiteral("入职日期格式不对！"));
             ed(w, "Edit17")->setText(QStringLiteral("2021-01-01"));
-            // Another driver's licence number is accepted here.
+            // Another driver's licence number is refused, as on adding: photos,
+            // reminders and deletes go by it.
             ed(w, "Edit5")->setText(QStringLiteral("R2"));
+            w->SaveButton->click();
+            QCOMPARE(env.prompts.last(), QStringLiteral("存在相同的驾驶员号码，不能保存！"));
+            QVERIFY(w->isVisible());
             ed(w, "Edit5")->setText(QStringLiteral("R1"));
             FileDialogs::queueAnswer(fixture("drivers_photo.png"));
             w->BitBtn7->click();
@@ -441,11 +502,11 @@ private Q_SLOTS:
         TestEnv env;
         addDriver(env, QStringLiteral("甲"), QStringLiteral("T1"));
         addDriver(env, QStringLiteral("乙"), QStringLiteral("T2"));
-        TFormjsycx *l = openList();
+        TFormjsycx* l = openList();
         l->DBGrid1->clickRow(1);
         QString opened;
         Modal::intercept(QStringLiteral("TFormjsytp"),
-                         [&](QDialog *d) { opened = static_cast<TFormjsytp *>(d)->editcp->text(); });
+                         [&](QDialog* d) { opened = static_cast<TFormjsytp*>(d)->editcp->text(); });
         l->PictureButton->click();
         QCOMPARE(opened, QStringLiteral("T2"));
         QCOMPARE(env.unexpected(), QString());

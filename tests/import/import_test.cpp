@@ -215,8 +215,8 @@ private Q_SLOTS:
     }
 
     // Employees and partner companies: keyed by column B, column A unread, mnemonic
-    // letters made from the name, not disabled; a row without a name is skipped
-    // after its delete (which takes a stored row without a name).
+    // letters made from the name, not disabled; a row without a name is skipped,
+    // and its empty name deletes nothing (a stored row without a name stays).
     void employeesAndPartnersByName() {
         TestEnv env;
         Arrange(env);
@@ -231,7 +231,8 @@ private Q_SLOTS:
              {2, E, u"办公室"_s}},
             {.sharedStrings = false}));
         QCOMPARE(Import(env, "BitBtn3", ygPath), QStringList{u"导入成功"_s});
-        QCOMPARE(env.count(u"cl_ygb"_s), 2);
+        QCOMPARE(env.count(u"cl_ygb"_s), 3);
+        QCOMPARE(env.count(u"cl_ygb"_s, u"Ygxm='' and Bmmc='无名'"_s), 1);
         QCOMPARE(
             env.count(u"cl_ygb"_s,
                       u"pyzjh='ls' and Ygxm='李四' and Bmmc='办公室' and zw='科长' and Xb='男' and Csrq='1980-01-02'"
@@ -281,9 +282,9 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_jzdqb"_s), 0);
     }
 
-    // Parts: keyed by code and name; a row with a code but no name removes the
-    // stored part with that code and no name and inserts nothing; the operator is
-    // stamped.
+    // Parts: keyed by code and name; a row with a code but no name is skipped and
+    // removes nothing (the stored part with that code and no name stays); the
+    // operator is stamped.
     void partsByCodeAndName() {
         TestEnv env;
         Arrange(env);
@@ -300,8 +301,8 @@ private Q_SLOTS:
                            " and czy='op7' and bz='进口' and sfty='否'"_s),
                  1);
         QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P1'"_s), 2); // 滤芯 stays
-        QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P2'"_s), 1);
-        QCOMPARE(Str(env, u"select Pjmc from cl_pjb where pjbm='P2'"_s), u"火花塞"_s);
+        QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P2'"_s), 2);
+        QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P2' and Pjmc='' and Dj=5"_s), 1);
         QCOMPARE(env.count(u"cl_pjb"_s, u"pjbm='P3' and Pjmc='刹车片' and Dj=0 and Pyzjh='scp'"_s), 1);
     }
 
@@ -423,6 +424,35 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_xhmxb"_s, u"Fylb='投保费用' and Je=990"_s), 1);
         QCOMPARE(env.count(u"cl_bxdqb"_s, u"Tbdh='BD1' and Dqrq='2025-03-01 00:00:00' and Bxgs='太平洋'"_s), 1);
         QCOMPARE(env.count(u"cl_bxdqb"_s), 2);
+    }
+
+    // A totals row without a policy number is skipped: it deletes no stored policy
+    // that has no number, nor that policy's premium line and due row.
+    void rowWithoutItsKeyDeletesNothing() {
+        TestEnv env;
+        Arrange(env);
+        const QString path = env.dir() + u"bx.xls"_s;
+        // Stored without a number: entered by hand, with its line and due row.
+        env.exec(u"insert into cl_bxjlb(Cphm,Bsdh,Tbrq,Tbje,Dqrq) values('京A1','','2024-01-01 00:00:00',950,"
+                 "'2025-01-01 00:00:00')"_s);
+        const qint64 policy = env.scalar(u"select max(iid) from cl_bxjlb"_s).toLongLong();
+        env.exec(u"insert into cl_xhmxb(riid,lyb,Cphm,Fsrq,Fylb,Je,srbz) values(:r,'cl_bxjlb','京A1',"
+                 "'2024-01-01 00:00:00','投保费用',950,'否')"_s,
+                 {{u"r"_s, policy}});
+        env.exec(u"insert into cl_bxdqb(riid,cphm,Tbdh,bxje,Sfcl,Dqrq) values(:r,'京A1','',950,'否',"
+                 "'2025-01-01 00:00:00')"_s,
+                 {{u"r"_s, policy}});
+        QVERIFY(WriteXls(
+            path, {Heading(ImportKind::Insurance),
+                   {u"京B2"_s, u"BD2"_s, u"2024-02-01"_s, u"商业险"_s, u"人保"_s, 300, u"李四"_s, u"2025-02-01"_s},
+                   {u"合计"_s, E, E, E, E, 1250}}));
+        QCOMPARE(Import(env, "BitBtn8", path), QStringList{u"导入成功"_s});
+        QCOMPARE(env.count(u"cl_bxjlb"_s, u"iid=:r"_s, {{u"r"_s, policy}}), 1);
+        QCOMPARE(env.count(u"cl_xhmxb"_s, u"riid=:r and lyb='cl_bxjlb'"_s, {{u"r"_s, policy}}), 1);
+        QCOMPARE(env.count(u"cl_bxdqb"_s, u"riid=:r"_s, {{u"r"_s, policy}}), 1);
+        QCOMPARE(env.count(u"cl_bxjlb"_s, u"Bsdh='BD2'"_s), 1);
+        QCOMPARE(env.count(u"cl_bxjlb"_s), 2);
+        QCOMPARE(env.unexpected(), QString());
     }
 
     // A workbook with only its heading row imports nothing and says so.

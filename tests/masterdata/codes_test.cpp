@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 class CodeNameWindowsTest : public QObject {
     Q_OBJECT
 
-    static void addCode(TestEnv &env, const QString &py, const QString &name) {
+    static void addCode(TestEnv& env, const QString& py, const QString& name) {
         env.exec(u"insert into cl_xtbmb(pyzjh,bmmc) values(:p,:n)"_s, {{u"p"_s, py}, {u"n"_s, name}});
     }
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
         addCode(env, u"cl"_s, u"车辆"_s);
         QVERIFY(WindowRegistry::open(u"TFormbmmc"_s));
         QVERIFY(Formbmmc);
-        TFormbmmc *first = Formbmmc;
+        TFormbmmc* first = Formbmmc;
         QCOMPARE(area.subWindowList().size(), 1);
         // Maximised in the frame; restored, it stands at ChildFormLeft/Top.
         QVERIFY(area.subWindowList().first()->isMaximized());
@@ -73,9 +73,9 @@ private Q_SLOTS:
     void addWindowStaysOpenAndAllowsTwins() {
         TestEnv env;
         WindowRegistry::open(u"TFormbmmc"_s);
-        Modal::intercept(u"TFormxzbm"_s, [&](QDialog *d) {
-            auto *e1 = child<QLineEdit>(d, "Edit1");
-            auto *e2 = child<QLineEdit>(d, "Edit2");
+        Modal::intercept(u"TFormxzbm"_s, [&](QDialog* d) {
+            auto* e1 = child<QLineEdit>(d, "Edit1");
+            auto* e2 = child<QLineEdit>(d, "Edit2");
             Activate(d);
             QCOMPARE(QApplication::focusWidget(), e1);
             e1->setText(u"车辆管理"_s);
@@ -97,13 +97,13 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_xtbmb"_s, u"bmmc='车辆管理'"_s), 2);
         QCOMPARE(env.count(u"cl_xtbmb"_s), 2);
         QCOMPARE(Formbmmc->DBGrid1->model()->rowCount(), 2);
-        // Deleting the name removes both rows.
+        // A delete removes the chosen row, not every row of its name.
         env.prompts.answer(Prompt::mrYes);
         Formbmmc->DeleteButton->click();
         QCOMPARE(env.prompts.shown().last().caption, u"询问"_s);
         QCOMPARE(env.prompts.last(), u"您确定要删除车辆管理记录吗？"_s);
-        QCOMPARE(env.count(u"cl_xtbmb"_s), 0);
-        QCOMPARE(Formbmmc->panelText(1), u"0"_s);
+        QCOMPARE(env.count(u"cl_xtbmb"_s), 1);
+        QCOMPARE(Formbmmc->panelText(1), u"1"_s);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         child<QLineEdit>(Formbmmc, edit.toLatin1().constData())->setText(typed);
         Formbmmc->QueryButton->click();
         QStringList names;
-        db::Query *q = dbhouse->qbmcx;
+        db::Query* q = dbhouse->qbmcx;
         for (q->First(); !q->Eof(); q->Next())
             names << q->FieldByName(u"bmmc"_s).AsString();
         QCOMPARE(names, found);
@@ -150,7 +150,7 @@ private Q_SLOTS:
     // Delete keeps the filter; click stores the row; wheel moves the row; export writes a workbook.
     void deleteKeepsFilterWheelMovesRowAndExportWrites() {
         TestEnv env;
-        for (const QString &n : {u"甲一"_s, u"甲二"_s, u"甲三"_s, u"乙"_s})
+        for (const QString& n : {u"甲一"_s, u"甲二"_s, u"甲三"_s, u"乙"_s})
             addCode(env, QString(), n);
         WindowRegistry::open(u"TFormbmmc"_s);
         child<QLineEdit>(Formbmmc, "Edit2")->setText(u"甲"_s);
@@ -199,14 +199,14 @@ private Q_SLOTS:
         QLineEdit field(&owner);
         field.setText(u"原值"_s);
         const QString kind = u"车辆品牌"_s;
-        Modal::intercept(u"TFormdcfzxx"_s, [&](QDialog *d) {
-            auto *pick = static_cast<TFormdcfzxx *>(d);
+        Modal::intercept(u"TFormdcfzxx"_s, [&](QDialog* d) {
+            auto* pick = static_cast<TFormdcfzxx*>(d);
             QVERIFY(!pick->Edit1->isVisible());
             QCOMPARE(pick->Edit1->text(), kind);
             pick->BitBtn1->click(); // empty list: no choice
             QVERIFY(d->isVisible());
-            Modal::intercept(u"TFormxzfz"_s, [&](QDialog *a) {
-                auto *add = static_cast<TFormxzfz *>(a);
+            Modal::intercept(u"TFormxzfz"_s, [&](QDialog* a) {
+                auto* add = static_cast<TFormxzfz*>(a);
                 QCOMPARE(add->Edit1->text(), kind);
                 add->SaveButton->click();
                 QCOMPARE(env.prompts.last(), u"内容不能为空！"_s);

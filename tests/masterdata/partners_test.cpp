@@ -20,12 +20,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void addPartner(TestEnv &env, const QString &name, const QString &type, const QString &tell = {},
-                const QString &fax = {}, const QString &sfty = u"否"_s) {
+void addPartner(TestEnv& env, const QString& name, const QString& type, const QString& tell = {},
+                const QString& fax = {}, const QString& sfty = u"否"_s) {
     env.exec(u"insert into cl_wldwb(Gsmc,Pyzjh,Dwlx,Tell,Czhm,Sfty) values(:n,'',:t,:tel,:fax,:s)"_s,
              {{u"n"_s, name}, {u"t"_s, type}, {u"tel"_s, tell}, {u"fax"_s, fax}, {u"s"_s, sfty}});
 }
-QStringList names(db::Query *q) {
+QStringList names(db::Query* q) {
     QStringList l;
     for (q->First(); !q->Eof(); q->Next())
         l << q->FieldByName(u"Gsmc"_s).AsString();
@@ -44,10 +44,10 @@ private Q_SLOTS:
         child<QLineEdit>(Formwlcx, "Edit1")->setText(u"zz"_s);
         Formwlcx->QueryButton->click();
         QCOMPARE(dbhouse->qwlcx->RecordCount(), 0);
-        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog *d) {
-            auto *w = static_cast<TFormxzwldw *>(d);
+        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxzwldw*>(d);
             Activate(d);
-            auto *name = w->edit(u"Edit1"_s);
+            auto* name = w->edit(u"Edit1"_s);
             QCOMPARE(QApplication::focusWidget(), name);
             QCOMPARE(w->ComboBox1->count(), 5);
             QCOMPARE(w->ComboBox1->currentIndex(), -1);
@@ -103,7 +103,7 @@ private Q_SLOTS:
             for (int i = 0;; ++i) {
                 try {
                     env.exec(u"insert into cl_wldwb(Gsmc) values(:n)"_s, {{u"n"_s, QString::number(i)}});
-                } catch (const db::DbError &e) {
+                } catch (const db::DbError& e) {
                     QCOMPARE(e.code() & 0xff, 13);
                     break;
                 }
@@ -114,8 +114,8 @@ private Q_SLOTS:
         const int before = env.count(u"cl_wldwb"_s);
         bool threw = false, open = false;
         QString kept;
-        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog *d) {
-            auto *w = static_cast<TFormxzwldw *>(d);
+        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxzwldw*>(d);
             w->edit(u"Edit1"_s)->setText(u"西湖汽修有限公司"_s);
             w->edit(u"Edit5"_s)->setText(u"0571-88888888"_s);
             try {
@@ -145,10 +145,10 @@ private Q_SLOTS:
     // Types: refusals, add and delete; the add window offers the table's types after "类型管理".
     void typeWindowFeedsTheAddWindow() {
         TestEnv env;
-        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog *d) {
-            auto *w = static_cast<TFormxzwldw *>(d);
-            Modal::intercept(u"TFormwlgl"_s, [&](QDialog *t) {
-                auto *types = static_cast<TFormwlgl *>(t);
+        Modal::intercept(u"TFormxzwldw"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxzwldw*>(d);
+            Modal::intercept(u"TFormwlgl"_s, [&](QDialog* t) {
+                auto* types = static_cast<TFormwlgl*>(t);
                 QCOMPARE(dbhouse->qlx->RecordCount(), 5);
                 types->SaveButton->click();
                 QCOMPARE(env.prompts.last(), u"单位类型不能为空！"_s);
@@ -190,15 +190,15 @@ private Q_SLOTS:
         Formwlcx->DBGrid1->clickRow(1);
         QCOMPARE(CurrentRowIid, 2);
         dbhouse->qwlcx->Last();
-        Modal::intercept(u"TFormxgwldw"_s, [&](QDialog *d) {
-            auto *w = static_cast<TFormxgwldw *>(d);
+        Modal::intercept(u"TFormxgwldw"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxgwldw*>(d);
             QCOMPARE(w->edit(u"Edit1"_s)->text(), u"丙公司"_s);
             w->CloseButton->click(); // cancel
         });
         Formwlcx->ModifyButton->click();
         QCOMPARE(dbhouse->qwlcx->FieldByName(u"iid"_s).AsInteger(), 2); // back to the clicked row
-        Modal::intercept(u"TFormxgwldw"_s, [&](QDialog *d) {
-            auto *w = static_cast<TFormxgwldw *>(d);
+        Modal::intercept(u"TFormxgwldw"_s, [&](QDialog* d) {
+            auto* w = static_cast<TFormxgwldw*>(d);
             QCOMPARE(w->edit(u"Edit1"_s)->text(), u"乙公司"_s);
             QCOMPARE(w->edit(u"Edit5"_s)->text(), u"222"_s);
             QCOMPARE(w->ComboBox1->currentText(), u"维修厂"_s);
@@ -209,14 +209,19 @@ private Q_SLOTS:
             w->SaveButton->click();
             QCOMPARE(env.prompts.last(), u"单位名称不能为空！"_s);
             QVERIFY(d->isVisible());
+            // Another partner's name is refused, as on adding: deletes and look-ups go by it.
             w->edit(u"Edit1"_s)->setText(u"甲公司"_s);
             w->edit(u"Edit6"_s)->setText(u"999"_s);
+            w->SaveButton->click();
+            QCOMPARE(env.prompts.last(), u"存在相同单位名称，不能保存！"_s);
+            QVERIFY(d->isVisible());
+            w->edit(u"Edit1"_s)->setText(u"丁公司"_s);
             w->SaveButton->click();
             QCOMPARE(env.prompts.last(), u"修改成功！"_s);
             QVERIFY(!d->isVisible());
         });
         Formwlcx->ModifyButton->click();
-        QCOMPARE(env.count(u"cl_wldwb"_s, u"iid=2 and Gsmc='甲公司' and Dwlx='维修厂' and Czhm='999' and Sfty='是'"_s),
+        QCOMPARE(env.count(u"cl_wldwb"_s, u"iid=2 and Gsmc='丁公司' and Dwlx='维修厂' and Czhm='999' and Sfty='是'"_s),
                  1);
         QCOMPARE(dbhouse->qwlcx->FieldByName(u"iid"_s).AsInteger(), 2);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
@@ -276,7 +281,7 @@ private Q_SLOTS:
         WindowRegistry::open(u"TFormwlcx"_s);
         child<QLineEdit>(Formwlcx, "Edit1")->setText(u"乙"_s);
         Formwlcx->QueryButton->click();
-        QAbstractItemModel *m = Formwlcx->DBGrid1->model();
+        QAbstractItemModel* m = Formwlcx->DBGrid1->model();
         const int nameCol = 1, telCol = 4;
         QVERIFY(m->flags(m->index(0, nameCol)) & Qt::ItemIsEditable);
         QVERIFY(!m->setData(m->index(0, nameCol), u"  "_s));
@@ -293,7 +298,7 @@ private Q_SLOTS:
         FocusOn(Formwlcx->DBGrid1);
         Formwlcx->DBGrid1->setCurrentIndex(m->index(0, telCol));
         Formwlcx->DBGrid1->edit(m->index(0, telCol));
-        auto *ed = Formwlcx->DBGrid1->findChild<QLineEdit *>();
+        auto* ed = Formwlcx->DBGrid1->findChild<QLineEdit*>();
         QVERIFY(ed);
         ed->setText(u"12345"_s);
         QTest::keyClick(ed, Qt::Key_Return);

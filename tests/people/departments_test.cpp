@@ -185,8 +185,8 @@ private Q_SLOTS:
         EXPECT_NOTHING_UNEXPECTED(env);
     }
 
-    // A rename to an existing name is accepted; deleting that name removes both rows,
-    // and the filter of the list stays.
+    // A rename to another department's name is refused (deletes and look-ups go by
+    // it); a delete removes the chosen row only, and the filter of the list stays.
     void renameThenDeleteByName() {
         TestEnv env;
         AddDepartment(env, u"bgs"_s, u"办公室"_s, u"王"_s);
@@ -213,12 +213,16 @@ private Q_SLOTS:
             FocusOn(child<QLineEdit>(d, "Edit3"));
             QCOMPARE(TextOf(d, "Edit2"), u"cd"_s); // the mnemonic is not recomputed
             Click(d, "SaveButton");
+            QCOMPARE(env.prompts.last(), u"存在相同部门名称的记录，不能保存！"_s);
+            QVERIFY(d->isVisible());
+            e1->setText(u"办公室二"_s);
+            Click(d, "SaveButton");
             QCOMPARE(env.prompts.last(), u"修改成功！"_s);
             QVERIFY(!d->isVisible());
         });
         Formgsbmcx->ModifyButton->click();
-        QCOMPARE(env.count(u"cl_bmb"_s, u"bmmc='办公室'"_s), 2);
-        QCOMPARE(env.count(u"cl_bmb"_s, u"iid=2 and bmmc='办公室' and pyzjh='cd' and fzr='赵'"_s), 1);
+        QCOMPARE(env.count(u"cl_bmb"_s, u"bmmc='办公室'"_s), 1);
+        QCOMPARE(env.count(u"cl_bmb"_s, u"iid=2 and bmmc='办公室二' and pyzjh='cd' and fzr='赵'"_s), 1);
         QCOMPARE(dbhouse->qgsbmcx->FieldByName(u"iid"_s).AsInteger(), 2); // back on the changed row
 
         Type(Formgsbmcx, "Edit2", u"办"_s);
@@ -228,8 +232,14 @@ private Q_SLOTS:
         Formgsbmcx->DeleteButton->click();
         QCOMPARE(env.prompts.shown().last().caption, u"询问"_s);
         QCOMPARE(env.prompts.last(), u"您确定要删除办公室记录吗？"_s);
+        QCOMPARE(env.count(u"cl_bmb"_s), 2);
+        QCOMPARE(env.count(u"cl_bmb"_s, u"iid=1"_s), 0);
+        QCOMPARE(Formgsbmcx->panelText(1), u"1"_s); // the filter stays
+        env.prompts.answer(Prompt::mrYes);
+        Formgsbmcx->DeleteButton->click();
+        QCOMPARE(env.prompts.last(), u"您确定要删除办公室二记录吗？"_s);
         QCOMPARE(env.count(u"cl_bmb"_s), 1);
-        QCOMPARE(Formgsbmcx->panelText(1), u"0"_s); // the filter stays
+        QCOMPARE(Formgsbmcx->panelText(1), u"0"_s);
         QVERIFY(dbhouse->qgsbmcx->Active());
         // Nothing to change or delete on an empty list: no question, no window.
         Formgsbmcx->ModifyButton->click();

@@ -115,8 +115,8 @@ private Q_SLOTS:
         EXPECT_NOTHING_UNEXPECTED(env);
     }
 
-    // The modify window: dates as typed, twins accepted, flag kept, the list's filter kept;
-    // deleting the shared name removes both.
+    // The modify window: dates as typed, another's name refused, flag kept, the list's
+    // filter kept; a delete removes the chosen employee only.
     void modifyTakesDatesAsTypedAndKeepsTheFilter() {
         TestEnv env;
         AddEmployee(env, u"zs"_s, u"张三"_s, u"车队"_s, u"0101"_s);
@@ -157,21 +157,26 @@ private Q_SLOTS:
             Type(d, "Edit17", u"去年春天"_s);
             Type(d, "Edit13", u"139"_s); // out of the list's filter
             Click(d, "SaveButton");
+            QCOMPARE(env.prompts.last(), u"存在相同的员工姓名！"_s);
+            QVERIFY(d->isVisible());
+            Type(d, "Edit1", u"张三丰"_s);
+            Click(d, "SaveButton");
             QCOMPARE(env.prompts.last(), u"修改成功！"_s);
             QVERIFY(!d->isVisible());
         });
         Formygcx->ModifyButton->click();
-        QCOMPARE(env.count(u"cl_ygb"_s, u"iid=2 and Ygxm='张三' and Bmmc='车队' and Rzrq='去年春天' and Xb='男性'"
+        QCOMPARE(env.count(u"cl_ygb"_s, u"iid=2 and Ygxm='张三丰' and Bmmc='车队' and Rzrq='去年春天' and Xb='男性'"
                                         " and Sfty='是' and Byxx='北大' and Sjhm='139'"_s),
                  1);
         QCOMPARE(ColumnOf(dbhouse->qygcx, u"iid"_s), (QStringList{u"1"_s, u"2"_s})); // the filter stays
         QCOMPARE(dbhouse->qygcx->FieldByName(u"iid"_s).AsInteger(), 2);
         env.prompts.answer(Prompt::mrYes);
         Formygcx->DeleteButton->click();
-        QCOMPARE(env.prompts.last(), u"您确定要删除张三记录吗？"_s);
-        QCOMPARE(ColumnOf(dbhouse->qygcx, u"ygxm"_s), QStringList{});
-        QCOMPARE(env.count(u"cl_ygb"_s), 1);
-        QCOMPARE(Formygcx->panelText(1), u"0"_s);
+        QCOMPARE(env.prompts.last(), u"您确定要删除张三丰记录吗？"_s);
+        QCOMPARE(ColumnOf(dbhouse->qygcx, u"ygxm"_s), QStringList{u"张三"_s});
+        QCOMPARE(env.count(u"cl_ygb"_s), 2);
+        QCOMPARE(env.count(u"cl_ygb"_s, u"iid=2"_s), 0);
+        QCOMPARE(Formygcx->panelText(1), u"1"_s);
         EXPECT_NOTHING_UNEXPECTED(env);
     }
 

@@ -119,8 +119,8 @@ private Q_SLOTS:
     }
 
     // The modify window shows what the list does not (school, postcode), keeps the flag,
-    // checks the entry date, accepts a twin name; deleting the name removes both.
-    void modifyKeepsHiddenColumnsAndDeleteTakesTwins() {
+    // checks the entry date, refuses another guest's name; a delete removes the chosen guest only.
+    void modifyKeepsHiddenColumnsAndDeleteTakesTheChosenGuest() {
         TestEnv env;
         AddGuest(env, u"wz"_s, u"王总"_s);
         env.exec(u"insert into cl_gbxxb(pyzjh,Xm,Xb,byxx,yzbm,rzrq,Sfty) "
@@ -143,19 +143,25 @@ private Q_SLOTS:
             Type(d, "Edit1", u"王总"_s);
             Type(d, "Edit10", u"复旦"_s);
             Click(d, "SaveButton");
+            QCOMPARE(env.prompts.last(), u"存在相同姓名的，不能保存！"_s);
+            QVERIFY(d->isVisible());
+            Type(d, "Edit1", u"王总二"_s);
+            Click(d, "SaveButton");
             QCOMPARE(env.prompts.last(), u"修改成功！"_s);
         });
         Formgbcx->ModifyButton->click();
-        QCOMPARE(env.count(u"cl_gbxxb"_s,
-                           u"iid=2 and Xm='王总' and pyzjh='lz' and byxx='复旦' and yzbm='200000' and rzrq='2019-09-02'"
-                           " and Sfty='是'"_s),
-                 1);
+        QCOMPARE(
+            env.count(u"cl_gbxxb"_s,
+                      u"iid=2 and Xm='王总二' and pyzjh='lz' and byxx='复旦' and yzbm='200000' and rzrq='2019-09-02'"
+                      " and Sfty='是'"_s),
+            1);
         QCOMPARE(dbhouse->qgbcx->FieldByName(u"iid"_s).AsInteger(), 2);
         env.prompts.answer(Prompt::mrYes);
         Formgbcx->DeleteButton->click();
-        QCOMPARE(env.prompts.last(), u"您确定要删除王总记录吗？"_s);
-        QCOMPARE(env.count(u"cl_gbxxb"_s), 0);
-        QCOMPARE(Formgbcx->panelText(1), u"0"_s);
+        QCOMPARE(env.prompts.last(), u"您确定要删除王总二记录吗？"_s);
+        QCOMPARE(env.count(u"cl_gbxxb"_s), 1);
+        QCOMPARE(env.count(u"cl_gbxxb"_s, u"iid=2"_s), 0);
+        QCOMPARE(Formgbcx->panelText(1), u"1"_s);
         EXPECT_NOTHING_UNEXPECTED(env);
     }
 

@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     // Two parts with one code: the modify window changes only the part it shows (its
     // code included), and "删除" takes every part of the code.
-    void modifyChangesOnlyItsPartDeleteTakesTheCode() {
+    void modifyChangesOnlyItsPartDeleteTakesOnlyTheChosenPart() {
         TestEnv env;
         env.loginAs(u"op8"_s);
         AddPart(env, u"P1"_s, u"机油"_s, u"jy"_s, 35.5);
@@ -186,8 +186,9 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         Formpjcx->DeleteButton->click();
         QCOMPARE(env.prompts.last(), u"您确定要删除雨刮记录吗？"_s);
-        QCOMPARE(ColumnOf(dbhouse->qpjcx, u"pjmc"_s), QStringList{u"空滤"_s});
-        QCOMPARE(Formpjcx->panelText(1), u"1"_s);
+        // The part of the chosen row, not every part of its code.
+        QCOMPARE(ColumnOf(dbhouse->qpjcx, u"pjmc"_s), (QStringList{u"机油"_s, u"空滤"_s}));
+        QCOMPARE(Formpjcx->panelText(1), u"2"_s);
         EXPECT_NOTHING_UNEXPECTED(env);
     }
 

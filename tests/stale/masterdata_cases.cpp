@@ -1,0 +1,624 @@
+// Actions on stored records of the master data: employees, guests, departments,
+// parts, partners, fuel cards and their top-ups, drivers, vehicles, codes,
+// auxiliary values, pictures, institutions and the region tree.
+#include "stale.h"
+
+#include "institutions/helpers.h"
+
+#include "core/kit/editor.h"
+#include "core/windowregistry.h"
+#include "masterdata/bmmc.h"
+#include "masterdata/cldacx.h"
+#include "masterdata/dcfzxx.h"
+#include "masterdata/gbcx.h"
+#include "masterdata/gsbmcx.h"
+#include "masterdata/jsycx.h"
+#include "masterdata/jsytp.h"
+#include "masterdata/khgl.h"
+#include "masterdata/pjcx.h"
+#include "masterdata/qttp.h"
+#include "masterdata/wlcx.h"
+#include "masterdata/wlgl.h"
+#include "masterdata/xgcl.h"
+#include "masterdata/ygcx.h"
+#include "masterdata/ykcz.h"
+#include "masterdata/ykczcx.h"
+#include "masterdata/ykxx.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Meanwhile = std::function<void()>;
+
+qint64 Last(TestEnv& env, const QString& table) {
+    return env.scalar(u"select max(iid) from "_s + table).toLongLong();
+}
+
+qint64 Seed(TestEnv& env, const QString& table, const QString& insert) {
+    env.exec(insert);
+    return Last(env, table);
+}
+
+// The change window of the list's first row: the other program writes while it
+// is open, then the operator saves.
+template <class L>
+void ChangeFirstRow(L*& list, const QString& listClass, const QString& dialog, const Meanwhile& m,
+                    const std::function<void(Editor*)>& type = {}) {
+    Modal::intercept(dialog, [&](QDialog* d) {
+        auto* e = static_cast<Editor*>(d);
+        if (type)
+            type(e);
+        m();
+        e->SaveButton->click();
+        d->reject();
+    });
+    WindowRegistry::open(listClass);
+    list->DBGrid1->clickRow(0);
+    list->ModifyButton->click();
+}
+
+// The list's delete of its first row, the question answered yes.
+template <class L> void DeleteFirstRow(TestEnv& env, L*& list, const QString& listClass, const Meanwhile& m) {
+    WindowRegistry::open(listClass);
+    list->DBGrid1->clickRow(0);
+    m();
+    env.prompts.answer(Prompt::mrYes);
+    list->DeleteButton->click();
+}
+
+const QString Gone = u"该记录已不存在，不能删除！"_s;
+const QString GoneChange = u"该记录已不存在，不能修改！"_s;
+
+// ---- employees, guests, departments, parts, partners, codes
+
+qint64 Employee(TestEnv& env) {
+    return Seed(env, u"cl_ygb"_s, u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('zs','张三','车队','否')"_s);
+}
+Stale::Add employeeChange({
+    .name = u"change of an employee deleted meanwhile"_s,
+    .window = u"TFormxgyg"_s,
+    .arrange = Employee,
+    .table = u"cl_ygb"_s,
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formygcx, u"TFormygcx"_s, u"TFormxgyg"_s, m); },
+    .expected = GoneChange,
+});
+// Another employee of the same name stays when the chosen one is gone.
+Stale::Add employeeDelete({
+    .name = u"delete of an employee deleted meanwhile, a namesake stays"_s,
+    .window = u"TFormygcx"_s,
+    .arrange =
+        [](TestEnv& env) {
+            const qint64 iid = Employee(env);
+            env.exec(u"insert into cl_ygb(pyzjh,Ygxm,Bmmc) values('zs','张三','财务')"_s);
+            return iid;
+        },
+    .table = u"cl_ygb"_s,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formygcx, u"TFormygcx"_s, m); },
+    .expected = Gone,
+});
+
+qint64 Guest(TestEnv& env) {
+    return Seed(env, u"cl_gbxxb"_s, u"insert into cl_gbxxb(pyzjh,Xm,Sfty) values('wz','王总','否')"_s);
+}
+Stale::Add guestChange({
+    .name = u"change of a guest deleted meanwhile"_s,
+    .window = u"TFormxggb"_s,
+    .arrange = Guest,
+    .table = u"cl_gbxxb"_s,
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formgbcx, u"TFormgbcx"_s, u"TFormxggb"_s, m); },
+    .expected = GoneChange,
+});
+Stale::Add guestDelete({
+    .name = u"delete of a guest deleted meanwhile"_s,
+    .window = u"TFormgbcx"_s,
+    .arrange = Guest,
+    .table = u"cl_gbxxb"_s,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formgbcx, u"TFormgbcx"_s, m); },
+    .expected = Gone,
+});
+
+qint64 Department(TestEnv& env) {
+    return Seed(env, u"cl_bmb"_s, u"insert into cl_bmb(pyzjh,bmmc,fzr) values('cd','车队','赵')"_s);
+}
+Stale::Add departmentChange({
+    .name = u"change of a department deleted meanwhile"_s,
+    .window = u"TFormxggsbm"_s,
+    .arrange = Department,
+    .table = u"cl_bmb"_s,
+    .act = [](TestEnv&, qint64,
+              const Meanwhile& m) { ChangeFirstRow(Formgsbmcx, u"TFormgsbmcx"_s, u"TFormxggsbm"_s, m); },
+    .expected = GoneChange,
+});
+Stale::Add departmentDelete({
+    .name = u"delete of a department deleted meanwhile"_s,
+    .window = u"TFormgsbmcx"_s,
+    .arrange = Department,
+    .table = u"cl_bmb"_s,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formgsbmcx, u"TFormgsbmcx"_s, m); },
+    .expected = Gone,
+});
+
+qint64 Part(TestEnv& env) {
+    return Seed(env, u"cl_pjb"_s, u"insert into cl_pjb(pjbm,Pjmc,Pyzjh,Dj,sfty) values('P1','机油','jy',35,'否')"_s);
+}
+Stale::Add partChange({
+    .name = u"change of a part deleted meanwhile"_s,
+    .window = u"TFormxgpj"_s,
+    .arrange = Part,
+    .table = u"cl_pjb"_s,
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formpjcx, u"TFormpjcx"_s, u"TFormxgpj"_s, m); },
+    .expected = GoneChange,
+});
+Stale::Add partDelete({
+    .name = u"delete of a part deleted meanwhile, another of its code stays"_s,
+    .window = u"TFormpjcx"_s,
+    .arrange =
+        [](TestEnv& env) {
+            const qint64 iid = Part(env);
+            env.exec(u"insert into cl_pjb(pjbm,Pjmc,Dj) values('P1','机滤',20)"_s);
+            return iid;
+        },
+    .table = u"cl_pjb"_s,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formpjcx, u"TFormpjcx"_s, m); },
+    .expected = Gone,
+});
+
+qint64 Partner(TestEnv& env) {
+    return Seed(env, u"cl_wldwb"_s,
+                u"insert into cl_wldwb(Gsmc,Pyzjh,Dwlx,Sfty) values('甲公司','jgs','维修厂','否')"_s);
+}
+Stale::Add partnerChange({
+    .name = u"change of a partner deleted meanwhile"_s,
+    .window = u"TFormxgwldw"_s,
+    .arrange = Partner,
+    .table = u"cl_wldwb"_s,
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formwlcx, u"TFormwlcx"_s, u"TFormxgwldw"_s, m); },
+    .expected = GoneChange,
+});
+Stale::Add partnerDelete({
+    .name = u"delete of a partner deleted meanwhile"_s,
+    .window = u"TFormwlcx"_s,
+    .arrange = Partner,
+    .table = u"cl_wldwb"_s,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formwlcx, u"TFormwlcx"_s, m); },
+    .expected = Gone,
+});
+
+Stale::Add codeDelete({
+    .name = u"delete of a code name deleted meanwhile, its twin stays"_s,
+    .window = u"TFormbmmc"_s,
+    .arrange =
+        [](TestEnv& env) {
+            const qint64 iid =
+                Seed(env, u"cl_xtbmb"_s, u"insert into cl_xtbmb(pyzjh,bmmc) values('clgl','车辆管理')"_s);
+            env.exec(u"insert into cl_xtbmb(pyzjh,bmmc) values('clgl','车辆管理')"_s);
+            return iid;
+        },
+    .table = u"cl_xtbmb"_s,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formbmmc, u"TFormbmmc"_s, m); },
+    .expected = Gone,
+});
+
+Stale::Add auxValueDelete({
+    .name = u"delete of an auxiliary value deleted meanwhile"_s,
+    .window = u"TFormdcfzxx"_s,
+    .arrange =
+        [](TestEnv& env) { return Seed(env, u"cl_fzb"_s, u"insert into cl_fzb(bz,nr) values('车辆品牌','丰田')"_s); },
+    .table = u"cl_fzb"_s,
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            Modal::intercept(u"TFormdcfzxx"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormdcfzxx*>(d);
+                w->DBGrid1->clickRow(0);
+                m();
+                env.prompts.answer(Prompt::mrYes);
+                w->BitBtn4->click();
+                d->reject();
+            });
+            QLineEdit into;
+            PickAuxValue(nullptr, u"车辆品牌"_s, &into);
+        },
+    .expected = Gone,
+});
+
+Stale::Add partnerTypeDelete({
+    .name = u"delete of a partner type deleted meanwhile"_s,
+    .window = u"TFormwlgl"_s,
+    .arrange =
+        [](TestEnv& env) { return Seed(env, u"cl_wldwlxb"_s, u"insert into cl_wldwlxb(wldwlx) values('车行')"_s); },
+    .table = u"cl_wldwlxb"_s,
+    .act =
+        [](TestEnv& env, qint64 iid, const Meanwhile& m) {
+            TFormwlgl w(nullptr);
+            w.show();
+            const int row = w.DBGrid1->queryModel()->rowCount() - 1; // the seeded type comes last
+            w.DBGrid1->clickRow(row);
+            QCOMPARE(w.DBGrid1->query()->FieldByName(u"iid"_s).AsLargeInt(), iid);
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w.DeleteButton->click();
+        },
+    .expected = Gone,
+});
+
+// ---- fuel cards
+
+qint64 FuelCard(TestEnv& env) {
+    return Seed(env, u"cl_ykxxb"_s,
+                u"insert into cl_ykxxb(ykbh,Fkrq,Jsr,Ykdw,Dqye,sfty) "
+                "values('YK1','2024-05-01 00:00:00','王','中石化',100,'否')"_s);
+}
+const QStringList DeleteCard{u"delete from cl_ykczb where ykbh='YK1'"_s, u"delete from cl_ykxxb where iid= :iid"_s};
+
+Stale::Add fuelCardChange({
+    .name = u"change of a fuel card deleted meanwhile"_s,
+    .window = u"TFormxgykxx"_s,
+    .arrange = FuelCard,
+    .table = u"cl_ykxxb"_s,
+    .meanwhileSql = DeleteCard,
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formykxx, u"TFormykxx"_s, u"TFormxgykxx"_s, m); },
+    .expected = GoneChange,
+});
+Stale::Add fuelCardDelete({
+    .name = u"delete of a fuel card deleted meanwhile"_s,
+    .window = u"TFormykxx"_s,
+    .arrange = FuelCard,
+    .table = u"cl_ykxxb"_s,
+    .meanwhileSql = DeleteCard,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formykxx, u"TFormykxx"_s, m); },
+    .expected = Gone,
+});
+
+// A card of balance 40, all of it from one top-up.
+qint64 TopUp(TestEnv& env) {
+    env.loginAs(u"admin"_s);
+    FuelCard(env);
+    env.exec(u"update cl_ykxxb set Dqye=40 where ykbh='YK1'"_s);
+    return Seed(env, u"cl_ykczb"_s,
+                u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,drq,jsr,fkfs) "
+                "values('YK1','中石化',0,40,40,'2024-06-01 00:00:00','admin','充值金额')"_s);
+}
+// Another desk deletes the top-up as this window does: the card loses its 40 there.
+Stale::Add topUpDelete({
+    .name = u"delete of a top-up deleted meanwhile: the card is not debited again"_s,
+    .window = u"TFormykczcx"_s,
+    .arrange = TopUp,
+    .table = u"cl_ykczb"_s,
+    .meanwhileSql = {u"update cl_ykxxb set dqye=dqye-40 where ykbh='YK1'"_s, u"delete from cl_ykczb where iid= :iid"_s},
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formykczcx, u"TFormykczcx"_s, m); },
+    .expected = Gone,
+});
+
+Stale::Add topUpOfDeletedCard({
+    .name = u"top-up of a fuel card deleted meanwhile"_s,
+    .window = u"TFormykcz"_s,
+    .arrange = FuelCard,
+    .table = u"cl_ykxxb"_s,
+    .meanwhileSql = DeleteCard,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            TFormykcz w(nullptr);
+            w.show();
+            w.Edit1->setText(u"YK1"_s);
+            w.BitBtn2Click();
+            w.Edit4->setText(u"50"_s);
+            m();
+            w.SaveButton->click();
+        },
+    .expected = u"没有此油卡编号，不能充值！"_s,
+});
+
+// ---- drivers
+
+// A driver with his open licence reminder, as the add window leaves them.
+qint64 Driver(TestEnv& env) {
+    const qint64 iid = Seed(env, u"cl_jsyb"_s,
+                            u"insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,Rzrq,Sfty,Jsyzh,Fzrq,Yxqx,Jl,Nsdq) values("
+                            "'zs','张三','车队','2020-01-01','否','J100','2015-01-01 00:00:00',6,9,"
+                            "'2024-09-01 00:00:00')"_s);
+    env.exec(u"insert into cl_jzdqb(Jsybh,Pyzjh,Jsyxm,Nsrq,cxNsrq,Sfcl) "
+             "values('J100','zs','张三','2024-09-01 00:00:00','2024-09-01 00:00:00','否')"_s);
+    return iid;
+}
+const QStringList DeleteDriver{u"delete from cl_jsyb where iid= :iid"_s,
+                               u"delete from cl_jzdqb where Jsybh='J100' and Sfcl='否'"_s};
+
+// A new review date would make the reminder due again: not for a deleted driver.
+Stale::Add driverChange({
+    .name = u"change of a driver deleted meanwhile reopens no reminder"_s,
+    .window = u"TFormjsyxg"_s,
+    .arrange = Driver,
+    .table = u"cl_jsyb"_s,
+    .meanwhileSql = DeleteDriver,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            ChangeFirstRow(Formjsycx, u"TFormjsycx"_s, u"TFormjsyxg"_s, m,
+                           [](Editor* e) { e->edit(u"Edit23"_s)->setText(u"2025-09-01"_s); });
+        },
+    .expected = GoneChange,
+});
+Stale::Add driverDelete({
+    .name = u"delete of a driver deleted meanwhile"_s,
+    .window = u"TFormjsycx"_s,
+    .arrange = Driver,
+    .table = u"cl_jsyb"_s,
+    .meanwhileSql = DeleteDriver,
+    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formjsycx, u"TFormjsycx"_s, m); },
+    .expected = Gone,
+});
+
+qint64 DriverPhoto(TestEnv& env) {
+    env.exec(u"insert into cl_jsyb(Ygxm,Jsyzh) values('张三','J100')"_s);
+    return Seed(env, u"cl_jsytpb"_s, u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm) values('J100','正面','张三')"_s);
+}
+Stale::Add driverPhotoDelete({
+    .name = u"delete of a driver's photo deleted meanwhile"_s,
+    .window = u"TFormjsytp"_s,
+    .arrange = DriverPhoto,
+    .table = u"cl_jsytpb"_s,
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormjsytp w;
+            w.editcp->setText(u"J100"_s);
+            w.show();
+            w.DBGrid1->clickRow(0);
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w.spSkinButton3->click();
+        },
+    .expected = Gone,
+});
+Stale::Add driverPhotoRename({
+    .name = u"rename of a driver's photo deleted meanwhile"_s,
+    .window = u"TFormjsytp"_s,
+    .arrange = DriverPhoto,
+    .table = u"cl_jsytpb"_s,
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormjsytp w;
+            w.editcp->setText(u"J100"_s);
+            w.show();
+            w.DBGrid1->clickRow(0);
+            m();
+            env.prompts.answerInput(u"侧面"_s);
+            w.N1Click();
+        },
+    .expected = GoneChange,
+});
+
+// ---- vehicles
+
+qint64 Vehicle(TestEnv& env) {
+    env.exec(u"insert into jf_dwmcb(dwmc,rs,cls,lb,jiid,fid,zgbm,dwdjh,sycls) "
+             "values('三中',20,5,'郊区',4,0,'交通局','DW-C',1)"_s);
+    return Seed(env, u"cl_cldab"_s,
+                u"insert into cl_cldab(Cphm,Clpp,Gmrq,Dqzt,Sscd,dwmc,dwdjh,Cslc,sclc,Sfty,sycls) "
+                "values('京M1','丰田','2020-01-02 00:00:00','可用','三中','三中','DW-C',100,100,'否',1)"_s);
+}
+Stale::Add vehicleChange({
+    .name = u"change of a vehicle deleted meanwhile"_s,
+    .window = u"TFormxgcl"_s,
+    .arrange = Vehicle,
+    .table = u"cl_cldab"_s,
+    .act = [](TestEnv&, qint64,
+              const Meanwhile& m) { ChangeFirstRow(Formcldacx, u"TFormcldacx"_s, u"TFormxgcl"_s, m); },
+    .expected = GoneChange,
+});
+Stale::Add vehiclePictureDelete({
+    .name = u"picture delete of a vehicle deleted meanwhile"_s,
+    .window = u"TFormxgcl"_s,
+    .arrange =
+        [](TestEnv& env) {
+            const qint64 iid = Vehicle(env);
+            env.exec(u"insert into cl_cltpb(cphm,tpmc) values('京M1','前')"_s);
+            return iid;
+        },
+    .table = u"cl_cldab"_s,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            Modal::intercept(u"TFormxgcl"_s, [&](QDialog* d) {
+                m();
+                static_cast<TFormxgcl*>(d)->DeletePictureButton->click();
+                d->reject();
+            });
+            WindowRegistry::open(u"TFormcldacx"_s);
+            Formcldacx->DBGrid1->clickRow(0);
+            Formcldacx->ModifyButton->click();
+        },
+    .expected = GoneChange,
+});
+
+qint64 VehiclePicture(TestEnv& env) {
+    Vehicle(env);
+    return Seed(env, u"cl_cltpb"_s, u"insert into cl_cltpb(cphm,tpmc) values('京M1','前')"_s);
+}
+Stale::Add vehiclePictureListDelete({
+    .name = u"delete of a vehicle picture deleted meanwhile"_s,
+    .window = u"TFormqttp"_s,
+    .arrange = VehiclePicture,
+    .table = u"cl_cltpb"_s,
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormqttp w;
+            w.editcp->setText(u"京M1"_s);
+            w.show();
+            w.DBGrid1->clickRow(0);
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w.spSkinButton3->click();
+        },
+    .expected = Gone,
+});
+
+// A picture chosen for a vehicle that another desk deleted meanwhile is not stored.
+Stale::Add vehiclePictureSave({
+    .name = u"picture save for a vehicle deleted meanwhile"_s,
+    .window = u"TFormqttp"_s,
+    .arrange = Vehicle,
+    .table = u"cl_cldab"_s,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            TFormqttp w;
+            w.editcp->setText(u"京M1"_s);
+            w.show();
+            FileDialogs::queueAnswer(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo.jpg"));
+            w.BitBtn1->click();
+            w.Edit2->setText(u"前"_s);
+            m();
+            w.spSkinButton4->click();
+        },
+    .expected = u"该记录已不存在，不能保存图片！"_s,
+});
+
+// ---- institutions and the region tree
+
+qint64 Institution(TestEnv& env) {
+    addRegionRow(env, 4, 0, u"郊区"_s);
+    return Seed(env, u"jf_dwmcb"_s,
+                u"insert into jf_dwmcb(dwmc,rs,cls,lb,jiid,fid,zgbm,dwdjh) "
+                "values('三中',20,0,'郊区',4,0,'交通局','DW-C')"_s);
+}
+TFormkhgl* OpenInstitutions() {
+    WindowRegistry::open(u"TFormkhgl"_s);
+    if (Formkhgl) {
+        Formkhgl->show();
+        Formkhgl->treeUtils()->waitForFill();
+    }
+    return Formkhgl;
+}
+Stale::Add institutionChange({
+    .name = u"change of an institution deleted meanwhile"_s,
+    .window = u"TFormxzddkh"_s,
+    .arrange = Institution,
+    .table = u"jf_dwmcb"_s,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            Modal::intercept(u"TFormxzddkh"_s, [&](QDialog* d) {
+                m();
+                static_cast<Editor*>(d)->SaveButton->click();
+                d->reject();
+            });
+            TFormkhgl* w = OpenInstitutions();
+            w->dbgrid3->clickRow(0);
+            w->spSkinButton2->click();
+        },
+    .expected = GoneChange,
+});
+Stale::Add institutionDelete({
+    .name = u"delete of an institution deleted meanwhile"_s,
+    .window = u"TFormkhgl"_s,
+    .arrange = Institution,
+    .table = u"jf_dwmcb"_s,
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormkhgl* w = OpenInstitutions();
+            w->dbgrid3->clickRow(0);
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w->spSkinButton3->click();
+        },
+    .expected = Gone,
+});
+
+// Node ids are the stored maximum + 1: another desk deletes the last node and
+// adds one, which takes its id.
+const QStringList ReplaceNode{u"delete from jf_qyb where ID=5"_s,
+                              u"insert into jf_qyb(ID,PID,Caption2,kmh,kmm) values(5,0,'新区','5','新区')"_s};
+qint64 Regions(TestEnv& env) {
+    addRegionRow(env, 4, 0, u"郊区"_s);
+    addRegionRow(env, 5, 0, u"城区"_s);
+    return 5;
+}
+Stale::Add regionDelete({
+    .name = u"delete of a region node whose id another node took meanwhile"_s,
+    .window = u"TFormkhgl"_s,
+    .arrange = Regions,
+    .table = u"jf_qyb"_s,
+    .meanwhileSql = ReplaceNode,
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormkhgl* w = OpenInstitutions();
+            clickNode(w->tree1, nodeByCaption(w->tree1, u"城区"_s));
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w->N3->trigger();
+        },
+    .expected = Gone,
+});
+Stale::Add regionFilledMeanwhile({
+    .name = u"delete of a region node below which an institution was filed meanwhile"_s,
+    .window = u"TFormkhgl"_s,
+    .arrange = Regions,
+    .table = u"jf_qyb"_s,
+    .meanwhileSql = {u"insert into jf_dwmcb(dwmc,lb,jiid,fid,dwdjh) values('新单位','城区',5,0,'DW-N')"_s},
+    .act =
+        [](TestEnv& env, qint64, const Meanwhile& m) {
+            TFormkhgl* w = OpenInstitutions();
+            clickNode(w->tree1, nodeByCaption(w->tree1, u"城区"_s));
+            m();
+            env.prompts.answer(Prompt::mrYes);
+            w->N3->trigger();
+        },
+    .expected = u"此类别下面还有记录，不能删除！"_s,
+});
+Stale::Add regionRename({
+    .name = u"rename of a region node whose id another node took meanwhile"_s,
+    .window = u"TFormkhgl"_s,
+    .arrange = Regions,
+    .table = u"jf_qyb"_s,
+    .meanwhileSql = ReplaceNode,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            TFormkhgl* w = OpenInstitutions();
+            clickNode(w->tree1, nodeByCaption(w->tree1, u"城区"_s));
+            Modal::intercept(u"TFormxgt"_s, [&](QDialog* d) {
+                m();
+                child<QLineEdit>(d, "Edit1")->setText(u"老城区"_s);
+                child<QPushButton>(d, "BitBtn1")->click();
+            });
+            w->N4->trigger();
+        },
+    .expected = GoneChange,
+});
+
+// ---- windows that act on no stored record
+
+Stale::Declare dyzl("TFormdyzl", "imports workbook rows as new records; replaces by key only rows that carry it");
+Stale::Declare xzcl("TFormxzcl", "adds a vehicle");
+Stale::Declare xzyg("TFormxzyg", "adds an employee");
+Stale::Declare xzgb("TFormxzgb", "adds a guest");
+Stale::Declare xzgsbm("TFormxzgsbm", "adds a department");
+Stale::Declare xzpj("TFormxzpj", "adds a part");
+Stale::Declare xzwldw("TFormxzwldw", "adds a partner");
+Stale::Declare xzyk("TFormxzyk", "adds a fuel card");
+Stale::Declare xzjsy("TFormxzjsy", "adds a driver");
+Stale::Declare xzbm("TFormxzbm", "adds a code name");
+Stale::Declare xzfz("TFormxzfz", "adds an auxiliary value");
+Stale::Declare xzqy("TFormxzqy", "names a new region node (the tree adds it)");
+Stale::Declare xgt("TFormxgt", "types a node's new caption; the rename is TFormkhgl's case");
+Stale::Declare spcxts("TFormspcxts", "types a search text");
+Stale::Declare zhcxtj("TFormzhcxtj", "chooses search conditions");
+Stale::Declare tpbj("TFormtpbj", "shows pictures and saves them to files");
+Stale::Declare cldacx("TFormcldacx", "lists vehicles; its change is TFormxgcl's case");
+Stale::Declare dcaddr("TFormdcaddr", "pick list");
+Stale::Declare dcbm("TFormdcbm", "pick list");
+Stale::Declare dcclxx("TFormdcclxx", "pick list");
+Stale::Declare dccx("TFormdccx", "pick list");
+Stale::Declare dcdwxx("TFormdcdwxx", "pick list");
+Stale::Declare dcgbxx("TFormdcgbxx", "pick list");
+Stale::Declare dcjsyxx("TFormdcjsyxx", "pick list");
+Stale::Declare dckhkwt("TFormdckhkwt", "pick list of institutions");
+Stale::Declare dcpjxx("TFormdcpjxx", "pick list");
+Stale::Declare dcpub("TFormdcpub", "pick list");
+Stale::Declare dcycr("TFormdcycr", "pick list");
+Stale::Declare dcycsy("TFormdcycsy", "pick list");
+Stale::Declare dcykxx("TFormdcykxx", "pick list");
+
+} // namespace
