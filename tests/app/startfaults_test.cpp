@@ -3,6 +3,7 @@
 // start-up removes debt-statistics rows a killed program left.
 #include "app/mainform.h"
 #include "core/global.h"
+#include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +93,34 @@ private Q_SLOTS:
                                           "数据文件（或它所在的文件夹）是只读的，不能写入升级的内容。"
                                           "请让它可以写入后重新启动程序。"));
         QVERIFY2(box.details.contains(QStringLiteral("readonly")), qPrintable(box.details));
+        m->close();
+    }
+
+    // An upgrade within the second of an earlier one's copy keeps that copy.
+    void upgradeSafetyCopyNeverReplacesAnother() {
+        StepsForTest steps({{1, QStringLiteral("create table x_later (iid integer);")}});
+        TestEnv env(false);
+        {
+            db::Connection c;
+            c.open(env.dbFile(), Secrets::databasePassword());
+            db::Schema::setVersion(c, 0);
+        }
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+        const QString earlier = env.dir() + QStringLiteral("dat/derozir.v0-20240305090000.ivi");
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier copy");
+        }
+        TFormmain* m = startMain();
+        QVERIFY(m->startupDone());
+        const QString copy = env.dir() + QStringLiteral("dat/derozir.v0-20240305090000-2.ivi");
+        QCOMPARE(env.prompts.texts(),
+                 QStringList{QStringLiteral("数据文件已从版本0升级到版本1，升级前的数据已保存为：") +
+                             QDir::toNativeSeparators(copy)});
+        QCOMPARE(read(earlier), QByteArray("earlier copy"));
+        QVERIFY(QFileInfo(copy).size() > 0);
+        m->Timer1->stop();
         m->close();
     }
 

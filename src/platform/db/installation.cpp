@@ -178,6 +178,10 @@ Report resolvePending(const QString& programDir, const QString& oldKey, const QS
         return {true, QStringLiteral("An earlier rekey had not finished; the database still had its old key, so "
                                      "that rekey was undone.\n")};
     }
+    if (!Secrets::fileIsPrivate(pending))
+        return fail(QStringLiteral("%1 can be read by other users, so its key is not used: run chmod 600 %1 and run "
+                                   "the rekey again; nothing was changed")
+                        .arg(pending));
     if (!opensWith(dbFile, newKey))
         return fail(QStringLiteral("neither the key in %1 nor the one in %2 opens %3; nothing was changed or removed. "
                                    "Restore the database from a backup made with one of the kept secrets files.")

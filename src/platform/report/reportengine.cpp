@@ -192,6 +192,11 @@ private:
     Scope wholeReport() const { return Scope{std::clamp(curRow_, -1, n_ - 1), 0, n_ - 1}; }
 
     void newPage() {
+        // A layout that would print more pages than any real report stops here:
+        // the operator reads why instead of waiting for minutes and gigabytes.
+        if (doc_.pages.size() >= kMaxReportPages)
+            throw ReportError(
+                QStringLiteral("报表超过%1页，排版已停止。请缩小查询范围或检查报表模板。").arg(kMaxReportPages));
         Page p;
         p.number = int(doc_.pages.size()) + 1;
         doc_.pages << p;

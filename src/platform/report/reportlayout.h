@@ -21,6 +21,17 @@ private:
     QString message_;
 };
 
+// Bounds of what a template may ask for: far above any sheet the program prints,
+// low enough that a hostile file is refused in a moment instead of costing
+// minutes and gigabytes. The reader and the engine refuse what goes beyond them.
+inline constexpr int kMaxTemplateGroups = 32;                // nested groups
+inline constexpr int kMaxTemplateItems = 5000;               // items over all bands
+inline constexpr int kMaxTemplateText = 10000;               // characters of one value (a text, a field name)
+inline constexpr int kMaxTemplateLine = 20000;               // characters of one line
+inline constexpr qint64 kMaxTemplateBytes = 4 * 1024 * 1024; // bytes of a template file
+inline constexpr double kMaxTemplateMillimetres = 10000;     // a position, size, height, margin or font size
+inline constexpr int kMaxReportPages = 10000;                // pages one layout makes
+
 enum class Paper { A4, A3 };
 enum class Orientation { Portrait, Landscape };
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <cmath>
 #include <utility>
 
 namespace report {
@@ -85,6 +86,8 @@ double number(const Token& t) {
     const double v = t.value.toDouble(&ok);
     if (!ok)
         fail(QStringLiteral("%1 的值“%2”不是数字").arg(t.key, t.value));
+    if (!std::isfinite(v) || std::abs(v) > kMaxTemplateMillimetres)
+        fail(QStringLiteral("%1 的值“%2”超出范围（最大 %3）").arg(t.key, t.value).arg(kMaxTemplateMillimetres));
     return v;
 }
 
@@ -312,18 +315,28 @@ Layout parseTemplate(const QString& text, const QString& source) {
     bool header = false;
     Band* band = nullptr;
     int group = -1;
+    int items = 0;
     QStringList seen; // bands declared so far, group bands with their group's number
     for (int ln = 0; ln < lines.size(); ++ln) {
         try {
             QString raw = lines[ln];
             if (raw.endsWith(QLatin1Char('\r')))
                 raw.chop(1);
+            // A line that long is no template of ours: refused before it is read further.
+            if (raw.size() > kMaxTemplateLine)
+                fail(QStringLiteral("这一行有%1个字符，超过了上限%2").arg(raw.size()).arg(kMaxTemplateLine));
             const QString line = raw.trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
                 pending << raw;
                 continue;
             }
             const QList<Token> toks = tokenize(line);
+            for (const Token& t : toks)
+                if (t.value.size() > kMaxTemplateText)
+                    fail(QStringLiteral("%1 的值有%2个字符，超过了上限%3")
+                             .arg(t.key)
+                             .arg(t.value.size())
+                             .arg(kMaxTemplateText));
             const Token& head = toks.first();
             if (head.hasValue)
                 fail(QStringLiteral("行首应为关键字，而不是“%1=”").arg(head.key));
@@ -340,6 +353,8 @@ Layout parseTemplate(const QString& text, const QString& source) {
             } else if (head.key == QLatin1String("group")) {
                 if (toks.size() < 2 || toks[1].key != QLatin1String("field") || toks[1].value.isEmpty())
                     fail(QStringLiteral("group 后面应为 field"));
+                if (L.groups.size() >= kMaxTemplateGroups)
+                    fail(QStringLiteral("分组超过%1层").arg(kMaxTemplateGroups));
                 Group g;
                 g.field = toks[1].value;
                 for (qsizetype i = 2; i < toks.size(); ++i)
@@ -378,6 +393,8 @@ Layout parseTemplate(const QString& text, const QString& source) {
                     fail(QStringLiteral("未知的关键字“%1”").arg(head.key));
                 if (!band)
                     fail(QStringLiteral("项目前面缺少 band"));
+                if (++items > kMaxTemplateItems)
+                    fail(QStringLiteral("项目超过%1个").arg(kMaxTemplateItems));
                 band->items << parseItem(kind, toks);
                 band->items.last().comments = std::exchange(pending, {});
             }
@@ -399,6 +416,11 @@ Layout loadTemplate(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("报表模板“%1”无法打开：%2").arg(path, f.errorString()));
+    if (f.size() > kMaxTemplateBytes)
+        throw ReportError(QStringLiteral("报表模板“%1”有%2字节，超过了上限%3字节，不是本系统的报表模板")
+                              .arg(path)
+                              .arg(f.size())
+                              .arg(kMaxTemplateBytes));
     return parseTemplate(QString::fromUtf8(f.readAll()), path);
 }
 
