@@ -71,6 +71,8 @@ QLayoutItem* FlowLayout::takeAt(int index) {
     if (index < 0 || index >= items_.size())
         return nullptr;
     QLayoutItem* it = items_.takeAt(index);
+    if (QLayout* l = it->layout())
+        l->setParent(nullptr); // the caller owns a nested row taken out
     invalidate();
     return it;
 }
