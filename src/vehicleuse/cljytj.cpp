@@ -9,13 +9,13 @@
 #include "masterdata/dcclxx.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,15 +53,17 @@ Cols DetailColumns() {
 RefuelTotalsWindow::RefuelTotalsWindow(const Kind& kind) : StatsFrame(dbhouse->qcljytj), kind_(kind) {
     setWindowTitle(kind.caption);
     auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout();
+    // Filters, then the buttons as one block; both wrap on a narrow screen.
+    auto* top = new FlowLayout();
     v->addLayout(top);
+    auto* buttons = new FlowLayout();
     auto label = [this, top](const QString& text, const char* name = nullptr) {
         auto* l = new QLabel(text, this);
         if (name)
             l->setObjectName(QLatin1String(name));
         top->addWidget(l);
     };
-    auto button = [this, top](const char* name, const QString& text) {
+    auto button = [this, &top](const char* name, const QString& text) {
         auto* b = make<QPushButton>(this, name, text);
         b->setAutoDefault(false);
         top->addWidget(b);
@@ -87,11 +89,12 @@ RefuelTotalsWindow::RefuelTotalsWindow(const Kind& kind) : StatsFrame(dbhouse->q
     ComboBox2 = make<QComboBox>(this, "ComboBox2");
     ComboBox2->setMinimumWidth(110);
     top->addWidget(ComboBox2);
+    top->addLayout(buttons);
+    top = buttons; // the buttons go into their block
     spSkinButton1 = button("spSkinButton1", u"查询"_s);
     spSkinButton6 = button("spSkinButton6", kind.exportCaption);
     spSkinButton3 = button("spSkinButton3", u"导出下面明细"_s);
     spSkinButton4 = button("spSkinButton4", u"返回"_s);
-    top->addStretch();
     v->addWidget(new QLabel(u"提示：请先点击＂查询＂按钮！"_s, this));
 
     DBGrid1 = make<DBGrid>(this, "DBGrid1");
@@ -118,8 +121,10 @@ RefuelTotalsWindow::RefuelTotalsWindow(const Kind& kind) : StatsFrame(dbhouse->q
 
     // Each ">>>" is there while its field or the button itself has the focus.
     const std::pair<QLineEdit*, QPushButton*> pairs[] = {{Edit1, BitBtn1}, {Edit2, BitBtn2}, {Edit3, BitBtn3}};
-    for (const auto& [e, b] : pairs)
+    for (const auto& [e, b] : pairs) {
         b->hide();
+        KeepRoomWhenHidden(b); // nothing moves as it comes and goes
+    }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now->window() != window())
             return;

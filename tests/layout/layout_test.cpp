@@ -242,7 +242,7 @@ const std::pair<const char*, std::function<QDialog*()>> kOtherDialogs[] = {
 // Moves the focus through every field of a shown dialog, as Tab and clicks
 // would: the dialog keeps its size and no field, caption or button other than
 // the field's own ">>>" moves. Returns what changed (empty: nothing).
-QStringList walkFocus(QDialog* d, const QString& who) {
+QStringList walkFocus(QWidget* d, const QString& who) {
     QStringList faults;
     d->activateWindow();
     // Focus events reach only the active window; offscreen activation can lag behind a show.
@@ -391,7 +391,7 @@ private Q_SLOTS:
     void dialogsKeepTheirGeometryAsFocusMoves() {
         TestEnv env;
         env.loginAs(u"admin"_s);
-        QStringList faults, walked, opened;
+        QStringList faults, walked, opened, listsWalked;
         auto walkShown = [&](QDialog* d, const QString& cls) {
             if (!d->isVisible()) {
                 d->show();
@@ -444,6 +444,11 @@ private Q_SLOTS:
                     lists << sub;
             if (lists.isEmpty() && !shown.isEmpty())
                 walkWhatOpens([&] { WindowRegistry::open(cls, &main); });
+            // The list windows' filters stay put too as the focus goes through them.
+            for (QMdiSubWindow* sub : lists) {
+                faults << walkFocus(sub->widget(), cls);
+                listsWalked << cls;
+            }
             for (QMdiSubWindow* sub : lists)
                 for (QPushButton* b : sub->widget()->findChildren<QPushButton*>())
                     if (b->isVisible() && b->isEnabled() && b->text() == u"新增"_s)
@@ -461,13 +466,14 @@ private Q_SLOTS:
         }
         walked.removeDuplicates();
         opened.removeDuplicates();
-        qInfo() << walked.size() << "dialogs walked," << opened.size() << "of them opened by the program"
-                << opened.join(u" "_s);
+        qInfo() << walked.size() << "dialogs walked," << opened.size() << "of them opened by the program,"
+                << listsWalked.size() << "list windows";
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(u"%1 dialogs change as the focus moves"_s.arg(faults.size())));
         QVERIFY(walked.size() > int(std::size(kEditors) + std::size(kOtherDialogs)));
         QVERIFY(opened.size() > 25); // the registry's dialogs and the lists' add windows
+        QVERIFY(listsWalked.size() >= 45);
         QCOMPARE(Modal::pendingIntercepts(), QStringList());
     }
 

@@ -71,6 +71,8 @@ QLayoutItem* FlowLayout::takeAt(int index) {
     if (index < 0 || index >= items_.size())
         return nullptr;
     QLayoutItem* it = items_.takeAt(index);
+    if (QLayout* l = it->layout())
+        l->setParent(nullptr); // the caller owns a nested row taken out
     invalidate();
     return it;
 }
@@ -100,9 +102,8 @@ int FlowLayout::heightForWidth(int width) const {
 }
 
 QList<int> FlowLayout::lineStarts(int width) const {
-    const QMargins m = contentsMargins();
     QList<int> starts;
-    place(QRect(0, 0, width, 0).marginsRemoved(m), false, &starts);
+    place(QRect(0, 0, width, 0), false, &starts);
     return starts;
 }
 
@@ -113,7 +114,8 @@ QSize FlowLayout::minimumSize() const {
     for (QLayoutItem* it : items_) {
         if (!takesRoom(it))
             continue;
-        const int w = it->minimumSize().width();
+        // Items keep the width they ask for; a nested row can wrap itself narrower.
+        const int w = it->hasHeightForWidth() ? it->minimumSize().width() : hintOf(it).width();
         run = prev && joined(prev, it) ? run + hSpacing() + w : w;
         width = std::max(width, run);
         prev = it;
