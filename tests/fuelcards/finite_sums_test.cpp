@@ -57,7 +57,7 @@ private Q_SLOTS:
         WindowRegistry::open(u"TFormykczcx"_s);
         Modal::intercept(u"TFormykcz"_s, [&](QDialog* d) {
             auto* w = static_cast<TFormykcz*>(d);
-            for (const QString amount : {u"1e308"_s, u"1e308"_s, u"1000000000000.01"_s, u"-1e13"_s}) {
+            for (const QString& amount : {u"1e308"_s, u"1e308"_s, u"1000000000000.01"_s, u"-1e13"_s}) {
                 env.prompts.clear();
                 w->Edit1->setText(u"A001"_s);
                 w->Edit4->setText(amount);

@@ -31,7 +31,7 @@ struct Case {
     // with its ledger lines, as the other desk's window does it, or a change of
     // the state the action depends on).
     QString table;
-    QStringList meanwhileSql;
+    QStringList meanwhileSql = {};
     // Opens the window, gets it to the point where the operator presses the
     // button, calls `meanwhile()` (the second program's write), then presses.
     std::function<void(TestEnv&, qint64 iid, const std::function<void()>& meanwhile)> act;
