@@ -38,6 +38,7 @@ void TGlobal::LoadSettings() {
     StrTqs = ini.ReadString(s, QStringLiteral("str_tqs"), QStringLiteral("0"));
     StrAutoPath = ini.ReadString(s, QStringLiteral("strautopath"), QString());
     StrJczy = ini.ReadString(s, QStringLiteral("strjczy"), QStringLiteral("admin"));
+    StrExportPath = ini.ReadString(s, QStringLiteral("strexportpath"), QString());
 }
 
 void TGlobal::SaveSettings() {
@@ -54,4 +55,5 @@ void TGlobal::SaveSettings() {
     ini.WriteString(s, QStringLiteral("str_tqs"), StrTqs);
     ini.WriteString(s, QStringLiteral("strautopath"), StrAutoPath);
     ini.WriteString(s, QStringLiteral("strjczy"), StrJczy);
+    ini.WriteString(s, QStringLiteral("strexportpath"), StrExportPath);
 }
