@@ -22,6 +22,10 @@ struct Pending {
     Handler handler;
 };
 int g_ticket = 0;
+Handler& fallback() {
+    static Handler h;
+    return h;
+}
 QHash<QString, QList<Pending>>& handlers() {
     static QHash<QString, QList<Pending>> h;
     return h;
@@ -62,6 +66,9 @@ QStringList pendingIntercepts() {
             l << it.key();
     return l;
 }
+void setFallback(Handler h) {
+    fallback() = std::move(h);
+}
 void clearIntercepts() {
     handlers().clear();
     unexpected().clear();
@@ -74,11 +81,15 @@ int exec(QDialog* dlg) {
     const QString cls = QString::fromLatin1(dlg->metaObject()->className());
     shownClasses() << cls;
     auto it = handlers().find(cls);
-    if (it == handlers().end() || it->isEmpty()) {
+    Handler h;
+    if (it != handlers().end() && !it->isEmpty())
+        h = it->takeFirst().handler;
+    else if (fallback())
+        h = fallback();
+    if (!h) {
         unexpected() << cls;
         return QDialog::Rejected;
     }
-    Handler h = it->takeFirst().handler;
     dlg->setResult(QDialog::Rejected);
     dlg->show(); // runs the window's show-time work
     h(dlg);

@@ -21,6 +21,9 @@ bool withdraw(int ticket);
 // one expected a window that never came).
 QStringList pendingIntercepts();
 void clearIntercepts();
+// Tests: the handler of every dialog that no intercept waits for, in place of
+// recording it as unexpected (empty: back to recording).
+void setFallback(Handler h);
 void setTestMode(bool on);
 bool testMode();
 QStringList& unexpected();
