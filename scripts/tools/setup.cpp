@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
@@ -160,15 +161,16 @@ int usage() {
     return 2;
 }
 
-// The factory password is shown this once, to whoever ran the set-up.
-void showAdminPassword(const QString& pw) {
+// The factory password is shown to whoever ran the set-up; the secrets file keeps it.
+void showAdminPassword(const QString& pw, const QString& secretsFile) {
     std::printf("\n"
                 "==================================================================\n"
                 "  Operator \"admin\" logs in with the factory password:  %s\n"
-                "  It is shown only now. Change it in 系统维护 -> 操作员管理;\n"
-                "  scripts/setup reset-admin makes a new one.\n"
+                "  It is kept in %s (readable by its owner only).\n"
+                "  Change it in 系统维护 -> 操作员管理;\n"
+                "  scripts/setup reset-admin replaces it with a new one.\n"
                 "==================================================================\n\n",
-                qPrintable(pw));
+                qPrintable(pw), qPrintable(QDir::toNativeSeparators(secretsFile)));
     std::fflush(stdout);
 }
 
@@ -193,13 +195,13 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("init-secrets") && a.size() == 3) {
         const Installation::Report r = Installation::ensureSecrets(a[2], &pw);
         if (!pw.isEmpty())
-            showAdminPassword(pw);
+            showAdminPassword(pw, QFileInfo(a[2]).absoluteFilePath());
         return finish(r);
     }
     if (cmd == QLatin1String("reset-admin") && a.size() <= 3) {
         const Installation::Report r = Installation::resetAdmin(programDir(2), &pw);
         if (!pw.isEmpty())
-            showAdminPassword(pw);
+            showAdminPassword(pw, programDir(2) + QStringLiteral("Marvolt.secrets"));
         return finish(r);
     }
     if (cmd == QLatin1String("rekey") && a.size() <= 3) {

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -214,6 +215,10 @@ void TFormxtbf::closeEvent(QCloseEvent* e) {
     if (Formxtbf == this)
         Formxtbf = nullptr;
     QWidget::closeEvent(e);
+    // Closing from a button (返回, after a backup) takes the MDI frame along; an
+    // empty frame would stay behind otherwise. The frame's own close lands here first.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
 }
 
 bool TFormxtbf::eventFilter(QObject* o, QEvent* e) {

@@ -474,6 +474,7 @@ void TFormmain::FormClose() {
 }
 
 void OpenHelpDocument() {
-    // A missing file or program shows nothing.
-    Desktop::open(ProgramDir::path() + QStringLiteral("岚拓车辆管理系统操作说明.doc"));
+    // Without a program for it the operator learns where the document is.
+    Desktop::openOrSay(ProgramDir::path() + QStringLiteral("岚拓车辆管理系统操作说明.doc"),
+                       QStringLiteral("本机没有能打开帮助文档的程序，帮助文档在："));
 }

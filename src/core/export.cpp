@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "core/formwait.h"
+#include "core/global.h"
 
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
@@ -14,10 +15,34 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QVector>
 #include <functional>
 
 namespace {
+
+// The save dialog starts where the operator saved last, else in the documents folder
+// (not the program folder, which holds the database and its backups).
+QString exportFolder() {
+    const QString last = GlobalSettings ? GlobalSettings->StrExportPath : QString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void rememberExportFolder(const QString &file) {
+    if (!GlobalSettings)
+        return;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (folder == GlobalSettings->StrExportPath)
+        return;
+    GlobalSettings->StrExportPath = folder;
+    GlobalSettings->SaveSettings();
+}
+
+// Without a spreadsheet program (or file manager) the operator still learns where the file went.
+const QString kNoSpreadsheetProgram = QStringLiteral("本机没有能打开该文件的电子表格程序，文件已保存在：");
+const QString kNoFileManager = QStringLiteral("本机没有能打开文件夹的程序，文件已保存在：");
 
 // A sheet row holds 16 bits of row number and the first row holds the titles.
 constexpr int kMaxRecords = 65535;
@@ -248,9 +273,10 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
     if (!confirmTooManyRows(ds->RecordCount(), kMaxRecords))
         return;
     QString path =
-        FileDialogs::getSaveFileName(grid->window(), QString(), QString(), QStringLiteral("Excel files (*.xls)"));
+        FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder(), QStringLiteral("Excel files (*.xls)"));
     if (path.isEmpty())
         return;
+    rememberExportFolder(path);
     // The dialog's default extension: only a name without any extension gets one.
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xls");
@@ -264,7 +290,8 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
     if (!ok)
         return;
     Prompt::ShowMessage(ExportText::Done);
-    Desktop::open(QFileInfo(path).absolutePath());
+    if (!Desktop::open(QFileInfo(path).absolutePath()))
+        Prompt::ShowMessage(kNoFileManager + QLatin1Char('\n') + QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -319,9 +346,10 @@ void ExportGridToExcel(DBGrid *grid) {
     if (!confirmTooManyRows(grid->query()->RecordCount(), 65536))
         return;
     QString path =
-        FileDialogs::getSaveFileName(grid->window(), QString(), QString(), QStringLiteral("Excel文件(*.xls)"));
+        FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder(), QStringLiteral("Excel文件(*.xls)"));
     if (path.isEmpty())
         return;
+    rememberExportFolder(path);
     // Exact, case-sensitive test: "a.XLS" becomes "a.XLS.xls". The overwrite question
     // asks about the name the file will really get.
     if (!path.endsWith(QLatin1String(".xls")))
@@ -330,7 +358,7 @@ void ExportGridToExcel(DBGrid *grid) {
         return;
     if (!writeReported(path, [&](QString *error) { return WriteGridWorkbook(grid, path, error); }))
         return;
-    Desktop::open(path); // without a program for .xls files the file is still saved
+    Desktop::openOrSay(path, kNoSpreadsheetProgram);
 }
 
 void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
@@ -340,10 +368,11 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     for (const EhChoice &c : kEhChoices)
         filters << ehFilter(c);
     QString selected = filters.first();
-    QString path = FileDialogs::getSaveFileName(grid->window(), QString(), QStringLiteral("文件1"),
+    QString path = FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder() + QStringLiteral("/文件1"),
                                                 filters.join(QLatin1String(";;")), &selected);
     if (path.isEmpty())
         return;
+    rememberExportFolder(path);
     const EhChoice *choice = &kEhChoices[0];
     for (const EhChoice &c : kEhChoices)
         if (selected.startsWith(QString::fromUtf8(c.label)))
@@ -363,7 +392,7 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     if (!written)
         return;
     if (openInExcel && choice->format == EhFormat::Xls)
-        Desktop::open(path);
+        Desktop::openOrSay(path, kNoSpreadsheetProgram);
 }
 
 void ExportDataSetToXlsFile(db::Query *dataSet, DBGrid *grid) {

@@ -12,17 +12,22 @@ QString TGlobal::iniPathFor(const QString& programFile) {
     const QFileInfo exe(programFile);
     QString name = exe.fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0) name.truncate(dot);
+    if (dot > 0)
+        name.truncate(dot);
     return exe.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
-QString TGlobal::defaultIniPath() { return iniPathFor(QCoreApplication::applicationFilePath()); }
+QString TGlobal::defaultIniPath() {
+    return iniPathFor(QCoreApplication::applicationFilePath());
+}
 
 TGlobal::TGlobal(const QString& iniPath) : FileName(iniPath.isEmpty() ? defaultIniPath() : iniPath) {
     LoadSettings();
 }
 
-TGlobal::~TGlobal() { SaveSettings(); }
+TGlobal::~TGlobal() {
+    SaveSettings();
+}
 
 void TGlobal::LoadSettings() {
     const IniFile ini(FileName);
@@ -38,6 +43,7 @@ void TGlobal::LoadSettings() {
     StrTqs = ini.ReadString(s, QStringLiteral("str_tqs"), QStringLiteral("0"));
     StrAutoPath = ini.ReadString(s, QStringLiteral("strautopath"), QString());
     StrJczy = ini.ReadString(s, QStringLiteral("strjczy"), QStringLiteral("admin"));
+    StrExportPath = ini.ReadString(s, QStringLiteral("strexportpath"), QString());
 }
 
 bool TGlobal::SaveSettings(QString* error) {
@@ -55,6 +61,7 @@ bool TGlobal::SaveSettings(QString* error) {
         {"str_tqs", StrTqs},
         {"strautopath", StrAutoPath},
         {"strjczy", StrJczy},
+        {"strexportpath", StrExportPath},
     };
     // The first failed write ends the save: the file stays as it was.
     for (const auto& v : values)

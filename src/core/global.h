@@ -27,6 +27,8 @@ public:
     QString StrTqs;
     QString StrAutoPath;
     QString StrJczy;
+    // The folder of the last export, where the next export's save dialog starts.
+    QString StrExportPath;
 };
 
 // Created before any window, freed after the message loop (writes the file back).

@@ -97,28 +97,7 @@ protected:
         }
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto* ke = static_cast<QKeyEvent*>(event);
-        switch (ke->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-            return false;
-        default:
-            break;
-        }
-        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const QString text = ke->text();
-        if (text.isEmpty())
-            return false; // arrows, Home, End ...
-        for (QChar c : text) {
-            NumericKeyFilter(c);
-            if (c.isNull())
-                return true;
-        }
-        return false;
+        return NumericKeyDropped(static_cast<QKeyEvent*>(event));
     }
 };
 } // namespace
@@ -220,6 +199,29 @@ void NumericKeyFilter(QChar& key) {
     const bool keep = c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 8 || c == 27;
     if (!keep)
         key = QChar(0);
+}
+
+bool NumericKeyDropped(const QKeyEvent* ke) {
+    switch (ke->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    // Shortcuts (select all, copy, paste, undo) keep their work: their text is a
+    // control character that the filter would drop.
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    for (QChar c : ke->text()) {
+        NumericKeyFilter(c);
+        if (c.isNull())
+            return true;
+    }
+    return false; // keys without text: arrows, Home, End ...
 }
 
 QObject* InstallNumericKeyFilter(QLineEdit* edit) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/connection.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QObject;
 
@@ -59,6 +60,10 @@ double RoundToDigits(int digits, double x);
 // Numeric edit fields: keeps "-", ".", the digits, Backspace and Esc; any other
 // key becomes #0 (dropped).
 void NumericKeyFilter(QChar& key);
+
+// A key press in a numeric field that NumericKeyFilter drops. Enter, Tab, Delete,
+// keys without text and Ctrl/Alt shortcuts (select all, copy, paste) pass.
+bool NumericKeyDropped(const QKeyEvent* key);
 
 // Installs NumericKeyFilter on an edit. Enter and Return pass untouched so the
 // window's own Enter handling (focus to the next field) still sees them; Tab,

@@ -61,6 +61,16 @@ void listInstitutions(db::Query* q, int nodeId, const QString& orderBy) {
     listUnder(q, QStringLiteral("jf_dwmcb"), nodeId, orderBy);
 }
 
+QString AddRegionSteps() {
+    return QStringLiteral("新增区域：在左边树形列表的“所有”（或某个区域）上点鼠标右键，选“新增下一级类别”。");
+}
+
+QString FirstInstitutionSteps() {
+    return QStringLiteral("还没有任何单位资料，请先新增单位：打开菜单“基础数据管理 → 行政或事业单位名称设置”，"
+                          "在左边树形列表中点中“所有”或一个区域，再点“新增单位”。\n") +
+           AddRegionSteps();
+}
+
 namespace {
 class ClickFilter : public QObject {
 public:
@@ -138,7 +148,12 @@ int Panel::clickedNode(bool placeholderCaption) {
 
 void Panel::addInstitution(QWidget* owner) {
     if (lblNodeCaption->text().isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )"));
+        QString text = QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )");
+        // A new installation has only the root: say that it takes institutions and regions.
+        QTreeWidgetItem* root = tree1->topLevelItemCount() == 1 ? tree1->topLevelItem(0) : nullptr;
+        if (root && root->childCount() == 0)
+            text += QStringLiteral("\n点中“所有”即可在其下新增单位；") + AddRegionSteps();
+        Prompt::ShowMessage(text);
         return;
     }
     InstitutionEditMode = false;
@@ -250,8 +265,12 @@ TFormkhgl::TFormkhgl(QWidget* parent) : QWidget(parent), Side(this, [this] { tre
     connect(N2, &QAction::triggered, this, &TFormkhgl::N2Click);
     connect(N3, &QAction::triggered, this, &TFormkhgl::N3Click);
     connect(N4, &QAction::triggered, this, &TFormkhgl::N4Click);
-    connect(tree1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(tree1->viewport()->mapToGlobal(p)); });
+    // The menu acts on the node under the mouse, so a right-click on "所有" adds below it.
+    connect(tree1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (QTreeWidgetItem* node = tree1->itemAt(p))
+            tree1->setCurrentItem(node);
+        PopupMenu1->popup(tree1->viewport()->mapToGlobal(p));
+    });
 }
 
 TFormkhgl::~TFormkhgl() {
@@ -289,7 +308,7 @@ void TFormkhgl::addRegion(bool child) {
     if (!treeUtils())
         return;
     if (tree1->topLevelItemCount() > 0 && treeUtils()->SelectedNodeCaption().isEmpty()) {
-        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!"));
+        Prompt::ShowMessage(QStringLiteral("请先选择一个区域!\n") + RegionTree::AddRegionSteps());
         return;
     }
     QTreeWidgetItem* node = treeUtils()->selectedNode();

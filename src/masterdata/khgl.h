@@ -32,6 +32,10 @@ void enableTitleSort(DBGrid *grid);
 DBGrid *institutionGrid(QWidget *owner, const QVector<GridColumn> &columns);
 // The window's layout: the bar on top, the tree and the grid side by side below it.
 void layOut(QWidget *owner, QHBoxLayout *bar, QTreeWidget *tree, QWidget *grid);
+// What to do first on a database without institutions (a new installation).
+QString FirstInstitutionSteps();
+// How a region is added: the root "所有" or a region takes a right-click.
+QString AddRegionSteps();
 
 // The region tree of a window with the four hidden labels that hold the
 // selected node and its parent.

@@ -8,6 +8,7 @@
 #include "masterdata/dcjsyxx.h"
 #include "masterdata/dckhkwt.h"
 #include "masterdata/dcykxx.h"
+#include "masterdata/khgl.h"
 #include "masterdata/qttp.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
@@ -48,6 +49,17 @@ const InstitutionCopy InstitutionCopies[] = {
     {"fid2", "fid2"}, {"fid3", "fid3"}, {"fid4", "fid4"},   {"fid5", "fid5"},   {"fid6", "fid6"},
     {"fid7", "fid7"}, {"fid8", "fid8"}, {"dwmc", "dwmc"},   {"zrs", "rs"},      {"cjrs", "cjrs"},
     {"kjrs", "kjrs"}, {"gzrs", "gzrs"}, {"cls", "cls"},     {"sycls", "sycls"}, {"dwlxdh", "lxdh"}};
+
+// With no institution at all (a new installation) the unit cannot be chosen yet:
+// the message says what to set up first.
+QString noUnitMessage() {
+    db::Query* q = dbhouse->qcx;
+    q->OpenWith(u"select count(*) as expr1001 from jf_dwmcb "_s);
+    const bool none = q->FieldByName(u"expr1001"_s).AsInteger() == 0;
+    q->Close();
+    const QString message = u"单位名称不能为空！"_s;
+    return none ? message + QLatin1Char('\n') + RegionTree::FirstInstitutionSteps() : message;
+}
 
 QGridLayout* fieldGrid(QWidget* dialog) {
     return static_cast<QGridLayout*>(static_cast<QVBoxLayout*>(dialog->layout())->itemAt(0)->layout());
@@ -189,9 +201,11 @@ void VehicleEditor::BitBtn10Click() {
     db::Query* q = dbhouse->qkhcx;
     q->OpenWith(u"select * from jf_dwmcb     order by dwmc "_s);
     bool take = false;
-    if (q->IsEmpty())
+    if (q->IsEmpty()) {
+        // A new installation has no institution yet: say where one is made.
+        Prompt::ShowMessage(RegionTree::FirstInstitutionSteps());
         edit(u"Edit1"_s)->setFocus();
-    else if (q->RecordCount() == 1)
+    } else if (q->RecordCount() == 1)
         take = true;
     else
         // A choice needs a row: an emptied list leaves the fields as they were.
@@ -244,7 +258,7 @@ bool VehicleEditor::extraChecks() {
     };
     auto empty = [this](const QString& field) { return edit(field)->text().trimmed().isEmpty(); };
     if (edit(u"Edit20"_s)->text().isEmpty())
-        return refuse(u"单位名称不能为空！"_s, u"Edit1"_s);
+        return refuse(noUnitMessage(), u"Edit1"_s);
     // A plate or brand of blanks only would be stored empty once trimmed.
     if (empty(u"Edit1"_s))
         return refuse(u"车牌号码不能为空！"_s, u"Edit1"_s);

@@ -201,7 +201,10 @@ private Q_SLOTS:
         TestEnv env;
         TFormkhgl *w = openWindow();
         click(w, "spSkinButton1");
-        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )")});
+        // The new database has only the root: the message also says how to go on.
+        QCOMPARE(env.prompts.texts(),
+                 QStringList{QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )\n点中“所有”即可在其下新增单位；") +
+                             RegionTree::AddRegionSteps()});
         QVERIFY(Modal::shownClasses().isEmpty());
     }
 

@@ -30,6 +30,7 @@ TestEnv::TestEnv(bool connectNow) : tmp_(std::make_unique<QTemporaryDir>()) {
     Modal::clearIntercepts();
     FileDialogs::clearAnswers();
     Desktop::opened().clear();
+    Desktop::setNoProgram(false);
     ResetLoginState();
     delete GlobalSettings;
     GlobalSettings = new TGlobal(iniFile());

@@ -603,12 +603,8 @@ bool Editor::eventFilter(QObject* o, QEvent* e) {
                 focusNext(*f);
             return true; // Enter never reaches the field (no beep, nothing inserted)
         }
-        if (f->numeric && !k->text().isEmpty()) {
-            QChar c = k->text().at(0);
-            NumericKeyFilter(c);
-            if (c.isNull())
-                return true;
-        }
+        if (f->numeric && NumericKeyDropped(k))
+            return true;
     }
     return QDialog::eventFilter(o, e);
 }

@@ -1,11 +1,17 @@
 #include "seams.h"
 
+#include "prompt.h"
+
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QMimeDatabase>
 #include <QPair>
+#include <QProcess>
 #include <QUrl>
 
 namespace Modal {
@@ -16,6 +22,10 @@ struct Pending {
     Handler handler;
 };
 int g_ticket = 0;
+Handler& fallback() {
+    static Handler h;
+    return h;
+}
 QHash<QString, QList<Pending>>& handlers() {
     static QHash<QString, QList<Pending>> h;
     return h;
@@ -56,6 +66,9 @@ QStringList pendingIntercepts() {
             l << it.key();
     return l;
 }
+void setFallback(Handler h) {
+    fallback() = std::move(h);
+}
 void clearIntercepts() {
     handlers().clear();
     unexpected().clear();
@@ -68,11 +81,15 @@ int exec(QDialog* dlg) {
     const QString cls = QString::fromLatin1(dlg->metaObject()->className());
     shownClasses() << cls;
     auto it = handlers().find(cls);
-    if (it == handlers().end() || it->isEmpty()) {
+    Handler h;
+    if (it != handlers().end() && !it->isEmpty())
+        h = it->takeFirst().handler;
+    else if (fallback())
+        h = fallback();
+    if (!h) {
         unexpected() << cls;
         return QDialog::Rejected;
     }
-    Handler h = it->takeFirst().handler;
     dlg->setResult(QDialog::Rejected);
     dlg->show(); // runs the window's show-time work
     h(dlg);
@@ -88,6 +105,7 @@ QList<QPair<QString, QString>>& answers() {
     static QList<QPair<QString, QString>> a;
     return a;
 }
+QString g_lastStart;
 bool take(QString& path, QString* filter) {
     if (!Modal::testMode())
         return false;
@@ -109,22 +127,28 @@ void queueAnswer(const QString& path, const QString& selectedFilter) {
 void clearAnswers() {
     answers().clear();
 }
+QString lastStartPath() {
+    return g_lastStart;
+}
 
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         QString* selectedFilter) {
     QString p;
+    g_lastStart = dir;
     if (take(p, selectedFilter))
         return p;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
 }
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
     QString p;
+    g_lastStart = dir;
     if (take(p, nullptr))
         return p;
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) {
     QString p;
+    g_lastStart = dir;
     if (take(p, nullptr))
         return p;
     return QFileDialog::getExistingDirectory(parent, caption, dir);
@@ -134,7 +158,30 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 namespace Desktop {
 namespace {
 bool g_rec = false;
+bool g_noProgram = false;
+
+// Whether the desktop names a program for a local file's type. Qt's opener only
+// reports whether the desktop's launcher started, not whether it found a program.
+bool hasProgramFor(const QString& localPath) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString type = QMimeDatabase().mimeTypeForFile(localPath).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForStarted(2000))
+        return true; // no way to tell: the desktop decides
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(localPath);
+    return true;
+#endif
 }
+} // namespace
 QStringList& opened() {
     static QStringList l;
     return l;
@@ -142,13 +189,24 @@ QStringList& opened() {
 void setRecording(bool on) {
     g_rec = on;
 }
+void setNoProgram(bool on) {
+    g_noProgram = on;
+}
 bool open(const QString& p) {
     if (g_rec || Modal::testMode()) {
         opened() << p;
-        return true;
+        return !g_noProgram;
     }
-    const QUrl url = p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p);
-    return QDesktopServices::openUrl(url);
+    const bool address = p.contains(QLatin1String("://"));
+    if (!address && (!QFileInfo::exists(p) || !hasProgramFor(p)))
+        return false;
+    return QDesktopServices::openUrl(address ? QUrl(p) : QUrl::fromLocalFile(p));
+}
+bool openOrSay(const QString& path, const QString& whenNot) {
+    if (open(path))
+        return true;
+    Prompt::ShowMessage(whenNot + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+    return false;
 }
 } // namespace Desktop
 

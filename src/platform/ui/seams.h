@@ -21,6 +21,9 @@ bool withdraw(int ticket);
 // one expected a window that never came).
 QStringList pendingIntercepts();
 void clearIntercepts();
+// Tests: the handler of every dialog that no intercept waits for, in place of
+// recording it as unexpected (empty: back to recording).
+void setFallback(Handler h);
 void setTestMode(bool on);
 bool testMode();
 QStringList& unexpected();
@@ -36,13 +39,21 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 // Tests: the next dialog returns this path (empty = cancelled); selectedFilter optional.
 void queueAnswer(const QString& path, const QString& selectedFilter = {});
 void clearAnswers();
+// Tests: the folder or file name the last dialog started in.
+QString lastStartPath();
 } // namespace FileDialogs
 
 // Opening a file, folder or address with the desktop's program.
 namespace Desktop {
+// False when nothing on the desktop can open it (no program for the file's type).
 bool open(const QString& pathOrUrl);
+// Opens a file or folder; when nothing can open it, or it is missing, tells the
+// operator whenNot followed by where it is, instead of staying silent.
+bool openOrSay(const QString& path, const QString& whenNot);
 // Tests: record instead of opening.
 void setRecording(bool on);
+// Tests: the desktop has no program for anything (open records and fails).
+void setNoProgram(bool on);
 QStringList& opened();
 } // namespace Desktop
 

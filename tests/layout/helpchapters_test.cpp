@@ -1,0 +1,123 @@
+// The help document beside the program: what it tells a new clerk (the login
+// button's real caption, the first set-up in its order, the chapters on fees,
+// inspections, insurance, ETC cards, debts and repayments), and what F1 says
+// when the desktop has no program to show it.
+#include "app/mainform.h"
+#include "platform/ui/seams.h"
+#include "support/registry.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+const QString kDocName = QStringLiteral("岚拓车辆管理系统操作说明.doc");
+
+// The document's text as a word processor shows it (every other character is \uN?).
+QString documentText() {
+    QFile f(QFileInfo(QStringLiteral(MARVOLT_BUILT_SECRETS)).absolutePath() + QLatin1Char('/') + kDocName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString s = QString::fromLatin1(f.readAll());
+    static const QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    QString text;
+    qsizetype at = 0;
+    for (auto it = u.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        text += s.mid(at, m.capturedStart() - at);
+        text += QChar(ushort(qint16(m.captured(1).toInt())));
+        at = m.capturedEnd();
+    }
+    return text + s.mid(at);
+}
+
+qsizetype at(const QString& text, const char* what) {
+    return text.indexOf(QString::fromUtf8(what));
+}
+} // namespace
+
+class TstHelpChapters : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loginNamesItsButton() {
+        const QString text = documentText();
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text.contains(QStringLiteral("点“登录”")));
+        QVERIFY(!text.contains(QStringLiteral("按“确定”")));
+        QVERIFY(text.contains(QStringLiteral("Marvolt.secrets")));
+    }
+
+    // The first set-up in the order the windows need it.
+    void firstSetUpInOrder() {
+        const QString text = documentText();
+        const char* steps[] = {"首次使用",     "新增下一级类别", "新增单位", "核定车辆数",
+                               "新增车辆信息", "驾驶员信息管理", "新增油卡"};
+        qsizetype last = -1;
+        for (const char* s : steps) {
+            const qsizetype here = at(text, s);
+            QVERIFY2(here > last, s);
+            last = here;
+        }
+        QVERIFY(text.contains(QStringLiteral("在“所有”上点鼠标右键")));
+    }
+
+    // Each chapter names its menu item, its windows and their buttons as they read.
+    void chapters_data() {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("fees, inspections, insurance") << QStringLiteral("规费、年检与保险录入")
+                                                      << QStringList{QStringLiteral("日常处理 → 规费管理"),
+                                                                     QStringLiteral("新增规费"),
+                                                                     QStringLiteral("周期付"),
+                                                                     QStringLiteral("日常处理 → 年检记录"),
+                                                                     QStringLiteral("新增年检"),
+                                                                     QStringLiteral("日常处理 → 保险记录"),
+                                                                     QStringLiteral("新增保险"),
+                                                                     QStringLiteral("交强险")};
+        QTest::newRow("ETC cards") << QStringLiteral("ETC卡管理")
+                                   << QStringList{QStringLiteral("日常处理 → ETC管理"), QStringLiteral("编辑ETC"),
+                                                  QStringLiteral("ETC充值管理"),        QStringLiteral("ETC消费管理"),
+                                                  QStringLiteral("充值删除"),           QStringLiteral("消费删除")};
+        QTest::newRow("debts and repayments") << QStringLiteral("欠款与还款")
+                                              << QStringList{QStringLiteral("日常处理 → 欠款还款管理"),
+                                                             QStringLiteral("欠款登记"),
+                                                             QStringLiteral("新增还款"),
+                                                             QStringLiteral("还款管理"),
+                                                             QStringLiteral("删除还款"),
+                                                             QStringLiteral("已付清"),
+                                                             QStringLiteral("欠款统计")};
+    }
+    void chapters() {
+        QFETCH(QString, chapter);
+        QFETCH(QStringList, says);
+        const QString text = documentText();
+        const qsizetype start = text.indexOf(chapter);
+        QVERIFY2(start >= 0, qPrintable(chapter));
+        // The chapter runs to the next chapter heading (a number followed by "、").
+        static const QRegularExpression next(QStringLiteral("[一二三四五六七八九十]+、"));
+        const auto m = next.match(text, start + chapter.size());
+        const QString body = text.mid(start, m.hasMatch() ? m.capturedStart() - start : -1);
+        for (const QString& s : says)
+            QVERIFY2(body.contains(s), qPrintable(s));
+    }
+
+    // F1 without a program for the document says where it is.
+    void f1WithoutAViewerSaysWhere() {
+        TestEnv env;
+        Desktop::setNoProgram(true);
+        OpenHelpDocument();
+        Desktop::setNoProgram(false);
+        QCOMPARE(Desktop::opened(), QStringList{env.dir() + kDocName});
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("本机没有能打开帮助文档的程序，帮助文档在：\n") +
+                                                  QDir::toNativeSeparators(env.dir() + kDocName)});
+        env.prompts.clear();
+        OpenHelpDocument();
+        QVERIFY(env.prompts.texts().isEmpty());
+        QCOMPARE(env.unexpected(), QString());
+    }
+};
+MARVOLT_TEST(TstHelpChapters)
+#include "helpchapters_test.moc"
