@@ -142,8 +142,11 @@ TFormqcgl::TFormqcgl(QWidget* owner)
         auto* b = make<QPushButton>(this, name, caption);
         buttons->addWidget(b);
         b->setVisible(shown);
+        // A field that does not convert or a database error ends the click in
+        // the error box, never out of the event loop.
         if (slot)
-            connect(b, &QPushButton::clicked, this, slot);
+            connect(b, &QPushButton::clicked, this,
+                    [this, slot] { Prompt::Guarded([this, slot] { (this->*slot)(); }); });
         return b;
     };
     spSkinButton9 = button("spSkinButton9", u"输入完一行确定"_s, &TFormqcgl::spSkinButton9Click);

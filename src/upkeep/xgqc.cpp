@@ -92,9 +92,9 @@ TFormxgqc::TFormxgqc(QWidget* owner) : QDialog(owner) {
     BitBtn1 = button("BitBtn1", u"BitBtn1"_s);
     BitBtn1->hide();
     connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxgqc::BitBtn1Click);
-    connect(spSkinButton4, &QPushButton::clicked, this, &TFormxgqc::spSkinButton4Click);
-    connect(spSkinButton8, &QPushButton::clicked, this, &TFormxgqc::spSkinButton8Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Prompt::Guarded([this] { BitBtn1Click(); }); });
+    connect(spSkinButton4, &QPushButton::clicked, this, [this] { Prompt::Guarded([this] { spSkinButton4Click(); }); });
+    connect(spSkinButton8, &QPushButton::clicked, this, [this] { Prompt::Guarded([this] { spSkinButton8Click(); }); });
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormxgqc::spSkinButton2Click);
     connect(spSkinButton6, &QPushButton::clicked, this, &TFormxgqc::spSkinButton6Click);
     connect(spSkinButton3, &QPushButton::clicked, this, &QDialog::reject);
