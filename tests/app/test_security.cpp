@@ -262,7 +262,10 @@ private Q_SLOTS:
 
     void failingStepChangesNothing() {
         StepsForTest steps({kTwoSteps[0], {2, "insert into no_such_table values (1);"}});
-        TestEnv env(false);
+        TestEnv env;
+        // A database of version 1, whatever the built-in steps make of a fresh one.
+        db::Schema::setVersion(db::Connection::main(), 1);
+        db::Connection::main().close();
         const QByteArray before = digest(env.dbFile());
         TFormmain* m = startMain();
         QVERIFY(Shell::terminated());
