@@ -136,6 +136,18 @@ void put(Results& r, const QString& action, const bench::Pair& p, const QString&
     std::fflush(stdout);
 }
 
+// With MARVOLT_BENCH_PLANS set, the engine's plan of each raw statement.
+void plan(const bench::Raw& r) {
+    if (qEnvironmentVariableIsEmpty("MARVOLT_BENCH_PLANS"))
+        return;
+    const QString sql = QString::fromUtf8(sqlite3_sql(r.stmt()));
+    bench::Raw eqp(QStringLiteral("explain query plan ") + sql);
+    std::printf("    plan of %s\n", qPrintable(sql.simplified().left(160)));
+    while (sqlite3_step(eqp.stmt()) == SQLITE_ROW)
+        std::printf("      %s\n", reinterpret_cast<const char*>(sqlite3_column_text(eqp.stmt(), 3)));
+    sqlite3_reset(eqp.stmt());
+}
+
 void bindRange(bench::Raw& r, const QDate& from, const QDate& to) {
     r.bind(":rq0", from.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
     r.bind(":rq1", to.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
@@ -143,7 +155,7 @@ void bindRange(bench::Raw& r, const QDate& from, const QDate& to) {
 
 Results measure(int years) {
     Results res;
-    constexpr int kRuns = 3;
+    constexpr int kRuns = 5;
     Prompt::Recorder prompts; // the print question after a save is answered No
     CurrentOperatorCode = QStringLiteral("admin");
 
@@ -151,6 +163,8 @@ Results measure(int years) {
     {
         bench::Raw chunk(db::Query::chunkStatement(QStringLiteral("select * from cl_ccdjb  order by iid ")));
         bench::Raw count(db::Query::countStatement(QStringLiteral("select * from cl_ccdjb  order by iid ")));
+        plan(chunk);
+        plan(count);
         auto program = [] {
             auto* w = new TFormcjcx();
             w->show();
@@ -173,6 +187,8 @@ Results measure(int years) {
         bench::Raw chunk(db::Query::chunkStatement(list));
         bench::Raw sums(QStringLiteral("select count(*) as expr1000,sum(jyl) as expr1001,sum(je) as expr1002 from "
                                        "cl_jyjlb  where cphm like :cphm  "));
+        plan(chunk);
+        plan(sums);
         auto program = [] {
             auto* w = new TFormjyjlcx();
             w->show();
@@ -205,28 +221,38 @@ Results measure(int years) {
             d.findChild<QLineEdit*>(QStringLiteral("Edit1"))
                 ->setText(QStringLiteral("京A%1").arg(plate++ % 2000, 4, 10, QLatin1Char('0')));
             d.findChild<QLineEdit*>(QStringLiteral("Edit7"))->setText(QStringLiteral("司机1"));
+            prompts.answer(Prompt::mrNo); // no dispatch sheet printed
             d.SaveButton->click();
             QApplication::processEvents();
         };
         const QString year = QStringLiteral("select * from cl_ccdjb where drq>= :rq0 and drq<= :rq1  order by iid ");
         bench::Raw first(QStringLiteral("select min(iid) as expr1001 from cl_ccdjb where drq>= :rq0 and drq<= :rq1 "));
-        bench::Raw chunk(db::Query::chunkStatement(year));
+        bench::Raw chunk(db::Query::chunkStatement(year, nullptr, true));
         bench::Raw ins(QStringLiteral(
             "insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Jsrxm,Czy,sscd,drq,rsqdh,hcsj) values(null,'京Z0001','',"
             "'2025-12-31 10:00:00','司机1','admin','第一车队','2025-12-31 00:00:00','X',null)"));
         bench::Raw del(QStringLiteral("delete from cl_ccdjb where rsqdh='X'"));
-        const double firstSave = bench::timed(save);
+        plan(first);
+        plan(chunk);
+        // Each time from the whole history, as the list opened.
+        double firstSave = 1e300, firstRaw = 1e300;
         auto rawFirst = [&] {
             bindRange(first, kToday.addDays(-360), kToday);
-            first.run();
+            sqlite3_step(first.stmt());
+            const qint64 from = sqlite3_column_int64(first.stmt(), 0);
+            sqlite3_reset(first.stmt());
             bindRange(chunk, kToday.addDays(-360), kToday);
-            chunk.bind(":mvchunkafter", std::numeric_limits<qint64>::min());
+            chunk.bind(":mvchunkafter", from - 1);
             chunk.bind(":mvchunkrows", qint64(db::Query::kListChunk));
             chunk.run();
         };
-        rawFirst();
-        put(res, QStringLiteral("dispatch save, list switches"), {firstSave, bench::timed(rawFirst)},
-            QStringLiteral("save + min(iid) of the days + 256 rows"));
+        for (int i = 0; i < kRuns; ++i) {
+            list->FormShow();
+            firstSave = std::min(firstSave, bench::timed(save));
+            firstRaw = std::min(firstRaw, bench::timed(rawFirst));
+        }
+        put(res, QStringLiteral("dispatch save, list switches"), {firstSave, firstRaw},
+            QStringLiteral("min(iid) of the days + 256 rows from there"));
         auto raw = [&] {
             bench::exec("begin");
             ins.run();
@@ -260,10 +286,11 @@ Results measure(int years) {
         };
         const QString days =
             QStringLiteral("select * from cl_jyjlb  where jydrq>= :rq0 and jydrq<= :rq1 order by iid ");
-        bench::Raw chunk(db::Query::chunkStatement(days));
+        bench::Raw chunk(db::Query::chunkStatement(days, nullptr, true));
         bench::Raw ins(QStringLiteral("insert into cl_jyjlb(Cphm,Jydrq,Fkfs,Je,Jyl,Bz) values('京Z0001',"
                                       "'2025-12-31 00:00:00','现金',160,20,'X')"));
         bench::Raw del(QStringLiteral("delete from cl_jyjlb where bz='X'"));
+        plan(chunk);
         save(); // the list now shows the last 60 days
         auto raw = [&] {
             bench::exec("begin");
@@ -286,12 +313,17 @@ Results measure(int years) {
         bench::Raw work(QStringLiteral("select * from cl_wbpjbls  where runkey= :runkey   order by iid "));
         bench::Raw tail(db::Query::tailStatement(all));
         bench::Raw count(db::Query::countStatement(all));
+        plan(work);
+        plan(tail);
+        plan(count);
         auto program = [] {
             TFormqcgl w(nullptr);
             w.show();
-            w.ini->click();
-            w.spSkinButton15Click();
+            const double ini = bench::timed([&] { w.ini->click(); });
+            const double next = bench::timed([&] { w.spSkinButton15Click(); });
             QApplication::processEvents();
+            if (!qEnvironmentVariableIsEmpty("MARVOLT_BENCH_PLANS"))
+                std::printf("    ini %.1f ms, new order %.1f ms\n", ini, next);
         };
         auto raw = [&] {
             work.bind(":runkey", QByteArray("x"));
@@ -318,6 +350,8 @@ Results measure(int years) {
             bench::Raw list(Search::escapeLikes(QStringLiteral("select cphm,fylb,sum(je) as expr1001") + where +
                                                 QStringLiteral(" group by cphm,fylb order by cphm")));
             bench::Raw sum(Search::escapeLikes(QStringLiteral("select sum(je) as expr1001") + where));
+            plan(list);
+            plan(sum);
             auto raw = [&] {
                 for (bench::Raw* r : {&list, &sum}) {
                     r->bind(":cphm", QByteArray("%"));
@@ -350,6 +384,7 @@ Results measure(int years) {
             bench::Raw build(Search::escapeLikes(TFormqktj::RebuildSql(range)));
             bench::Raw list(QStringLiteral("select * from x_khqkb where runid= :runid order by iid "));
             bench::Raw sum(QStringLiteral("select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "));
+            plan(build);
             auto raw = [&] {
                 bench::exec("begin");
                 del.bind(":runid", QByteArray("raw"));

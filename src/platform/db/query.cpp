@@ -219,18 +219,26 @@ const QString kBefore = QStringLiteral("mvchunkbefore");
 } // namespace
 
 // "select * from ... order by iid" resumes after the last iid read (the
-// engine seeks to it); any other statement resumes by position.
-QString Query::chunkStatement(const QString& sql, bool* byIid) {
-    static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+\*\s+from\s)"),
+// engine seeks to it); any other statement resumes by position. `walk`: the
+// table is read in iid order from there, whatever other index the conditions
+// could use (the caller found where the rows start, so sorting all rows of the
+// conditions would cost more than walking to the next chunk's end).
+QString Query::chunkStatement(const QString& sql, bool* byIid, bool walk) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+)\s)"),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tail(QStringLiteral(R"(\sorder\s+by\s+iid\s*$)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const bool iid = head.match(sql).hasMatch() && tail.match(sql).hasMatch();
+    const QRegularExpressionMatch from = head.match(sql);
+    const bool iid = from.hasMatch() && tail.match(sql).hasMatch();
     if (byIid)
         *byIid = iid;
-    if (iid)
-        return QStringLiteral("select * from (") + sql + QStringLiteral("\n) where iid > :") + kAfter +
+    if (iid) {
+        QString body = sql;
+        if (walk)
+            body.insert(from.capturedEnd(1), QStringLiteral(" not indexed"));
+        return QStringLiteral("select * from (") + body + QStringLiteral("\n) where iid > :") + kAfter +
                QStringLiteral(" limit :") + kLimit;
+    }
     return QStringLiteral("select * from (") + sql + QStringLiteral("\n) limit :") + kLimit +
            QStringLiteral(" offset :") + kSkip;
 }
@@ -371,12 +379,13 @@ void Query::Open() {
     more_ = false;
     iidCol_ = -1;
     lastIid_ = startAfter_;
+    walk_ = startAfter_ != std::numeric_limits<qint64>::min();
     startAfter_ = std::numeric_limits<qint64>::min();
     earlier_ = false;
     QString run = sql;
     bool tail = false;
     if (chunkRows_ > 0) {
-        run = chunkStatement(sql, &byIid_);
+        run = chunkStatement(sql, &byIid_, walk_);
         params_[kLimit].setValue(chunkRows_);
         params_[kSkip].setValue(0);
         params_[kAfter].setValue(lastIid_);
@@ -437,7 +446,7 @@ void Query::readChunk(int limit) {
     params_[kLimit].setValue(limit);
     params_[kSkip].setValue(rows_);
     params_[kAfter].setValue(lastIid_);
-    const QString run = chunkStatement(lastSql_);
+    const QString run = chunkStatement(lastSql_, nullptr, walk_);
     Statement* st;
     try {
         st = prepareAndBind(run);

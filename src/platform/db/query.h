@@ -187,7 +187,7 @@ public:
     void fetchEarlier();
     // The statement's texts used for a chunk, a chunk before the first row read,
     // and for the count (plan checks, benchmarks).
-    static QString chunkStatement(const QString& sql, bool* byIid = nullptr);
+    static QString chunkStatement(const QString& sql, bool* byIid = nullptr, bool walk = false);
     static QString tailStatement(const QString& sql);
     static QString countStatement(const QString& sql);
     // True when the result is that of `sql` with `values` (a reload can then
@@ -276,6 +276,7 @@ private:
     int chunkRows_ = 0;
     bool more_ = false;
     bool byIid_ = false;
+    bool walk_ = false; // read in iid order from a known start (startAfterIid)
     int iidCol_ = -1;
     qint64 lastIid_ = 0;
     bool fromEnd_ = false;
