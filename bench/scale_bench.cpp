@@ -289,7 +289,7 @@ Results measure(int years) {
         bench::Raw chunk(db::Query::chunkStatement(days, nullptr, true));
         bench::Raw ins(QStringLiteral("insert into cl_jyjlb(Cphm,Jydrq,Fkfs,Je,Jyl,Bz) values('京Z0001',"
                                       "'2025-12-31 00:00:00','现金',160,20,'X')"));
-        bench::Raw del(QStringLiteral("delete from cl_jyjlb where bz='X'"));
+        bench::Raw del(QStringLiteral("delete from cl_jyjlb where iid= :iid"));
         plan(chunk);
         save(); // the list now shows the last 60 days
         auto raw = [&] {
@@ -300,6 +300,7 @@ Results measure(int years) {
             chunk.bind(":mvchunkafter", db::Connection::main().lastInsertRowId() - 1);
             chunk.bind(":mvchunkrows", qint64(-1));
             chunk.run();
+            del.bind(":iid", db::Connection::main().lastInsertRowId());
             del.run();
         };
         put(res, QStringLiteral("refuelling save"), bench::bestOfPairs(kRuns, save, raw),
