@@ -176,6 +176,36 @@ private Q_SLOTS:
             QVERIFY2(checked.value(QString::fromLatin1(kind)) > 0, kind);
         QVERIFY(checked.value(u"cl_xhmxb"_s) >= 6);
     }
+
+    // The planner's statistics follow the data: a table worth them gets them, an
+    // unchanged one is left alone, one that has doubled is analysed again.
+    void statisticsFollowTheData() {
+        TestEnv env;
+        auto rowsAnalysed = [&env](const QString& table) {
+            if (env.scalar(u"select count(*) from sqlite_master where name='sqlite_stat1'"_s).toInt() == 0)
+                return 0;
+            const QString stat =
+                env.scalar(u"select stat from sqlite_stat1 where tbl= :t and idx is not null limit 1"_s,
+                           {{u"t"_s, table}})
+                    .toString();
+            return stat.section(u' ', 0, 0).toInt();
+        };
+        const QString rows = u"with recursive s(i) as (select 1 union all select i+1 from s where i<%1) "
+                             u"insert into cl_jyjlb(Cphm,Jydrq) select 'A'||i,'2024-01-01 00:00:00' from s"_s;
+        env.exec(rows.arg(db::PlanStats::kMinRows - 1));
+        db::PlanStats::refresh(db::Connection::main());
+        QCOMPARE(rowsAnalysed(u"cl_jyjlb"_s), 0); // too small to matter
+        env.exec(rows.arg(1));
+        db::PlanStats::refresh(db::Connection::main());
+        QCOMPARE(rowsAnalysed(u"cl_jyjlb"_s), int(db::PlanStats::kMinRows));
+        env.exec(rows.arg(db::PlanStats::kMinRows / 2));
+        db::PlanStats::refresh(db::Connection::main());
+        QCOMPARE(rowsAnalysed(u"cl_jyjlb"_s), int(db::PlanStats::kMinRows)); // grown by half: left alone
+        env.exec(rows.arg(db::PlanStats::kMinRows));
+        db::PlanStats::refresh(db::Connection::main());
+        QCOMPARE(rowsAnalysed(u"cl_jyjlb"_s), int(db::PlanStats::kMinRows * 5 / 2));
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 MARVOLT_TEST(TstPlans)
 #include "plans_test.moc"
