@@ -22,6 +22,10 @@ create index cl_xhmxb_source on cl_xhmxb(riid, Fylb);
 create index cl_xhmxb_djh on cl_xhmxb(djh);
 create index cl_xhmxb_fsrq on cl_xhmxb(Fsrq);
 create index cl_xhmxb_cphm on cl_xhmxb(Cphm);
+-- Cost and income statistics ask for one kind (srbz) over a date range: the
+-- range is served within the kind, not by a walk over all lines of that kind,
+-- and the plate, category and amount they group and add come with it.
+create index cl_xhmxb_srbz_fsrq on cl_xhmxb(srbz, Fsrq, Cphm, Fylb, Je);
 
 -- Dispatches with their return part.
 create table cl_ccdjb (

@@ -25,3 +25,5 @@ create table cl_jyjlb (
 create index cl_jyjlb_cphm on cl_jyjlb(Cphm, Jydrq);
 create index cl_jyjlb_ykbh on cl_jyjlb(Ykbh, Jydrq);
 create index cl_jyjlb_jydrq on cl_jyjlb(Jydrq);
+-- The refuelling list's count and totals read this index, not every record.
+create index cl_jyjlb_totals on cl_jyjlb(Cphm, Jyl, Je);

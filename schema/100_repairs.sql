@@ -43,6 +43,9 @@ create table cl_wbpjb (
 );
 create index cl_wbpjb_djh on cl_wbpjb(djh);
 create index cl_wbpjb_riid on cl_wbpjb(riid, cphm);
+-- Parts lines and repair orders are read by date range.
+create index cl_wbpjb_djrq on cl_wbpjb(djrq);
+create index cl_wbjlb_sxrq on cl_wbjlb(Sxrq);
 
 -- The lines of the order open in a pick-up window; runkey names the window run
 -- that owns them (several windows and program instances share the table).

@@ -21,6 +21,8 @@ create table x_khqkmxb (
 create unique index x_khqkmxb_zddh on x_khqkmxb(zddh);
 create index x_khqkmxb_khmc on x_khqkmxb(khmc, djrq);
 create index x_khqkmxb_khmc_lxdh on x_khqkmxb(khmc, lxdh, djrq);
+-- The debt statistics read every customer's debts of a date range.
+create index x_khqkmxb_djrq on x_khqkmxb(djrq);
 
 create table x_hkb (
   iid integer primary key autoincrement,

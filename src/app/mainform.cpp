@@ -14,6 +14,7 @@
 #include "platform/db/dbcopy.h"
 #include "platform/db/installation.h"
 #include "platform/db/instancelock.h"
+#include "platform/db/planstats.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "platform/ui/prompt.h"
@@ -363,11 +364,18 @@ void TFormmain::FormShow() {
             Shell::terminate();
             return;
         }
-        if (r.outcome == db::Schema::Outcome::Upgraded)
+        if (r.outcome == db::Schema::Outcome::Upgraded) {
+            // New indexes and tables get the planner's statistics at once (an aid:
+            // a failure here leaves the upgrade standing).
+            try {
+                db::PlanStats::refresh(con);
+            } catch (const std::exception&) {
+            }
             Prompt::ShowMessage(QStringLiteral("数据文件已从版本%1升级到版本%2，升级前的数据已保存为：%3")
                                     .arg(r.from)
                                     .arg(r.to)
                                     .arg(QDir::toNativeSeparators(r.safetyCopy)));
+        }
     } catch (const db::DbError& e) {
         con.close();
         Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") +
@@ -452,6 +460,13 @@ void TFormmain::FormClose() {
     exitDone_ = true;
     CloseOtherForms();
     db::Connection& con = db::Connection::main();
+    try {
+        // The planner's statistics follow the data's growth (before the copy, so it has them too).
+        if (startupDone_ && con.isOpen())
+            db::PlanStats::refresh(con);
+    } catch (...) {
+        // Statistics are an aid: failing to refresh them does not stop the exit.
+    }
     try {
         // No copy when the start-up never opened the database (it gave "data error").
         const QString folder = GlobalSettings->StrAutoPath;

@@ -27,6 +27,18 @@ using namespace Qt::StringLiterals;
 
 TFormqktj* Formqktj = nullptr;
 
+// The statistics' rebuild: `range` holds the registration-date conditions (on
+// djrq) that apply to debts and repayments alike.
+QString TFormqktj::RebuildSql(const QString& range) {
+    QString repaidRange = range;
+    repaidRange.replace(u"djrq"_s, u"h.djrq"_s);
+    return u"insert into x_khqkb(runid,khmc,lxdh,yqkje) select :runid, k.khmc, k.lxdh, "
+           "k.expr1001 - coalesce((select sum(h.hkje) from x_hkb h where h.khmc= k.khmc and h.lxdh= k.lxdh "_s +
+           repaidRange +
+           u"), 0) from (select khmc,lxdh, coalesce(sum(qkje), 0) as expr1001 from x_khqkmxb where khmc like :khmc "_s +
+           range + u" group by khmc,lxdh order by khmc ) k"_s;
+}
+
 TFormqktj::TFormqktj() : StatsFrame(dbhouse->qqktj), runKey_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     setWindowTitle(u"欠款统计"_s);
     auto* body = new QVBoxLayout(this);
@@ -105,41 +117,21 @@ void TFormqktj::BitBtn3Click() {
         bounds.insert(u"rq1"_s, StrToDateTime(Edit3->text()));
     }
     const QVariantMap mine{{u"runid"_s, runKey_}};
+    pg1->setRange(0, 100);
+    pg1->setValue(0);
     {
-        // The whole rebuild lands at once, or the last result stays.
+        // The whole rebuild lands at once, or the last result stays. One statement
+        // for every customer: the debts per name and telephone less the repayments
+        // of the same name and telephone in the range (none when the telephone is empty).
         db::Transaction t;
         dbhouse->qup->ExecWith(u"delete from x_khqkb where runid= :runid "_s, mine);
-        db::Query* qsum = dbhouse->qsum;
-        QVariantMap groupValues = bounds;
-        groupValues.insert(u"khmc"_s, Search::likePrefix(Edit1->text()));
-        qsum->OpenWith(
-            Search::escapeLikes(u"select khmc,lxdh, sum(qkje) as expr1001 from x_khqkmxb where khmc like :khmc "_s +
-                                range + u" group by khmc,lxdh order by khmc "_s),
-            groupValues);
-        pg1->setMaximum(std::max(1, qsum->RecordCount()));
-        pg1->setValue(0);
-        db::Query* qsave = dbhouse->qsave;
-        for (qsum->First(); !qsum->Eof(); qsum->Next()) {
-            const QString name = qsum->FieldByName(u"khmc"_s).AsString();
-            const QString tel = qsum->FieldByName(u"lxdh"_s).AsString();
-            QVariantMap repaidValues = bounds;
-            repaidValues.insert(u"khmc"_s, name);
-            repaidValues.insert(u"lxdh"_s, tel);
-            qsave->OpenWith(u"select sum(hkje) as expr1001 from x_hkb where khmc= :khmc and lxdh= :lxdh "_s + range,
-                            repaidValues);
-            const double repaid = qsave->IsEmpty() || qsave->Fields(0).IsNull() ? 0.0 : qsave->Fields(0).AsFloat();
-            qsave->Close();
-            dbhouse->qup->ExecWith(u"insert into x_khqkb(runid,khmc,lxdh,yqkje) values(:runid,:khmc,:lxdh,:yqkje)"_s,
-                                   {{u"runid"_s, runKey_},
-                                    {u"khmc"_s, name},
-                                    {u"lxdh"_s, tel},
-                                    {u"yqkje"_s, qsum->FieldByName(u"expr1001"_s).AsFloat() - repaid}});
-            pg1->setValue(pg1->value() + 1);
-        }
-        qsum->Close();
+        QVariantMap values = bounds;
+        values.insert(u"runid"_s, runKey_);
+        values.insert(u"khmc"_s, Search::likePrefix(Edit1->text()));
+        dbhouse->qup->ExecWith(Search::escapeLikes(RebuildSql(range)), values);
         t.commit();
     }
-    pg1->setValue(0);
+    pg1->setValue(100);
     dbhouse->qqktj->OpenWith(u"select * from x_khqkb where runid= :runid order by iid "_s, mine);
     panels_[1]->setText(QString::number(dbhouse->qqktj->RecordCount()));
     panels_[3]->setText(

@@ -36,6 +36,8 @@ public:
     void FormShow() override;
     void BitBtn3Click();
     void spSkinButton6Click();
+    // The rebuild statement for the given date conditions (plans are checked in tests).
+    static QString RebuildSql(const QString& range);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

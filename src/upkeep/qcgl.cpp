@@ -528,6 +528,10 @@ void TFormqcgl::spSkinButton15Click() {
     Edit[5]->setText(u"0"_s);
     ShowNumberPreview(Edit[20], NextRepairOrderNo());
     Panel1->setText(u"0"_s);
+    // The grid stands on the last of every order's lines: it reads the last
+    // ones, and those before them as it is scrolled up.
+    work_->setChunkRows(db::Query::kListChunk);
+    work_->setReadFromEnd(true);
     work_->OpenWith(u"select * from cl_wbpjb     order by iid "_s);
     work_->Last();
 }
@@ -607,6 +611,8 @@ void TFormqcgl::spSkinButton8Click() {
 }
 
 void TFormqcgl::spSkinButton5Click() {
+    // Every order's lines, read as far as they are used.
+    dbhouse->qwbpj->setChunkRows(db::Query::kListChunk);
     dbhouse->qwbpj->OpenWith(u"select * from cl_wbpjb     order by iid "_s);
 }
 

@@ -431,6 +431,20 @@ void TFormccdj::prepareNext() {
 
 void ReloadRecentDispatches() {
     db::Query* q = dbhouse->qcjcx;
-    q->OpenWith(u"select * from cl_ccdjb where drq>= :rq0 and drq<= :rq1  order by iid "_s,
-                {{u"rq0"_s, Clock::today().addDays(-360)}, {u"rq1"_s, Clock::today()}});
+    const QString sql = u"select * from cl_ccdjb where drq>= :rq0 and drq<= :rq1  order by iid "_s;
+    const QVariantMap range{{u"rq0"_s, Clock::today().addDays(-360)}, {u"rq1"_s, Clock::today()}};
+    q->setChunkRows(db::Query::kListChunk);
+    // The list already shows these days: only the saved row is new.
+    if (q->isOpenWith(sql, range)) {
+        q->readNewRows();
+        return;
+    }
+    // Else its first rows are read from the range's first dispatch on (the
+    // date index finds it), not by walking the years before it.
+    db::Query first;
+    first.OpenWith(u"select min(iid) as expr1001 from cl_ccdjb where drq>= :rq0 and drq<= :rq1 "_s, range);
+    if (!first.Fields(0).IsNull())
+        q->startAfterIid(first.Fields(0).AsLargeInt() - 1);
+    first.Close();
+    q->OpenWith(sql, range);
 }

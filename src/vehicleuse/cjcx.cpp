@@ -49,6 +49,8 @@ TFormcjcx::TFormcjcx() : ListWindow(u"出车信息管理"_s, dbhouse->qcjcx) {
          {u"glf"_s, u"过路费"_s, 70},       {u"xcf"_s, u"洗车费"_s, 70},       {u"tcf"_s, u"停车费"_s, 70},
          {u"jsf"_s, u"加水费"_s, 70},       {u"qtfy"_s, u"其它费用"_s, 70},    {u"tcwz"_s, u"停车位置"_s, 100},
          {u"hcbz"_s, u"回车备注"_s, 120}});
+    // The whole history stays in the list; the grid reads it as it scrolls.
+    q_->setChunkRows(db::Query::kListChunk);
     startSql(u"select * from cl_ccdjb  order by iid "_s);
     // drq holds the registration date alone, so both bounds take their whole day.
     searchSql(u"select * from cl_ccdjb where "_s,

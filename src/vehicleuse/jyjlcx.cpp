@@ -140,11 +140,17 @@ void TFormjyjlcx::BitBtn4Click() {
         values.insert(u"fkfs"_s, ComboBox2->currentText());
     }
     auto run = [&values](db::Query* q, const QString& sql) { q->OpenWith(Search::escapeLikes(sql), values); };
+    // The grid reads the records as it scrolls; their count and totals come
+    // from one aggregate under the same filters.
+    q_->setChunkRows(db::Query::kListChunk);
     run(q_, u"select * from cl_jyjlb  where cphm like :cphm  "_s + conds +
                 (rb2->isChecked() ? u" order by cphm,iid "_s : u" order by iid "_s));
-    showCount();
     db::Query* s = dbhouse->qsum;
-    run(s, u"select sum(jyl) as expr1001,sum(je) as expr1002 from cl_jyjlb  where cphm like :cphm  "_s + conds);
+    run(s, u"select count(*) as expr1000,sum(jyl) as expr1001,sum(je) as expr1002 from cl_jyjlb  where cphm like "
+           u":cphm  "_s +
+               conds);
+    q_->knowTotalRows(s->FieldByName(u"expr1000"_s).AsInteger());
+    showCount();
     litres_->setText(FloatToStr(s->FieldByName(u"expr1001"_s).AsFloat()));
     amount_->setText(FloatToStr(s->FieldByName(u"expr1002"_s).AsFloat()));
     s->Close();

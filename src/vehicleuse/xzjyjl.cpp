@@ -485,9 +485,22 @@ void TFormxzjyjl::afterWrite() {
 void TFormxzjyjl::afterSave() {
     // A list open behind the editor shows the last 60 days until it queries again.
     db::Query* q = dbhouse->qjycx;
-    q->OpenWith(u"select * from cl_jyjlb  where jydrq>= :rq0 and jydrq<= :rq1 order by iid "_s,
-                {{u"rq0"_s, QDateTime(Clock::today().addDays(-60), QTime(0, 0))},
-                 {u"rq1"_s, QDateTime(Clock::today(), QTime(0, 0))}});
+    const QString sql = u"select * from cl_jyjlb  where jydrq>= :rq0 and jydrq<= :rq1 order by iid "_s;
+    const QVariantMap range{{u"rq0"_s, QDateTime(Clock::today().addDays(-60), QTime(0, 0))},
+                            {u"rq1"_s, QDateTime(Clock::today(), QTime(0, 0))}};
+    q->setChunkRows(db::Query::kListChunk);
+    if (q->isOpenWith(sql, range)) {
+        // These days are shown already: only the saved row is new.
+        q->readNewRows();
+    } else {
+        // The first rows are read from the range's first refuelling on (found in the date index).
+        db::Query first;
+        first.OpenWith(u"select min(iid) as expr1001 from cl_jyjlb where jydrq>= :rq0 and jydrq<= :rq1 "_s, range);
+        if (!first.Fields(0).IsNull())
+            q->startAfterIid(first.Fields(0).AsLargeInt() - 1);
+        first.Close();
+        q->OpenWith(sql, range);
+    }
     saved_ = true;
 }
 

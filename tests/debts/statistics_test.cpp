@@ -105,7 +105,9 @@ private Q_SLOTS:
             QCOMPARE(w->panelText(1), QString::fromLatin1(c.count));
             QCOMPARE(w->panelText(2), u"总欠金额："_s);
             QCOMPARE(w->panelText(3), QString::fromLatin1(c.total));
-            QCOMPARE(w->pg1->value(), 0);
+            // The bar shows the run complete.
+            QCOMPARE(w->pg1->value(), w->pg1->maximum());
+            QCOMPARE(w->pg1->text(), u"100%"_s);
         }
         // A date that does not convert: the error box; the last result stays,
         // in the grid and in the table.

@@ -166,7 +166,7 @@ bool ListWindow::hasRows() const {
 }
 
 void ListWindow::showCount() {
-    panels_[1]->setText(QString::number(q_->RecordCount()));
+    panels_[1]->setText(QString::number(q_->totalRows()));
 }
 
 void ListWindow::showEvent(QShowEvent* e) {

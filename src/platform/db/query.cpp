@@ -6,10 +6,12 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
-#include <cstring>
 
 namespace db {
 
@@ -21,13 +23,16 @@ QString key(QString name) {
         const char16_t c = name.at(i).unicode();
         plain = c != u':' && !(c >= u'A' && c <= u'Z') && c < 0x80;
     }
-    if (plain) return name;
-    if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
+    if (plain)
+        return name;
+    if (name.startsWith(QLatin1Char(':')))
+        name.remove(0, 1);
     return name.trimmed().toLower();
 }
 
 bool declIsDate(const char* decl) {
-    if (!decl) return false;
+    if (!decl)
+        return false;
     QByteArray d = QByteArray(decl).toUpper();
     return d.contains("DATE") || d.contains("TIME");
 }
@@ -76,7 +81,8 @@ void Query::Store::grow(size_t need) {
     size_t cap2 = std::max(cap * 2, need + 4096);
     if (cap2 < kMapFrom) {
         char* d = static_cast<char*>(std::realloc(data, cap2));
-        if (!d) throw std::bad_alloc();
+        if (!d)
+            throw std::bad_alloc();
         data = d;
         cap = cap2;
         return;
@@ -88,10 +94,13 @@ void Query::Store::grow(size_t need) {
     } else {
         d = mmap(nullptr, cap2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         populated = 0;
-        if (d != MAP_FAILED && size) memcpy(d, data, size);
-        if (d != MAP_FAILED) std::free(data);
+        if (d != MAP_FAILED && size)
+            memcpy(d, data, size);
+        if (d != MAP_FAILED)
+            std::free(data);
     }
-    if (d == MAP_FAILED) throw std::bad_alloc();
+    if (d == MAP_FAILED)
+        throw std::bad_alloc();
     data = static_cast<char*>(d);
     cap = cap2;
     mapped = true;
@@ -102,9 +111,13 @@ Query::Query(QObject* parent, Connection* conn) : QObject(parent), conn_(conn) {
 }
 Query::~Query() = default;
 
-Connection& Query::connection() const { return conn_ ? *conn_ : Connection::main(); }
+Connection& Query::connection() const {
+    return conn_ ? *conn_ : Connection::main();
+}
 
-Param& Query::ParamByName(const QString& name) { return params_[key(name)]; }
+Param& Query::ParamByName(const QString& name) {
+    return params_[key(name)];
+}
 
 namespace {
 // Gives a statement back to its connection (reset, values cleared) on every way out.
@@ -149,7 +162,8 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& value) {
 
 Statement* Query::prepareAndBind(const QString& sql) {
     Connection& c = connection();
-    if (!c.isOpen()) throw DbError(QStringLiteral("not connected"), sql);
+    if (!c.isOpen())
+        throw DbError(QStringLiteral("not connected"), sql);
     // A query that runs its text again skips the conversion of the text.
     if (sql != preparedText_) {
         preparedText_ = sql;
@@ -197,22 +211,81 @@ static void describeColumns(Statement* st) {
         st->index.insert(st->names[c].toLower(), c);
 }
 
-void Query::Open() {
-    const QString sql = SQL.Text();
-    Close();
-    Connection& conn = connection();
-    Lease lease{conn, prepareAndBind(sql)};
-    sqlite3_stmt* stmt = lease.s->stmt;
+namespace {
+const QString kAfter = QStringLiteral("mvchunkafter");
+const QString kLimit = QStringLiteral("mvchunkrows");
+const QString kSkip = QStringLiteral("mvchunkskip");
+const QString kBefore = QStringLiteral("mvchunkbefore");
+} // namespace
+
+// "select * from ... order by iid" resumes after the last iid read (the
+// engine seeks to it); any other statement resumes by position. `walk`: the
+// table is read in iid order from there, whatever other index the conditions
+// could use (the caller found where the rows start, so sorting all rows of the
+// conditions would cost more than walking to the next chunk's end).
+QString Query::chunkStatement(const QString& sql, bool* byIid, bool walk) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+)\s)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tail(QStringLiteral(R"(\sorder\s+by\s+iid\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch from = head.match(sql);
+    const bool iid = from.hasMatch() && tail.match(sql).hasMatch();
+    if (byIid)
+        *byIid = iid;
+    if (iid) {
+        QString body = sql;
+        if (walk)
+            body.insert(from.capturedEnd(1), QStringLiteral(" not indexed"));
+        return QStringLiteral("select * from (") + body + QStringLiteral("\n) where iid > :") + kAfter +
+               QStringLiteral(" limit :") + kLimit;
+    }
+    return QStringLiteral("select * from (") + sql + QStringLiteral("\n) limit :") + kLimit +
+           QStringLiteral(" offset :") + kSkip;
+}
+
+// The last rows before the first one read, in their order: the engine walks
+// the table backwards from there.
+QString Query::tailStatement(const QString& sql) {
+    static const QRegularExpression tail(QStringLiteral(R"(\sorder\s+by\s+iid\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString body = sql;
+    const QRegularExpressionMatch m = tail.match(body);
+    if (m.hasMatch())
+        body.truncate(m.capturedStart());
+    return QStringLiteral("select * from (select * from (") + body + QStringLiteral("\n) where iid < :") + kBefore +
+           QStringLiteral(" order by iid desc limit :") + kLimit + QStringLiteral(") order by iid");
+}
+
+// The count needs no order: without it the engine counts through an index.
+QString Query::countStatement(const QString& sql) {
+    static const QRegularExpression order(QStringLiteral(R"(\sorder\s+by\s[^()'"]*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString body = sql;
+    const QRegularExpressionMatch m = order.match(body);
+    if (m.hasMatch())
+        body.truncate(m.capturedStart());
+    return QStringLiteral("select count(*) from (") + body + QStringLiteral("\n)");
+}
+
+int Query::readRows(Statement* st, ReadMode mode) {
+    const bool announce = mode != ReadMode::First;
+    sqlite3_stmt* stmt = st->stmt;
     // Stepping first lets a statement re-prepared after a schema change report its columns.
     int rc = sqlite3_step(stmt);
-    describeColumns(lease.s);
-    const int ncol = int(lease.s->names.size());
-    names_ = lease.s->names;
-    index_ = lease.s->index;
-    isDate_ = lease.s->isDate;
+    describeColumns(st);
+    if (!announce) {
+        names_ = st->names;
+        index_ = st->index;
+        isDate_ = st->isDate;
+    } else if (st->names.size() != names_.size()) {
+        return SQLITE_SCHEMA;
+    }
+    const int ncol = int(names_.size());
+    const size_t cellsBefore = cellStore_.size, bytesBefore = arena_.size;
     int rows = 0;
     auto put = [this](const void* p, size_t n) {
-        if (n) memcpy(arena_.append(n), p, n);
+        if (n)
+            memcpy(arena_.append(n), p, n);
     };
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < ncol; ++c) {
@@ -254,14 +327,105 @@ void Query::Open() {
         ++rows;
     }
     if (rc != SQLITE_DONE) {
+        // Nothing of a failed read stays.
+        cellStore_.size = cellsBefore;
+        arena_.size = bytesBefore;
+        return rc;
+    }
+    if (mode == ReadMode::Prepend) {
+        if (rows > 0) {
+            // The rows read go before the others: only the cell records move (they
+            // point into the byte store).
+            Q_EMIT rowsAboutToBePrepended(rows);
+            Cell* cells = reinterpret_cast<Cell*>(cellStore_.data);
+            const size_t before = size_t(rows_) * size_t(ncol);
+            std::rotate(cells, cells + before, cells + before + size_t(rows) * size_t(ncol));
+            rows_ += rows;
+            cur_ += rows;
+            firstIid_ = rawInt(0, iidCol_);
+            Q_EMIT rowsPrepended(rows);
+        }
+        return -rows - 1;
+    }
+    if (announce && rows > 0)
+        Q_EMIT rowsAboutToBeAppended(rows_, rows_ + rows - 1);
+    rows_ += rows;
+    if (chunkRows_ > 0) {
+        if (byIid_ && rows > 0 && iidCol_ >= 0 && cell(rows_ - 1, iidCol_).type() == CellType::Integer)
+            lastIid_ = rawInt(rows_ - 1, iidCol_);
+    }
+    if (announce && rows > 0)
+        Q_EMIT rowsAppended();
+    return -rows - 1; // -1 - rows read when done
+}
+
+void Query::clearResult() {
+    cellStore_.clear();
+    arena_.clear();
+    names_.clear();
+    index_.clear();
+    isDate_.clear();
+    rows_ = 0;
+    more_ = false;
+    earlier_ = false;
+}
+
+void Query::Open() {
+    const QString sql = SQL.Text();
+    Close();
+    Connection& conn = connection();
+    chunkParams_ = params_;
+    knownTotal_ = -1;
+    more_ = false;
+    iidCol_ = -1;
+    lastIid_ = startAfter_;
+    walk_ = startAfter_ != std::numeric_limits<qint64>::min();
+    startAfter_ = std::numeric_limits<qint64>::min();
+    earlier_ = false;
+    QString run = sql;
+    bool tail = false;
+    if (chunkRows_ > 0) {
+        run = chunkStatement(sql, &byIid_, walk_);
+        params_[kLimit].setValue(chunkRows_);
+        params_[kSkip].setValue(0);
+        params_[kAfter].setValue(lastIid_);
+        if (fromEnd_ && byIid_) {
+            tail = true;
+            run = tailStatement(sql);
+            params_[kBefore].setValue(std::numeric_limits<qint64>::max());
+        }
+    }
+    int rc;
+    {
+        Statement* st;
+        try {
+            st = prepareAndBind(run);
+        } catch (...) {
+            params_ = chunkParams_;
+            throw;
+        }
+        params_ = chunkParams_;
+        Lease lease{conn, st};
+        lastSql_ = sql; // before the read: the iid column is found by it
+        rc = readRows(lease.s, ReadMode::First);
+    }
+    if (rc >= 0) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.handle()));
-        cellStore_.clear();
-        arena_.clear();
-        names_.clear();
-        index_.clear();
-        isDate_.clear();
+        clearResult();
         throw DbError(msg, sql, rc);
     }
+    if (chunkRows_ > 0) {
+        iidCol_ = byIid_ ? fieldIndex(QStringLiteral("iid")) : -1;
+        if (byIid_ && iidCol_ >= 0 && rows_ > 0) {
+            lastIid_ = rawInt(rows_ - 1, iidCol_);
+            firstIid_ = rawInt(0, iidCol_);
+        }
+        more_ = !tail && rows_ >= chunkRows_;
+        earlier_ = tail && iidCol_ >= 0 && rows_ >= chunkRows_;
+    }
+    // The rows are counted in only now, so a grid sees the whole first read at once.
+    const int rows = rows_;
+    rows_ = 0;
     Q_EMIT aboutToReset();
     rows_ = rows;
     active_ = true;
@@ -271,6 +435,136 @@ void Query::Open() {
     eof_ = rows_ == 0;
     Q_EMIT reset();
     Q_EMIT cursorMoved(currentRow());
+}
+
+void Query::readChunk(int limit) {
+    if (!active_ || !more_)
+        return;
+    Connection& conn = connection();
+    const QHash<QString, Param> own = params_;
+    params_ = chunkParams_;
+    params_[kLimit].setValue(limit);
+    params_[kSkip].setValue(rows_);
+    params_[kAfter].setValue(lastIid_);
+    const QString run = chunkStatement(lastSql_, nullptr, walk_);
+    Statement* st;
+    try {
+        st = prepareAndBind(run);
+    } catch (...) {
+        params_ = own;
+        throw;
+    }
+    params_ = own;
+    int rc;
+    {
+        Lease lease{conn, st};
+        rc = readRows(lease.s, ReadMode::Append);
+    }
+    if (rc >= 0)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), lastSql_, rc);
+    const int read = -rc - 1;
+    more_ = limit >= 0 && read >= limit;
+}
+
+void Query::readEarlier(int limit) {
+    if (!active_ || !earlier_)
+        return;
+    Connection& conn = connection();
+    const QHash<QString, Param> own = params_;
+    params_ = chunkParams_;
+    params_[kLimit].setValue(limit);
+    params_[kBefore].setValue(firstIid_);
+    Statement* st;
+    try {
+        st = prepareAndBind(tailStatement(lastSql_));
+    } catch (...) {
+        params_ = own;
+        throw;
+    }
+    params_ = own;
+    int rc;
+    {
+        Lease lease{conn, st};
+        rc = readRows(lease.s, ReadMode::Prepend);
+    }
+    if (rc >= 0)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), lastSql_, rc);
+    earlier_ = limit >= 0 && -rc - 1 >= limit;
+}
+
+void Query::fetchEarlier() {
+    readEarlier(std::max(chunkRows_, rows_ / 2));
+}
+
+void Query::fetchMore() {
+    // Each further chunk is larger: a long scroll costs few statements.
+    readChunk(std::max(chunkRows_, rows_ / 2));
+}
+
+void Query::fetchAll() {
+    readEarlier(-1);
+    readChunk(-1);
+}
+
+bool Query::fetchTo(int row) {
+    while (row >= rows_ && more_)
+        fetchMore();
+    return row < rows_;
+}
+
+int Query::RecordCount() const {
+    if (more_ || earlier_)
+        const_cast<Query*>(this)->fetchAll();
+    return rows_;
+}
+
+int Query::totalRows() {
+    if (!more_ && !earlier_)
+        return rows_;
+    if (knownTotal_ < 0) {
+        Query count(nullptr, conn_);
+        count.params_ = chunkParams_;
+        count.SQL.setOnChange({});
+        count.SQL.Add(countStatement(lastSql_));
+        count.Open();
+        knownTotal_ = count.Fields(0).AsInteger();
+    }
+    return std::max(knownTotal_, rows_);
+}
+
+bool Query::isOpenWith(const QString& sql, const QVariantMap& values) const {
+    if (!active_ || lastSql_ != sql)
+        return false;
+    QHash<QString, QVariant> wanted;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        wanted.insert(key(it.key()), storageValue(it.value()));
+    if (wanted.size() != chunkParams_.size())
+        return false;
+    for (auto it = chunkParams_.cbegin(); it != chunkParams_.cend(); ++it)
+        if (!wanted.contains(it.key()) || wanted.value(it.key()) != storageValue(it->value()))
+            return false;
+    return true;
+}
+
+void Query::readNewRows() {
+    if (!active_ || chunkRows_ <= 0 || !byIid_ || iidCol_ < 0) {
+        const int row = currentRow();
+        Close();
+        SQL.setOnChange({});
+        SQL.setText(lastSql_);
+        SQL.setOnChange([this] { params_.clear(); });
+        params_ = chunkParams_;
+        Open();
+        if (row > 0)
+            setRecNo(row + 1);
+        return;
+    }
+    knownTotal_ = -1;
+    if (!more_) {
+        // Everything else was read: what follows the last iid is new.
+        more_ = true;
+        readChunk(-1);
+    }
 }
 
 int Query::ExecSQL() {
@@ -287,7 +581,8 @@ int Query::ExecSQL() {
 }
 
 void Query::Close() {
-    if (!active_ && cellStore_.size == 0) return;
+    if (!active_ && cellStore_.size == 0)
+        return;
     Q_EMIT aboutToReset();
     active_ = false;
     names_.clear();
@@ -297,11 +592,16 @@ void Query::Close() {
     arena_.clear();
     rows_ = 0;
     cur_ = 0;
+    more_ = false;
+    earlier_ = false;
+    knownTotal_ = -1;
     eof_ = bof_ = true;
     Q_EMIT reset();
 }
 
 void Query::sortRows(const QList<SortKey>& keys) {
+    if (active_ && !keys.isEmpty())
+        fetchAll(); // the order of every row, not of those read so far
     const size_t cols = names_.size();
     if (!active_ || rows_ < 2 || cols == 0 || keys.isEmpty())
         return;
@@ -355,16 +655,20 @@ void Query::setCursor(int row) {
 }
 
 void Query::First() {
+    readEarlier(-1);
     bof_ = true;
     eof_ = rows_ == 0;
     setCursor(0);
 }
 void Query::Last() {
+    readChunk(-1); // the rows before those read are not needed to stand on the last
     eof_ = true;
     bof_ = rows_ == 0;
     setCursor(rows_ ? rows_ - 1 : 0);
 }
 void Query::Next() {
+    if (cur_ + 1 >= rows_ && more_)
+        fetchMore();
     if (cur_ + 1 < rows_) {
         bof_ = false;
         setCursor(cur_ + 1);
@@ -381,20 +685,31 @@ void Query::Prior() {
     }
 }
 void Query::setRecNo(int recNo) {
-    if (recNo < 1 || recNo > rows_) return;
+    if (recNo < 1 || !fetchTo(recNo - 1))
+        return;
     bof_ = eof_ = false;
     setCursor(recNo - 1);
 }
 
 bool Query::Locate(const QString& field, const QVariant& value) {
     const int col = fieldIndex(field);
-    if (col < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(field), lastSql_);
+    if (col < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(field), lastSql_);
     // The value's text as stored (dates in the stored form), compared with each row's own cell.
     const QString wanted = value.isNull() ? QString() : storageValue(value).toString();
     const bool dateValue = value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate;
     const QDateTime wantedAt =
         value.typeId() == QMetaType::QDate ? WallClock(value.toDate()) : (dateValue ? value.toDateTime() : QDateTime());
-    for (int r = 0; r < rows_; ++r) {
+    // Rows before the first read count unless the iid sought comes after it.
+    if (earlier_ && !(byIid_ && col == iidCol_ && !value.isNull() && value.toLongLong() >= firstIid_))
+        readEarlier(-1);
+    // A result read by iid in chunks reads on only as far as the iid sought.
+    if (more_ && byIid_ && col == iidCol_ && !value.isNull()) {
+        const qint64 wantedIid = value.toLongLong();
+        while (more_ && lastIid_ < wantedIid)
+            fetchMore();
+    }
+    for (int r = 0; r < rows_ || (more_ && (fetchAll(), r < rows_)); ++r) {
         const CellType t = cell(r, col).type();
         bool eq;
         if (t == CellType::Null || value.isNull()) {
@@ -437,16 +752,20 @@ QString Query::textAt(int row, int col) const {
     }
 }
 
-int Query::fieldIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+int Query::fieldIndex(const QString& name) const {
+    return index_.value(name.toLower(), -1);
+}
 
 Field Query::FieldByName(const QString& name) const {
     const int c = fieldIndex(name);
-    if (c < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(name), lastSql_);
+    if (c < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name), lastSql_);
     return Field(this, c);
 }
 
 CellType Query::cellType(int row, int col) const {
-    if (row < 0 || row >= rows_ || col < 0 || col >= names_.size()) return CellType::Null;
+    if (row < 0 || row >= rows_ || col < 0 || col >= names_.size())
+        return CellType::Null;
     return cell(row, col).type();
 }
 
@@ -479,7 +798,8 @@ QVariant Query::cellValue(int row, int col) const {
         const Cell& c = cell(row, col);
         if (columnIsDateTime(col)) {
             const QDateTime dt = StoredDateTime(arena_.data + c.off, int(c.len()));
-            if (dt.isValid()) return dt;
+            if (dt.isValid())
+                return dt;
         }
         return QString::fromUtf8(arena_.data + c.off, int(c.len()));
     }
@@ -488,22 +808,31 @@ QVariant Query::cellValue(int row, int col) const {
 }
 
 // ---- Field ----
-bool Field::IsNull() const { return !q_->Active() || q_->IsEmpty() || q_->cellType(q_->currentRow(), col_) == CellType::Null; }
-QString Field::FieldName() const { return q_->FieldName(col_); }
-bool Field::isDateTime() const { return q_->columnIsDateTime(col_); }
+bool Field::IsNull() const {
+    return !q_->Active() || q_->IsEmpty() || q_->cellType(q_->currentRow(), col_) == CellType::Null;
+}
+QString Field::FieldName() const {
+    return q_->FieldName(col_);
+}
+bool Field::isDateTime() const {
+    return q_->columnIsDateTime(col_);
+}
 
 QVariant Field::Value() const {
-    if (IsNull()) return {};
+    if (IsNull())
+        return {};
     return q_->cellValue(q_->currentRow(), col_);
 }
 
 QString Field::AsString() const {
-    if (IsNull()) return {};
+    if (IsNull())
+        return {};
     return q_->textAt(q_->currentRow(), col_);
 }
 
 qint64 Field::AsLargeInt() const {
-    if (IsNull()) return 0;
+    if (IsNull())
+        return 0;
     const int r = q_->currentRow();
     switch (q_->cellType(r, col_)) {
     case CellType::Integer:
@@ -514,14 +843,16 @@ qint64 Field::AsLargeInt() const {
         const QString s = AsString().trimmed();
         bool ok = false;
         qint64 v = s.toLongLong(&ok);
-        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+        if (!ok)
+            throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
         return v;
     }
     }
 }
 
 double Field::AsFloat() const {
-    if (IsNull()) return 0;
+    if (IsNull())
+        return 0;
     const int r = q_->currentRow();
     switch (q_->cellType(r, col_)) {
     case CellType::Integer:
@@ -532,14 +863,16 @@ double Field::AsFloat() const {
         const QString s = AsString().trimmed();
         bool ok = false;
         double v = s.toDouble(&ok);
-        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        if (!ok)
+            throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
         return v;
     }
     }
 }
 
 QDateTime Field::AsDateTime() const {
-    if (IsNull() || q_->cellType(q_->currentRow(), col_) != CellType::Text) return {};
+    if (IsNull() || q_->cellType(q_->currentRow(), col_) != CellType::Text)
+        return {};
     const QByteArray b = q_->rawBytes(q_->currentRow(), col_);
     const QDateTime dt = StoredDateTime(b.constData(), int(b.size()));
     if (!dt.isValid())
@@ -548,7 +881,8 @@ QDateTime Field::AsDateTime() const {
 }
 
 QByteArray Field::AsBytes() const {
-    if (IsNull()) return {};
+    if (IsNull())
+        return {};
     const int r = q_->currentRow();
     if (q_->cellType(r, col_) == CellType::Blob || q_->cellType(r, col_) == CellType::Text)
         return q_->rawBytes(r, col_);

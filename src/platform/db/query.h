@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -27,7 +28,8 @@ public:
     // Changing the text forgets the parameter values of the previous statement.
     void Clear() {
         lines_.clear();
-        if (onChange_) onChange_();
+        if (onChange_)
+            onChange_();
     }
     void Add(const QString& line) { lines_ << line; }
     QString Text() const { return lines_.join(QLatin1Char('\n')); }
@@ -46,7 +48,10 @@ private:
 class Param {
 public:
     void setValue(const QVariant& v) { value_ = v; }
-    Param& operator=(const QVariant& v) { value_ = v; return *this; }
+    Param& operator=(const QVariant& v) {
+        value_ = v;
+        return *this;
+    }
     const QVariant& value() const { return value_; }
 
 private:
@@ -107,7 +112,8 @@ public:
     void Last();
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
-    int RecordCount() const { return rows_; }
+    // Rows of the whole result (a query that reads in chunks reads the rest first).
+    int RecordCount() const;
     bool IsEmpty() const { return rows_ == 0; }
     int RecNo() const { return rows_ ? cur_ + 1 : 0; } // 1-based
     void setRecNo(int recNo);
@@ -152,10 +158,59 @@ public:
     void OpenWith(const QString& sql, const QVariantMap& values = {});
     int ExecWith(const QString& sql, const QVariantMap& values = {}); // rows changed
 
+    // Reading in chunks (a list of a whole history): Open reads the first `rows`
+    // rows; a grid asks for more as the operator scrolls, and whatever needs
+    // every row (RecordCount, Last, Locate, sortRows, moving past the last row
+    // read) reads the rest. No statement stays open between chunks: each chunk
+    // runs the statement again from where the last one ended, after the last
+    // iid read when the statement is ordered by iid, else by position.
+    // 0 (the default): the whole result is read at Open.
+    void setChunkRows(int rows) { chunkRows_ = rows; }
+    static constexpr int kListChunk = 256; // a few screenfuls of a list
+    int chunkRows() const { return chunkRows_; }
+    int loadedRows() const { return rows_; }
+    bool canFetchMore() const { return more_; }
+    void fetchMore();
+    void fetchAll();
+    // Reads on until `row` is read or the result ends; false when it has fewer rows.
+    bool fetchTo(int row);
+    // Rows of the whole result without reading them: one count over the
+    // statement when rows remain, unless a caller that counted them with its
+    // own aggregate over the same conditions said so (knowTotalRows).
+    int totalRows();
+    void knowTotalRows(int rows) { knownTotal_ = rows; }
+    // A list shown on its last row ("select * ... order by iid"): Open reads
+    // the last chunk; the rows before it are read when the grid scrolls to its
+    // top (canFetchEarlier / fetchEarlier) or when something needs every row.
+    void setReadFromEnd(bool on) { fromEnd_ = on; }
+    bool canFetchEarlier() const { return earlier_; }
+    void fetchEarlier();
+    // The statement's texts used for a chunk, a chunk before the first row read,
+    // and for the count (plan checks, benchmarks).
+    static QString chunkStatement(const QString& sql, bool* byIid = nullptr, bool walk = false);
+    static QString tailStatement(const QString& sql);
+    static QString countStatement(const QString& sql);
+    // True when the result is that of `sql` with `values` (a reload can then
+    // read only what is new).
+    bool isOpenWith(const QString& sql, const QVariantMap& values) const;
+    // A result read in chunks by iid: rows stored since it was read (higher
+    // iids) are read now when every other row was, else as the rest is read;
+    // the count is taken again. Other results are read again whole.
+    void readNewRows();
+    // The first chunk starts after this iid (rows before it are known to be
+    // outside the result, e.g. found by an index on the date range).
+    void startAfterIid(qint64 iid) { startAfter_ = iid; }
+
 Q_SIGNALS:
     void aboutToReset();
     void reset();
     void cursorMoved(int row);
+    // Rows first..last (0-based, inclusive) are about to be read onto the end, and have been.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
+    // `count` rows are about to be read in before the first row, and have been.
+    void rowsAboutToBePrepended(int count);
+    void rowsPrepended(int count);
 
 private:
     // 8 bytes per cell: offset into the row arena, length and type.
@@ -170,6 +225,13 @@ private:
         return reinterpret_cast<const Cell*>(cellStore_.data)[size_t(row) * names_.size() + col];
     }
     void setCursor(int row);
+    // Steps `stmt` and stores its rows after the ones read; the statement's columns
+    // must be those of the result. Returns the engine's last code.
+    enum class ReadMode { First, Append, Prepend };
+    int readRows(Statement* st, ReadMode mode);
+    void readChunk(int limit);   // limit < 0: the rest
+    void readEarlier(int limit); // limit < 0: every row before the first read
+    void clearResult();
 
     Connection* conn_ = nullptr;
     QHash<QString, Param> params_; // key: lower-case name without ':'
@@ -194,8 +256,10 @@ private:
         void grow(size_t need);
         void populate(size_t need);
         char* append(size_t n) {
-            if (size + n > cap) grow(size + n);
-            if (mapped && size + n > populated) populate(size + n);
+            if (size + n > cap)
+                grow(size + n);
+            if (mapped && size + n > populated)
+                populate(size + n);
             char* at = data + size;
             size += n;
             return at;
@@ -208,8 +272,21 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     QString lastSql_;
-    QString preparedText_;   // the text last run, and
-    QByteArray preparedUtf8_; // its UTF-8 form (the key of the connection's statement)
+    // Reading in chunks.
+    int chunkRows_ = 0;
+    bool more_ = false;
+    bool byIid_ = false;
+    bool walk_ = false; // read in iid order from a known start (startAfterIid)
+    int iidCol_ = -1;
+    qint64 lastIid_ = 0;
+    bool fromEnd_ = false;
+    bool earlier_ = false;
+    qint64 firstIid_ = 0;
+    qint64 startAfter_ = std::numeric_limits<qint64>::min();
+    int knownTotal_ = -1;
+    QHash<QString, Param> chunkParams_; // the values of the statement being read
+    QString preparedText_;              // the text last run, and
+    QByteArray preparedUtf8_;           // its UTF-8 form (the key of the connection's statement)
 };
 
 // Binds a value as the layer stores it: date-times as "yyyy-MM-dd HH:mm:ss".

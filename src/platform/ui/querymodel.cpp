@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 
 QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(parent), q_(q) {
@@ -25,6 +26,22 @@ QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(pare
         resolveColumns();
         endResetModel();
     });
+    connect(q_, &db::Query::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(q_, &db::Query::rowsAppended, this, [this] { endInsertRows(); });
+    connect(q_, &db::Query::rowsAboutToBePrepended, this,
+            [this](int count) { beginInsertRows(QModelIndex(), 0, count - 1); });
+    connect(q_, &db::Query::rowsPrepended, this, [this](int) { endInsertRows(); });
+}
+
+bool QueryModel::canFetchMore(const QModelIndex &p) const {
+    return !p.isValid() && q_->canFetchMore();
+}
+
+void QueryModel::fetchMore(const QModelIndex &p) {
+    // A failed read ends the scroll in the error box, never in the event loop.
+    if (!p.isValid())
+        Prompt::Guarded([this] { q_->fetchMore(); });
 }
 
 void QueryModel::setColumns(const QVector<GridColumn> &cols) {
@@ -42,7 +59,7 @@ void QueryModel::resolveColumns() {
 }
 
 int QueryModel::rowCount(const QModelIndex &p) const {
-    return p.isValid() ? 0 : q_->RecordCount();
+    return p.isValid() ? 0 : q_->loadedRows();
 }
 int QueryModel::columnCount(const QModelIndex &p) const {
     if (p.isValid())
@@ -164,6 +181,12 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const 
 }
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent) {
+    // A list read from its end reads the rows before it when scrolled to its top.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+        db::Query *q = query();
+        if (q && verticalScrollBar()->value() == verticalScrollBar()->minimum() && q->canFetchEarlier())
+            Prompt::Guarded([q] { q->fetchEarlier(); });
+    });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -184,6 +207,11 @@ void DBGrid::bind(db::Query *q, const QVector<GridColumn> &cols) {
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
     // A reopened query keeps the sort the operator chose by the titles.
     connect(q, &db::Query::reset, this, [this] { resort(); });
+    // Rows read in before the first keep the rows in view where they were.
+    connect(q, &db::Query::rowsPrepended, this, [this](int count) {
+        if (model_)
+            scrollTo(model_->index(count, 0), QAbstractItemView::PositionAtTop);
+    });
     connect(q, &db::Query::cursorMoved, this, [this](int row) {
         if (syncing_ || row < 0 || !model_)
             return;
@@ -210,7 +238,7 @@ void DBGrid::applyColumns() {
         setColumnHidden(c, !cols[c].visible);
         setColumnWidth(c, cols[c].width);
     }
-    if (query() && query()->RecordCount() > 0) {
+    if (query() && !query()->IsEmpty()) {
         syncing_ = true;
         selectRow(query()->currentRow());
         syncing_ = false;
@@ -387,7 +415,7 @@ void TGridFindDialog::findNext() {
 }
 
 void DBGrid::clickRow(int row) {
-    if (!query() || row < 0 || row >= query()->RecordCount())
+    if (!query() || row < 0 || !query()->fetchTo(row))
         return;
     query()->setRecNo(row + 1);
     Q_EMIT rowClicked(row);

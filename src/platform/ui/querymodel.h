@@ -19,7 +19,7 @@ struct GridColumn {
     QString format;
 };
 
-// Shows a Query's materialised rows in a grid; the grid never queries again.
+// Shows a Query's rows in a grid; the grid queries only for rows not yet read.
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,7 +29,10 @@ public:
     const QVector<GridColumn> &declaredColumns() const { return cols_; }
     db::Query *query() const { return q_; }
 
+    // The rows read so far; a query that reads in chunks gives more as the grid scrolls.
     int rowCount(const QModelIndex & = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex & = {}) const override;
     QVariant data(const QModelIndex &idx, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;

@@ -1,0 +1,459 @@
+// Everyday actions on a large office's database after one year and after five
+// years (2,000 vehicles, 1,500 drivers and per year 60,000 dispatches, 100,000
+// refuellings, 20,000 repair orders with 60,000 parts lines, 200,000 cost-ledger
+// lines, 11,000 due rows, 4,000 debts): each action through its window, beside
+// the raw statements it needs. An action on a screenful should cost at five years
+// no more than 1.5x its cost at one year; a statistic over one year no more than
+// half of the same statistic over five years.
+//   build/bench/scale_bench   (uses copies of build/program/dat/derozir.ivi)
+#include "benchutil.h"
+#include "core/global.h"
+#include "core/kit/search.h"
+#include "platform/db/clock.h"
+#include "platform/db/planstats.h"
+#include "platform/db/query.h"
+#include "platform/ui/prompt.h"
+#include "reports/fyhzcx.h"
+#include "reports/qktj.h"
+#include "upkeep/qcgl.h"
+#include "vehicleuse/ccdj.h"
+#include "vehicleuse/cjcx.h"
+#include "vehicleuse/jyjlcx.h"
+#include "vehicleuse/xzjyjl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+
+namespace {
+
+const QDate kToday(2025, 12, 31);
+
+// Runs one generating statement over `n` numbered rows (s.i = 0 .. n-1).
+void fill(int n, const QString& insert) {
+    bench::exec(
+        (QStringLiteral("with recursive s(i) as (select 0 union all select i+1 from s where i<%1) ").arg(n - 1) +
+         insert)
+            .toUtf8()
+            .constData());
+}
+
+// The date of row i of n spread over `days` days ending today, as stored.
+QString dayOf(int n, int days, const char* time = " 00:00:00") {
+    return QStringLiteral("date('%1', '-%2 days', '+'||(i*%3/%4)||' days')||'%5'")
+        .arg(kToday.toString(QStringLiteral("yyyy-MM-dd")))
+        .arg(days - 1)
+        .arg(days)
+        .arg(n)
+        .arg(QLatin1String(time));
+}
+
+void generate(int years) {
+    const int days = 365 * years;
+    bench::exec("begin");
+    fill(2000, QStringLiteral("insert into cl_cldab(Cphm,Clpp,Cllx,Dqzt,Sscd,Jsyxm,sclc,Sfty) select "
+                              "'京A'||substr('0000'||i,-4),'解放','货车','可用','第一车队','司机'||(i%1500),1000,'否' "
+                              "from s"));
+    fill(1500, QStringLiteral("insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,Xb) select 'sj'||i,'司机'||i,'车队','男' from s"));
+    const int dispatches = 60000 * years;
+    fill(dispatches,
+         QStringLiteral(
+             "insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Ycrxm,Sxry,Jsrxm,Toaddr,Ccyy,Cclc,Yjhcsj,Ccbz,Czy,sscd,"
+             "drq,rsqdh,yclx,Hcsj,wldw,Hclc,Bcxc,Ccts,Yfsr) select null,'京A'||substr('0000'||(i%2000),-4),"
+             "'财务处',%1,'用车人'||(i%700),'2','司机'||(i%1500),'市政府','开会',1000,%2,'','admin',"
+             "'第一车队',%3,'SQ'||i,'职员',%2,'华联',1080,80,1,0 from s")
+             .arg(dayOf(dispatches, days, " 08:30:00"), dayOf(dispatches, days, " 18:00:00"), dayOf(dispatches, days)));
+    const int refuellings = 100000 * years;
+    fill(refuellings,
+         QStringLiteral("insert into cl_jyjlb(Cphm,Yqzmc,Jydrq,Fkfs,Ykbh,Ylbh,Dj,Je,Jyl,Bclc,Sclc,jyJsr,Bz,"
+                        "sscd) select '京A'||substr('0000'||(i%2000),-4),'中石化一站',%1,'现金','','93',"
+                        "7.5,300,40,1000+i,900+i,'司机'||(i%1500),'','第一车队' from s")
+             .arg(dayOf(refuellings, days, " 09:00:00")));
+    const int orders = 20000 * years;
+    fill(orders, QStringLiteral("insert into cl_wbjlb(djh,Cphm,Xlcmc,Sxrq,Jsr,Sxyy,sscd,wxlb,qcrq,wbfy,wblc) select "
+                                "'WB'||i,'京A'||substr('0000'||(i%2000),-4),'修理厂',%1,'司机'||(i%1500),'保养',"
+                                "'第一车队','保养',%1,500,1000 from s")
+                     .arg(dayOf(orders, days)));
+    fill(3 * orders,
+         QStringLiteral("insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq,djh) "
+                        "select 0,'京A'||substr('0000'||((i/3)%2000),-4),'更换','PJ'||(i%300),'配件'||(i%300),"
+                        "'标准','个',50,2,100,60,160,%1,'WB'||(i/3) from s")
+             .arg(dayOf(3 * orders, days)));
+    const int lines = 200000 * years;
+    bench::exec("create temp table cats(n integer primary key, c text)");
+    const char* cats[] = {"公里补贴", "差旅补贴", "加班补贴", "过路费",   "洗车费",   "停车费", "加水费",  "其它费用",
+                          "加油费",   "规费费用", "违章罚款", "年检费用", "投保费用", "维保费", "运费收入"};
+    for (int i = 0; i < 15; ++i)
+        bench::exec(QStringLiteral("insert into temp.cats values(%1,'%2')")
+                        .arg(i)
+                        .arg(QString::fromUtf8(cats[i]))
+                        .toUtf8()
+                        .constData());
+    fill(lines, QStringLiteral("insert into cl_xhmxb(riid,Cphm,Fsrq,Fylb,Je,Jsrxm,Czy,sscd,srbz,lyb) select i,"
+                               "'京A'||substr('0000'||(i%2000),-4),%1,(select c from temp.cats where n=i%15),"
+                               "(i%997)/4.0,'司机'||(i%1500),'admin','第一车队',"
+                               "case when i%15=14 then '是' else '否' end,'cl_ccdjb' from s")
+                    .arg(dayOf(lines, days)));
+    bench::exec("drop table temp.cats");
+    const int due = 11000 * years / 3;
+    fill(due,
+         QStringLiteral("insert into cl_bydqb(Cphm,xcbyrq,Sfcl,riid,djh) select '京A'||substr('0000'||(i%2000),-4),"
+                        "%1,'是',i,'WB'||i from s")
+             .arg(dayOf(due, days)));
+    fill(due, QStringLiteral("insert into cl_njdqb(Cphm,Xcnjrq,Sfcl,riid) select '京A'||substr('0000'||(i%2000),-4),"
+                             "%1,'是',i from s")
+                  .arg(dayOf(due, days)));
+    fill(due, QStringLiteral("insert into cl_bxdqb(Cphm,Dqrq,Sfcl,riid) select '京A'||substr('0000'||(i%2000),-4),"
+                             "%1,'是',i from s")
+                  .arg(dayOf(due, days)));
+    const int debts = 4000 * years;
+    fill(debts, QStringLiteral("insert into x_khqkmxb(zddh,khmc,lxdh,qkje,yhkje,whkje,djrq,czy) select 'QK'||i,"
+                               "'客户'||(i%2000),'138'||(i%2000),1000,400,600,%1,'admin' from s")
+                    .arg(dayOf(debts, days)));
+    fill(debts, QStringLiteral("insert into x_hkb(zddh,qkdh,khmc,lxdh,hkje,djrq,czy) select 'HK'||i,'QK'||i,"
+                               "'客户'||(i%2000),'138'||(i%2000),400,%1,'admin' from s")
+                    .arg(dayOf(debts, days)));
+    bench::exec("commit");
+    // As the program leaves it at exit: statistics for the planner.
+    db::PlanStats::refresh(db::Connection::main());
+}
+
+struct Row {
+    double program = 0, raw = 0;
+};
+using Results = QMap<QString, Row>;
+QStringList order;
+QMap<QString, QString> rawText;
+
+void put(Results& r, const QString& action, const bench::Pair& p, const QString& raw) {
+    if (!order.contains(action))
+        order << action;
+    r[action] = {p.program, p.raw};
+    rawText[action] = raw;
+    std::printf("  %-34s program %8.1f ms  raw %8.1f ms\n", qPrintable(action), p.program, p.raw);
+    std::fflush(stdout);
+}
+
+// With MARVOLT_BENCH_PLANS set, the engine's plan of each raw statement.
+void plan(const bench::Raw& r) {
+    if (qEnvironmentVariableIsEmpty("MARVOLT_BENCH_PLANS"))
+        return;
+    const QString sql = QString::fromUtf8(sqlite3_sql(r.stmt()));
+    bench::Raw eqp(QStringLiteral("explain query plan ") + sql);
+    std::printf("    plan of %s\n", qPrintable(sql.simplified().left(160)));
+    while (sqlite3_step(eqp.stmt()) == SQLITE_ROW)
+        std::printf("      %s\n", reinterpret_cast<const char*>(sqlite3_column_text(eqp.stmt(), 3)));
+    sqlite3_reset(eqp.stmt());
+}
+
+void bindRange(bench::Raw& r, const QDate& from, const QDate& to) {
+    r.bind(":rq0", from.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
+    r.bind(":rq1", to.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
+}
+
+Results measure(int years) {
+    Results res;
+    constexpr int kRuns = 5;
+    Prompt::Recorder prompts; // the print question after a save is answered No
+    CurrentOperatorCode = QStringLiteral("admin");
+
+    // 出车信息管理: opening the list.
+    {
+        bench::Raw chunk(db::Query::chunkStatement(QStringLiteral("select * from cl_ccdjb  order by iid ")));
+        bench::Raw count(db::Query::countStatement(QStringLiteral("select * from cl_ccdjb  order by iid ")));
+        plan(chunk);
+        plan(count);
+        auto program = [] {
+            auto* w = new TFormcjcx();
+            w->show();
+            QApplication::processEvents();
+            w->close();
+            delete w;
+        };
+        auto raw = [&] {
+            chunk.bind(":mvchunkafter", std::numeric_limits<qint64>::min());
+            chunk.bind(":mvchunkrows", qint64(db::Query::kListChunk));
+            chunk.run();
+            count.run();
+        };
+        put(res, QStringLiteral("open dispatch list"), bench::bestOfPairs(kRuns, program, raw),
+            QStringLiteral("256 rows by iid + count(*)"));
+    }
+    // 加油信息查询: opening the list with its totals.
+    {
+        const QString list = QStringLiteral("select * from cl_jyjlb  where cphm like :cphm   order by iid ");
+        bench::Raw chunk(db::Query::chunkStatement(list));
+        bench::Raw sums(QStringLiteral("select count(*) as expr1000,sum(jyl) as expr1001,sum(je) as expr1002 from "
+                                       "cl_jyjlb  where cphm like :cphm  "));
+        plan(chunk);
+        plan(sums);
+        auto program = [] {
+            auto* w = new TFormjyjlcx();
+            w->show();
+            QApplication::processEvents();
+            w->close();
+            delete w;
+        };
+        auto raw = [&] {
+            chunk.bind(":cphm", QByteArray("%"));
+            chunk.bind(":mvchunkafter", std::numeric_limits<qint64>::min());
+            chunk.bind(":mvchunkrows", qint64(db::Query::kListChunk));
+            chunk.run();
+            sums.bind(":cphm", QByteArray("%"));
+            sums.run();
+        };
+        put(res, QStringLiteral("open refuelling list"), bench::bestOfPairs(kRuns, program, raw),
+            QStringLiteral("256 rows by iid + count/sum aggregate"));
+    }
+    // 出车登记: saves with the dispatch list open behind; the first save after
+    // opening switches the list to the last 360 days, the next ones add their row.
+    {
+        auto* list = new TFormcjcx();
+        list->show();
+        QApplication::processEvents();
+        int plate = 0;
+        auto save = [&] {
+            TFormccdj d(list);
+            d.show();
+            d.findChild<QLineEdit*>(QStringLiteral("Edit20"))->setText(QStringLiteral("第一车队"));
+            d.findChild<QLineEdit*>(QStringLiteral("Edit1"))
+                ->setText(QStringLiteral("京A%1").arg(plate++ % 2000, 4, 10, QLatin1Char('0')));
+            d.findChild<QLineEdit*>(QStringLiteral("Edit7"))->setText(QStringLiteral("司机1"));
+            prompts.answer(Prompt::mrNo); // no dispatch sheet printed
+            d.SaveButton->click();
+            QApplication::processEvents();
+        };
+        const QString year = QStringLiteral("select * from cl_ccdjb where drq>= :rq0 and drq<= :rq1  order by iid ");
+        bench::Raw first(QStringLiteral("select min(iid) as expr1001 from cl_ccdjb where drq>= :rq0 and drq<= :rq1 "));
+        bench::Raw chunk(db::Query::chunkStatement(year, nullptr, true));
+        bench::Raw ins(QStringLiteral(
+            "insert into cl_ccdjb(sqdh,cphm,Ycbm,Ccsj,Jsrxm,Czy,sscd,drq,rsqdh,hcsj) values(null,'京Z0001','',"
+            "'2025-12-31 10:00:00','司机1','admin','第一车队','2025-12-31 00:00:00','X',null)"));
+        bench::Raw del(QStringLiteral("delete from cl_ccdjb where rsqdh='X'"));
+        plan(first);
+        plan(chunk);
+        // Each time from the whole history, as the list opened.
+        double firstSave = 1e300, firstRaw = 1e300;
+        auto rawFirst = [&] {
+            bindRange(first, kToday.addDays(-360), kToday);
+            sqlite3_step(first.stmt());
+            const qint64 from = sqlite3_column_int64(first.stmt(), 0);
+            sqlite3_reset(first.stmt());
+            bindRange(chunk, kToday.addDays(-360), kToday);
+            chunk.bind(":mvchunkafter", from - 1);
+            chunk.bind(":mvchunkrows", qint64(db::Query::kListChunk));
+            chunk.run();
+        };
+        for (int i = 0; i < kRuns; ++i) {
+            list->FormShow();
+            firstSave = std::min(firstSave, bench::timed(save));
+            firstRaw = std::min(firstRaw, bench::timed(rawFirst));
+        }
+        put(res, QStringLiteral("dispatch save, list switches"), {firstSave, firstRaw},
+            QStringLiteral("min(iid) of the days + 256 rows from there"));
+        auto raw = [&] {
+            bench::exec("begin");
+            ins.run();
+            bench::exec("commit");
+            bindRange(chunk, kToday.addDays(-360), kToday);
+            chunk.bind(":mvchunkafter", db::Connection::main().lastInsertRowId() - 1);
+            chunk.bind(":mvchunkrows", qint64(-1));
+            chunk.run();
+            del.run();
+        };
+        put(res, QStringLiteral("dispatch save"), bench::bestOfPairs(kRuns, save, raw),
+            QStringLiteral("insert + rows after the last iid read"));
+        list->close();
+        delete list;
+    }
+    // 新增加油: a cash refuelling saved from the list.
+    {
+        auto* list = new TFormjyjlcx();
+        list->show();
+        QApplication::processEvents();
+        int plate = 0;
+        auto save = [&] {
+            TFormxzjyjl w(list);
+            w.Edit1->setText(QStringLiteral("京A%1").arg(plate++ % 2000, 4, 10, QLatin1Char('0')));
+            w.show();
+            w.ComboBox1->setCurrentText(QStringLiteral("现金"));
+            w.Edit5->setText(QStringLiteral("8"));
+            w.Edit7->setText(QStringLiteral("20"));
+            w.spSkinButton2->click();
+            QApplication::processEvents();
+        };
+        const QString days =
+            QStringLiteral("select * from cl_jyjlb  where jydrq>= :rq0 and jydrq<= :rq1 order by iid ");
+        bench::Raw chunk(db::Query::chunkStatement(days, nullptr, true));
+        bench::Raw ins(QStringLiteral("insert into cl_jyjlb(Cphm,Jydrq,Fkfs,Je,Jyl,Bz) values('京Z0001',"
+                                      "'2025-12-31 00:00:00','现金',160,20,'X')"));
+        bench::Raw del(QStringLiteral("delete from cl_jyjlb where iid= :iid"));
+        plan(chunk);
+        save(); // the list now shows the last 60 days
+        auto raw = [&] {
+            bench::exec("begin");
+            ins.run();
+            bench::exec("commit");
+            bindRange(chunk, kToday.addDays(-60), kToday);
+            chunk.bind(":mvchunkafter", db::Connection::main().lastInsertRowId() - 1);
+            chunk.bind(":mvchunkrows", qint64(-1));
+            chunk.run();
+            del.bind(":iid", db::Connection::main().lastInsertRowId());
+            del.run();
+        };
+        put(res, QStringLiteral("refuelling save"), bench::bestOfPairs(kRuns, save, raw),
+            QStringLiteral("insert + rows after the last iid read"));
+        list->close();
+        delete list;
+    }
+    // 取车管理: the pick-up opened (ini) and "新增一张维修单".
+    {
+        const QString all = QStringLiteral("select * from cl_wbpjb     order by iid ");
+        bench::Raw work(QStringLiteral("select * from cl_wbpjbls  where runkey= :runkey   order by iid "));
+        bench::Raw tail(db::Query::tailStatement(all));
+        bench::Raw count(db::Query::countStatement(all));
+        plan(work);
+        plan(tail);
+        plan(count);
+        auto program = [] {
+            TFormqcgl w(nullptr);
+            w.show();
+            const double ini = bench::timed([&] { w.ini->click(); });
+            const double next = bench::timed([&] { w.spSkinButton15Click(); });
+            QApplication::processEvents();
+            if (!qEnvironmentVariableIsEmpty("MARVOLT_BENCH_PLANS"))
+                std::printf("    ini %.1f ms, new order %.1f ms\n", ini, next);
+        };
+        auto raw = [&] {
+            work.bind(":runkey", QByteArray("x"));
+            work.run();
+            tail.bind(":mvchunkbefore", std::numeric_limits<qint64>::max());
+            tail.bind(":mvchunkrows", qint64(db::Query::kListChunk));
+            tail.run();
+            count.run();
+        };
+        put(res, QStringLiteral("repair pick-up, new order"), bench::bestOfPairs(kRuns, program, raw),
+            QStringLiteral("working lines + last 256 parts lines + count(*)"));
+    }
+    // 费用汇总查询 over a month, a year and (at five years) five years.
+    {
+        auto stat = [&](const QString& name, const QDate& from) {
+            TFormfyhzcx w;
+            w.show();
+            QApplication::processEvents();
+            w.Edit4->setText(from.toString(QStringLiteral("yyyy-MM-dd")));
+            w.Edit5->setText(kToday.toString(QStringLiteral("yyyy-MM-dd")));
+            w.ComboBox1->setEditText(QString());
+            const QString where = QStringLiteral(
+                " from cl_xhmxb where cphm like :cphm  and fsrq>= :rq0  and fsrq<= :rq1  and srbz= :srbz ");
+            bench::Raw list(Search::escapeLikes(QStringLiteral("select cphm,fylb,sum(je) as expr1001") + where +
+                                                QStringLiteral(" group by cphm,fylb order by cphm")));
+            bench::Raw sum(Search::escapeLikes(QStringLiteral("select sum(je) as expr1001") + where));
+            plan(list);
+            plan(sum);
+            auto raw = [&] {
+                for (bench::Raw* r : {&list, &sum}) {
+                    r->bind(":cphm", QByteArray("%"));
+                    bindRange(*r, from, kToday);
+                    r->bind(":srbz", QByteArray("否"));
+                    r->run();
+                }
+            };
+            put(res, name,
+                bench::bestOfPairs(
+                    kRuns, [&] { w.spSkinButton2Click(); }, raw),
+                QStringLiteral("group by cphm,fylb + sum over the range"));
+        };
+        stat(QStringLiteral("cost summary, one month"), kToday.addMonths(-1).addDays(1));
+        stat(QStringLiteral("cost summary, one year"), kToday.addYears(-1).addDays(1));
+        if (years == 5)
+            stat(QStringLiteral("cost summary, five years"), kToday.addYears(-5).addDays(1));
+    }
+    // 欠款统计 over its opening range (180 days) and a year.
+    {
+        auto stat = [&](const QString& name, const QDate& from) {
+            TFormqktj w;
+            w.show();
+            QApplication::processEvents();
+            w.Edit1->clear();
+            w.Edit2->setText(from.toString(QStringLiteral("yyyy-MM-dd")));
+            w.Edit3->setText(kToday.toString(QStringLiteral("yyyy-MM-dd")));
+            const QString range = QStringLiteral(" and djrq>= :rq0  and djrq<= :rq1 ");
+            bench::Raw del(QStringLiteral("delete from x_khqkb where runid= :runid "));
+            bench::Raw build(Search::escapeLikes(TFormqktj::RebuildSql(range)));
+            bench::Raw list(QStringLiteral("select * from x_khqkb where runid= :runid order by iid "));
+            bench::Raw sum(QStringLiteral("select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "));
+            plan(build);
+            auto raw = [&] {
+                bench::exec("begin");
+                del.bind(":runid", QByteArray("raw"));
+                del.run();
+                build.bind(":runid", QByteArray("raw"));
+                build.bind(":khmc", QByteArray("%"));
+                bindRange(build, from, kToday);
+                build.run();
+                bench::exec("commit");
+                for (bench::Raw* r : {&list, &sum}) {
+                    r->bind(":runid", QByteArray("raw"));
+                    r->run();
+                }
+            };
+            put(res, name,
+                bench::bestOfPairs(
+                    kRuns, [&] { w.spSkinButton1->click(); }, raw),
+                QStringLiteral("delete + one insert...select + list + sum"));
+            w.close();
+        };
+        stat(QStringLiteral("debt statistics, 180 days"), kToday.addDays(-180));
+        stat(QStringLiteral("debt statistics, one year"), kToday.addYears(-1).addDays(1));
+        if (years == 5)
+            stat(QStringLiteral("debt statistics, five years"), kToday.addYears(-5).addDays(1));
+    }
+    if (!prompts.unexpected().isEmpty())
+        std::printf("  unexpected prompts: %s\n", qPrintable(prompts.unexpected().join(QStringLiteral(" | "))));
+    return res;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Clock::pin(QDateTime(kToday, QTime(10, 0)));
+    QMap<int, Results> all;
+    for (int years : {1, 5}) {
+        QTemporaryDir tmp;
+        bench::openProgramCopy(tmp);
+        std::printf("generating %d year(s) ...\n", years);
+        std::fflush(stdout);
+        const double gen = bench::timed([&] { generate(years); });
+        std::printf("  generated in %.1f s, file %.0f MB\n", gen / 1000,
+                    QFileInfo(db::Connection::main().path()).size() / 1e6);
+        all[years] = measure(years);
+        delete dbhouse;
+        dbhouse = nullptr;
+        db::Connection::main().close();
+    }
+    std::printf("\n| action | raw statements | 1 year: program / raw ms | 5 years: program / raw ms | 5y / 1y |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (const QString& a : order) {
+        const Row one = all[1].value(a), five = all[5].value(a);
+        const bool both = all[1].contains(a);
+        std::printf("| %s | %s | %s | %.1f / %.1f | %s |\n", qPrintable(a), qPrintable(rawText.value(a)),
+                    both ? qPrintable(QStringLiteral("%1 / %2").arg(one.program, 0, 'f', 1).arg(one.raw, 0, 'f', 1))
+                         : "-",
+                    five.program, five.raw,
+                    both ? qPrintable(QStringLiteral("%1").arg(five.program / one.program, 0, 'f', 2)) : "-");
+    }
+    const Results& f = all[5];
+    auto half = [&](const char* part, const char* whole) {
+        const double r = f.value(QString::fromUtf8(part)).program / f.value(QString::fromUtf8(whole)).program;
+        std::printf("%s / %s at five years: %.2f (goal <= 0.5)\n", part, whole, r);
+    };
+    std::printf("\n");
+    half("cost summary, one year", "cost summary, five years");
+    half("debt statistics, one year", "debt statistics, five years");
+    return 0;
+}
