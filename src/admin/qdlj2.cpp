@@ -17,6 +17,6 @@ void TFormqdlj2::BitBtn2Click() {
     if (Formxtbf)
         Formxtbf->Edit213->setText(f);
     GlobalSettings->StrAutoPath = f;
-    GlobalSettings->SaveSettings();
+    GlobalSettings->SaveSettingsOrSay();
     done(Prompt::mrYes);
 }

@@ -152,7 +152,7 @@ void Tloginfm::BitBtn1Click() {
 
     // Steps of every counted attempt: remember the code, fill the status bar.
     GlobalSettings->StrJczy = Edit1->text();
-    GlobalSettings->SaveSettings();
+    GlobalSettings->SaveSettingsOrSay();
     if (Formmain) {
         Formmain->setPanelText(1, CurrentOperatorCode);
         Formmain->setPanelText(3, DateTimeToStr(QDateTime(Clock::today(), QTime(0, 0))));

@@ -413,10 +413,7 @@ void TFormmain::FormShow() {
     // 5. Automatic backup folder.
     if (GlobalSettings->StrAutoPath.isEmpty())
         GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
-    QString settingsError;
-    if (!GlobalSettings->SaveSettings(&settingsError))
-        Prompt::ErrorBox(QStringLiteral("设置文件“%1”保存失败：%2\n原有的设置文件保持不变。")
-                             .arg(QDir::toNativeSeparators(GlobalSettings->FileName), settingsError));
+    GlobalSettings->SaveSettingsOrSay();
     // 6. Caption; 7. the login a second later.
     setWindowTitle(QStringLiteral("岚拓车辆管理系统"));
     startupDone_ = true;

@@ -37,7 +37,7 @@ void rememberExportFolder(const QString &file) {
     if (folder == GlobalSettings->StrExportPath)
         return;
     GlobalSettings->StrExportPath = folder;
-    GlobalSettings->SaveSettings();
+    GlobalSettings->SaveSettingsOrSay();
 }
 
 // Without a spreadsheet program (or file manager) the operator still learns where the file went.

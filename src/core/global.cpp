@@ -1,6 +1,7 @@
 #include "global.h"
 
 #include "platform/db/inifile.h"
+#include "platform/ui/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,4 +72,13 @@ bool TGlobal::SaveSettings(QString* error) {
             return false;
         }
     return true;
+}
+
+bool TGlobal::SaveSettingsOrSay() {
+    QString error;
+    if (SaveSettings(&error))
+        return true;
+    Prompt::ErrorBox(QStringLiteral("设置文件“%1”保存失败：%2\n原有的设置文件保持不变。")
+                         .arg(QDir::toNativeSeparators(FileName), error));
+    return false;
 }

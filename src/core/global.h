@@ -11,6 +11,8 @@ public:
     void LoadSettings();
     // False (with the cause) when the settings file could not be written; it then stays as it was.
     bool SaveSettings(QString* error = nullptr);
+    // The same, and a failure is shown to the operator with its cause.
+    bool SaveSettingsOrSay();
     static QString defaultIniPath();
     // The settings file of a program file: same folder, extension (if any) replaced by ".ini".
     static QString iniPathFor(const QString& programFile);

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
+#include "platform/db/wholefile.h"
 #include "support/registry.h"
 
 #include <QApplication>
@@ -565,6 +566,32 @@ private Q_SLOTS:
         const TGlobal onDisk(env.iniFile());
         QCOMPARE(onDisk.StrAutoPath, chosen);
         QCOMPARE(onDisk.StrTqs, QStringLiteral("3"));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // On a full disk the chosen folder cannot be kept: the operator is told so
+    // and the settings file keeps the folder it had.
+    void automaticFolderOnAFullDisk() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("op1"));
+        const QString before = env.dir() + QStringLiteral("backup");
+        GlobalSettings->StrAutoPath = before;
+        QVERIFY(GlobalSettings->SaveSettings());
+        const QString chosen = env.dir() + QStringLiteral("nightly");
+        QVERIFY(QDir().mkpath(chosen));
+        TFormxtbf* w = openBackup();
+        Modal::intercept(QStringLiteral("TFormqdlj2"), [&](QDialog* d) {
+            auto* p = static_cast<TFormqdlj2*>(d);
+            p->setFolder(chosen);
+            WholeFile::failWritesAfter(0);
+            p->BitBtn2->click();
+            WholeFile::failWritesAfter(-1);
+        });
+        click(w, "BitBtn151");
+        QVERIFY2(env.prompts.last().startsWith(
+                     QStringLiteral("设置文件“%1”保存失败：磁盘空间已满").arg(QDir::toNativeSeparators(env.iniFile()))),
+                 qPrintable(env.prompts.last()));
+        QCOMPARE(TGlobal(env.iniFile()).StrAutoPath, before);
         QCOMPARE(env.unexpected(), QString());
     }
 };
