@@ -437,19 +437,18 @@ void Query::Open() {
     Q_EMIT cursorMoved(currentRow());
 }
 
-void Query::readChunk(int limit) {
-    if (!active_ || !more_)
-        return;
+// One further chunk: the list's own parameters with the chunk's bounds beside
+// them (the list's are put back whatever happens), its rows added at the end or
+// the start. The count of rows read.
+int Query::readBounded(const QString& sql, const QList<QPair<QString, QVariant>>& bounds, ReadMode mode) {
     Connection& conn = connection();
     const QHash<QString, Param> own = params_;
     params_ = chunkParams_;
-    params_[kLimit].setValue(limit);
-    params_[kSkip].setValue(rows_);
-    params_[kAfter].setValue(lastIid_);
-    const QString run = chunkStatement(lastSql_, nullptr, walk_);
+    for (const auto& [name, value] : bounds)
+        params_[name].setValue(value);
     Statement* st;
     try {
-        st = prepareAndBind(run);
+        st = prepareAndBind(sql);
     } catch (...) {
         params_ = own;
         throw;
@@ -458,38 +457,26 @@ void Query::readChunk(int limit) {
     int rc;
     {
         Lease lease{conn, st};
-        rc = readRows(lease.s, ReadMode::Append);
+        rc = readRows(lease.s, mode);
     }
     if (rc >= 0)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), lastSql_, rc);
-    const int read = -rc - 1;
+    return -rc - 1;
+}
+
+void Query::readChunk(int limit) {
+    if (!active_ || !more_)
+        return;
+    const int read = readBounded(chunkStatement(lastSql_, nullptr, walk_),
+                                 {{kLimit, limit}, {kSkip, rows_}, {kAfter, lastIid_}}, ReadMode::Append);
     more_ = limit >= 0 && read >= limit;
 }
 
 void Query::readEarlier(int limit) {
     if (!active_ || !earlier_)
         return;
-    Connection& conn = connection();
-    const QHash<QString, Param> own = params_;
-    params_ = chunkParams_;
-    params_[kLimit].setValue(limit);
-    params_[kBefore].setValue(firstIid_);
-    Statement* st;
-    try {
-        st = prepareAndBind(tailStatement(lastSql_));
-    } catch (...) {
-        params_ = own;
-        throw;
-    }
-    params_ = own;
-    int rc;
-    {
-        Lease lease{conn, st};
-        rc = readRows(lease.s, ReadMode::Prepend);
-    }
-    if (rc >= 0)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), lastSql_, rc);
-    earlier_ = limit >= 0 && -rc - 1 >= limit;
+    const int read = readBounded(tailStatement(lastSql_), {{kLimit, limit}, {kBefore, firstIid_}}, ReadMode::Prepend);
+    earlier_ = limit >= 0 && read >= limit;
 }
 
 void Query::fetchEarlier() {

@@ -229,6 +229,7 @@ private:
     // must be those of the result. Returns the engine's last code.
     enum class ReadMode { First, Append, Prepend };
     int readRows(Statement* st, ReadMode mode);
+    int readBounded(const QString& sql, const QList<QPair<QString, QVariant>>& bounds, ReadMode mode);
     void readChunk(int limit);   // limit < 0: the rest
     void readEarlier(int limit); // limit < 0: every row before the first read
     void clearResult();
