@@ -152,7 +152,8 @@ void Tloginfm::BitBtn1Click() {
 
     // Steps of every counted attempt: remember the code, fill the status bar.
     GlobalSettings->StrJczy = Edit1->text();
-    GlobalSettings->SaveSettingsOrSay();
+    // Only a convenience (the code offered at the next login): a failed save is not worth a box.
+    GlobalSettings->SaveSettings();
     if (Formmain) {
         Formmain->setPanelText(1, CurrentOperatorCode);
         Formmain->setPanelText(3, DateTimeToStr(QDateTime(Clock::today(), QTime(0, 0))));

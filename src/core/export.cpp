@@ -37,7 +37,8 @@ void rememberExportFolder(const QString &file) {
     if (folder == GlobalSettings->StrExportPath)
         return;
     GlobalSettings->StrExportPath = folder;
-    GlobalSettings->SaveSettingsOrSay();
+    // Only a convenience (where the next dialog starts): a failed save leaves the old folder.
+    GlobalSettings->SaveSettings();
 }
 
 // Without a spreadsheet program (or file manager) the operator still learns where the file went.
