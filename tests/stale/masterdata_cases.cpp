@@ -37,56 +37,20 @@ namespace {
 
 using Meanwhile = std::function<void()>;
 
-qint64 Last(TestEnv& env, const QString& table) {
-    return env.scalar(u"select max(iid) from "_s + table).toLongLong();
-}
-
-qint64 Seed(TestEnv& env, const QString& table, const QString& insert) {
-    env.exec(insert);
-    return Last(env, table);
-}
-
-// The change window of the list's first row: the other program writes while it
-// is open, then the operator saves.
-template <class L>
-void ChangeFirstRow(L*& list, const QString& listClass, const QString& dialog, const Meanwhile& m,
-                    const std::function<void(Editor*)>& type = {}) {
-    Modal::intercept(dialog, [&](QDialog* d) {
-        auto* e = static_cast<Editor*>(d);
-        if (type)
-            type(e);
-        m();
-        e->SaveButton->click();
-        d->reject();
-    });
-    WindowRegistry::open(listClass);
-    list->DBGrid1->clickRow(0);
-    list->ModifyButton->click();
-}
-
-// The list's delete of its first row, the question answered yes.
-template <class L> void DeleteFirstRow(TestEnv& env, L*& list, const QString& listClass, const Meanwhile& m) {
-    WindowRegistry::open(listClass);
-    list->DBGrid1->clickRow(0);
-    m();
-    env.prompts.answer(Prompt::mrYes);
-    list->DeleteButton->click();
-}
-
 const QString Gone = u"该记录已不存在，不能删除！"_s;
 const QString GoneChange = u"该记录已不存在，不能修改！"_s;
 
 // ---- employees, guests, departments, parts, partners, codes
 
 qint64 Employee(TestEnv& env) {
-    return Seed(env, u"cl_ygb"_s, u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('zs','张三','车队','否')"_s);
+    return Stale::Seed(env, u"cl_ygb"_s, u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('zs','张三','车队','否')"_s);
 }
 Stale::Add employeeChange({
     .name = u"change of an employee deleted meanwhile"_s,
     .window = u"TFormxgyg"_s,
     .arrange = Employee,
     .table = u"cl_ygb"_s,
-    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formygcx, u"TFormygcx"_s, u"TFormxgyg"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormygcx"_s, u"TFormxgyg"_s),
     .expected = GoneChange,
 });
 // Another employee of the same name stays when the chosen one is gone.
@@ -100,19 +64,19 @@ Stale::Add employeeDelete({
             return iid;
         },
     .table = u"cl_ygb"_s,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formygcx, u"TFormygcx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormygcx"_s),
     .expected = Gone,
 });
 
 qint64 Guest(TestEnv& env) {
-    return Seed(env, u"cl_gbxxb"_s, u"insert into cl_gbxxb(pyzjh,Xm,Sfty) values('wz','王总','否')"_s);
+    return Stale::Seed(env, u"cl_gbxxb"_s, u"insert into cl_gbxxb(pyzjh,Xm,Sfty) values('wz','王总','否')"_s);
 }
 Stale::Add guestChange({
     .name = u"change of a guest deleted meanwhile"_s,
     .window = u"TFormxggb"_s,
     .arrange = Guest,
     .table = u"cl_gbxxb"_s,
-    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formgbcx, u"TFormgbcx"_s, u"TFormxggb"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormgbcx"_s, u"TFormxggb"_s),
     .expected = GoneChange,
 });
 Stale::Add guestDelete({
@@ -120,20 +84,19 @@ Stale::Add guestDelete({
     .window = u"TFormgbcx"_s,
     .arrange = Guest,
     .table = u"cl_gbxxb"_s,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formgbcx, u"TFormgbcx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormgbcx"_s),
     .expected = Gone,
 });
 
 qint64 Department(TestEnv& env) {
-    return Seed(env, u"cl_bmb"_s, u"insert into cl_bmb(pyzjh,bmmc,fzr) values('cd','车队','赵')"_s);
+    return Stale::Seed(env, u"cl_bmb"_s, u"insert into cl_bmb(pyzjh,bmmc,fzr) values('cd','车队','赵')"_s);
 }
 Stale::Add departmentChange({
     .name = u"change of a department deleted meanwhile"_s,
     .window = u"TFormxggsbm"_s,
     .arrange = Department,
     .table = u"cl_bmb"_s,
-    .act = [](TestEnv&, qint64,
-              const Meanwhile& m) { ChangeFirstRow(Formgsbmcx, u"TFormgsbmcx"_s, u"TFormxggsbm"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormgsbmcx"_s, u"TFormxggsbm"_s),
     .expected = GoneChange,
 });
 Stale::Add departmentDelete({
@@ -141,19 +104,20 @@ Stale::Add departmentDelete({
     .window = u"TFormgsbmcx"_s,
     .arrange = Department,
     .table = u"cl_bmb"_s,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formgsbmcx, u"TFormgsbmcx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormgsbmcx"_s),
     .expected = Gone,
 });
 
 qint64 Part(TestEnv& env) {
-    return Seed(env, u"cl_pjb"_s, u"insert into cl_pjb(pjbm,Pjmc,Pyzjh,Dj,sfty) values('P1','机油','jy',35,'否')"_s);
+    return Stale::Seed(env, u"cl_pjb"_s,
+                       u"insert into cl_pjb(pjbm,Pjmc,Pyzjh,Dj,sfty) values('P1','机油','jy',35,'否')"_s);
 }
 Stale::Add partChange({
     .name = u"change of a part deleted meanwhile"_s,
     .window = u"TFormxgpj"_s,
     .arrange = Part,
     .table = u"cl_pjb"_s,
-    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formpjcx, u"TFormpjcx"_s, u"TFormxgpj"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormpjcx"_s, u"TFormxgpj"_s),
     .expected = GoneChange,
 });
 Stale::Add partDelete({
@@ -166,20 +130,20 @@ Stale::Add partDelete({
             return iid;
         },
     .table = u"cl_pjb"_s,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formpjcx, u"TFormpjcx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormpjcx"_s),
     .expected = Gone,
 });
 
 qint64 Partner(TestEnv& env) {
-    return Seed(env, u"cl_wldwb"_s,
-                u"insert into cl_wldwb(Gsmc,Pyzjh,Dwlx,Sfty) values('甲公司','jgs','维修厂','否')"_s);
+    return Stale::Seed(env, u"cl_wldwb"_s,
+                       u"insert into cl_wldwb(Gsmc,Pyzjh,Dwlx,Sfty) values('甲公司','jgs','维修厂','否')"_s);
 }
 Stale::Add partnerChange({
     .name = u"change of a partner deleted meanwhile"_s,
     .window = u"TFormxgwldw"_s,
     .arrange = Partner,
     .table = u"cl_wldwb"_s,
-    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formwlcx, u"TFormwlcx"_s, u"TFormxgwldw"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormwlcx"_s, u"TFormxgwldw"_s),
     .expected = GoneChange,
 });
 Stale::Add partnerDelete({
@@ -187,7 +151,7 @@ Stale::Add partnerDelete({
     .window = u"TFormwlcx"_s,
     .arrange = Partner,
     .table = u"cl_wldwb"_s,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formwlcx, u"TFormwlcx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormwlcx"_s),
     .expected = Gone,
 });
 
@@ -197,12 +161,12 @@ Stale::Add codeDelete({
     .arrange =
         [](TestEnv& env) {
             const qint64 iid =
-                Seed(env, u"cl_xtbmb"_s, u"insert into cl_xtbmb(pyzjh,bmmc) values('clgl','车辆管理')"_s);
+                Stale::Seed(env, u"cl_xtbmb"_s, u"insert into cl_xtbmb(pyzjh,bmmc) values('clgl','车辆管理')"_s);
             env.exec(u"insert into cl_xtbmb(pyzjh,bmmc) values('clgl','车辆管理')"_s);
             return iid;
         },
     .table = u"cl_xtbmb"_s,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formbmmc, u"TFormbmmc"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormbmmc"_s),
     .expected = Gone,
 });
 
@@ -210,7 +174,9 @@ Stale::Add auxValueDelete({
     .name = u"delete of an auxiliary value deleted meanwhile"_s,
     .window = u"TFormdcfzxx"_s,
     .arrange =
-        [](TestEnv& env) { return Seed(env, u"cl_fzb"_s, u"insert into cl_fzb(bz,nr) values('车辆品牌','丰田')"_s); },
+        [](TestEnv& env) {
+            return Stale::Seed(env, u"cl_fzb"_s, u"insert into cl_fzb(bz,nr) values('车辆品牌','丰田')"_s);
+        },
     .table = u"cl_fzb"_s,
     .act =
         [](TestEnv& env, qint64, const Meanwhile& m) {
@@ -232,7 +198,9 @@ Stale::Add partnerTypeDelete({
     .name = u"delete of a partner type deleted meanwhile"_s,
     .window = u"TFormwlgl"_s,
     .arrange =
-        [](TestEnv& env) { return Seed(env, u"cl_wldwlxb"_s, u"insert into cl_wldwlxb(wldwlx) values('车行')"_s); },
+        [](TestEnv& env) {
+            return Stale::Seed(env, u"cl_wldwlxb"_s, u"insert into cl_wldwlxb(wldwlx) values('车行')"_s);
+        },
     .table = u"cl_wldwlxb"_s,
     .act =
         [](TestEnv& env, qint64 iid, const Meanwhile& m) {
@@ -251,9 +219,9 @@ Stale::Add partnerTypeDelete({
 // ---- fuel cards
 
 qint64 FuelCard(TestEnv& env) {
-    return Seed(env, u"cl_ykxxb"_s,
-                u"insert into cl_ykxxb(ykbh,Fkrq,Jsr,Ykdw,Dqye,sfty) "
-                "values('YK1','2024-05-01 00:00:00','王','中石化',100,'否')"_s);
+    return Stale::Seed(env, u"cl_ykxxb"_s,
+                       u"insert into cl_ykxxb(ykbh,Fkrq,Jsr,Ykdw,Dqye,sfty) "
+                       "values('YK1','2024-05-01 00:00:00','王','中石化',100,'否')"_s);
 }
 const QStringList DeleteCard{u"delete from cl_ykczb where ykbh='YK1'"_s, u"delete from cl_ykxxb where iid= :iid"_s};
 
@@ -263,7 +231,7 @@ Stale::Add fuelCardChange({
     .arrange = FuelCard,
     .table = u"cl_ykxxb"_s,
     .meanwhileSql = DeleteCard,
-    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeFirstRow(Formykxx, u"TFormykxx"_s, u"TFormxgykxx"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormykxx"_s, u"TFormxgykxx"_s),
     .expected = GoneChange,
 });
 Stale::Add fuelCardDelete({
@@ -272,7 +240,7 @@ Stale::Add fuelCardDelete({
     .arrange = FuelCard,
     .table = u"cl_ykxxb"_s,
     .meanwhileSql = DeleteCard,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formykxx, u"TFormykxx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormykxx"_s),
     .expected = Gone,
 });
 
@@ -281,9 +249,9 @@ qint64 TopUp(TestEnv& env) {
     env.loginAs(u"admin"_s);
     FuelCard(env);
     env.exec(u"update cl_ykxxb set Dqye=40 where ykbh='YK1'"_s);
-    return Seed(env, u"cl_ykczb"_s,
-                u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,drq,jsr,fkfs) "
-                "values('YK1','中石化',0,40,40,'2024-06-01 00:00:00','admin','充值金额')"_s);
+    return Stale::Seed(env, u"cl_ykczb"_s,
+                       u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,drq,jsr,fkfs) "
+                       "values('YK1','中石化',0,40,40,'2024-06-01 00:00:00','admin','充值金额')"_s);
 }
 // Another desk deletes the top-up as this window does: the card loses its 40 there.
 Stale::Add topUpDelete({
@@ -292,7 +260,7 @@ Stale::Add topUpDelete({
     .arrange = TopUp,
     .table = u"cl_ykczb"_s,
     .meanwhileSql = {u"update cl_ykxxb set dqye=dqye-40 where ykbh='YK1'"_s, u"delete from cl_ykczb where iid= :iid"_s},
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formykczcx, u"TFormykczcx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormykczcx"_s),
     .expected = Gone,
 });
 
@@ -319,10 +287,10 @@ Stale::Add topUpOfDeletedCard({
 
 // A driver with his open licence reminder, as the add window leaves them.
 qint64 Driver(TestEnv& env) {
-    const qint64 iid = Seed(env, u"cl_jsyb"_s,
-                            u"insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,Rzrq,Sfty,Jsyzh,Fzrq,Yxqx,Jl,Nsdq) values("
-                            "'zs','张三','车队','2020-01-01','否','J100','2015-01-01 00:00:00',6,9,"
-                            "'2024-09-01 00:00:00')"_s);
+    const qint64 iid = Stale::Seed(env, u"cl_jsyb"_s,
+                                   u"insert into cl_jsyb(Pyzjh,Ygxm,Bmmc,Rzrq,Sfty,Jsyzh,Fzrq,Yxqx,Jl,Nsdq) values("
+                                   "'zs','张三','车队','2020-01-01','否','J100','2015-01-01 00:00:00',6,9,"
+                                   "'2024-09-01 00:00:00')"_s);
     env.exec(u"insert into cl_jzdqb(Jsybh,Pyzjh,Jsyxm,Nsrq,cxNsrq,Sfcl) "
              "values('J100','zs','张三','2024-09-01 00:00:00','2024-09-01 00:00:00','否')"_s);
     return iid;
@@ -337,11 +305,10 @@ Stale::Add driverChange({
     .arrange = Driver,
     .table = u"cl_jsyb"_s,
     .meanwhileSql = DeleteDriver,
-    .act =
-        [](TestEnv&, qint64, const Meanwhile& m) {
-            ChangeFirstRow(Formjsycx, u"TFormjsycx"_s, u"TFormjsyxg"_s, m,
-                           [](Editor* e) { e->edit(u"Edit23"_s)->setText(u"2025-09-01"_s); });
-        },
+    .act = Stale::ChangeFromList(u"TFormjsycx"_s, u"TFormjsyxg"_s, {},
+                                 [](QDialog* d) {
+                                     static_cast<Editor*>(d)->edit(u"Edit23"_s)->setText(u"2025-09-01"_s);
+                                 }),
     .expected = GoneChange,
 });
 Stale::Add driverDelete({
@@ -350,13 +317,13 @@ Stale::Add driverDelete({
     .arrange = Driver,
     .table = u"cl_jsyb"_s,
     .meanwhileSql = DeleteDriver,
-    .act = [](TestEnv& env, qint64, const Meanwhile& m) { DeleteFirstRow(env, Formjsycx, u"TFormjsycx"_s, m); },
+    .act = Stale::DeleteFromList(u"TFormjsycx"_s),
     .expected = Gone,
 });
 
 qint64 DriverPhoto(TestEnv& env) {
     env.exec(u"insert into cl_jsyb(Ygxm,Jsyzh) values('张三','J100')"_s);
-    return Seed(env, u"cl_jsytpb"_s, u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm) values('J100','正面','张三')"_s);
+    return Stale::Seed(env, u"cl_jsytpb"_s, u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm) values('J100','正面','张三')"_s);
 }
 Stale::Add driverPhotoDelete({
     .name = u"delete of a driver's photo deleted meanwhile"_s,
@@ -398,17 +365,16 @@ Stale::Add driverPhotoRename({
 qint64 Vehicle(TestEnv& env) {
     env.exec(u"insert into jf_dwmcb(dwmc,rs,cls,lb,jiid,fid,zgbm,dwdjh,sycls) "
              "values('三中',20,5,'郊区',4,0,'交通局','DW-C',1)"_s);
-    return Seed(env, u"cl_cldab"_s,
-                u"insert into cl_cldab(Cphm,Clpp,Gmrq,Dqzt,Sscd,dwmc,dwdjh,Cslc,sclc,Sfty,sycls) "
-                "values('京M1','丰田','2020-01-02 00:00:00','可用','三中','三中','DW-C',100,100,'否',1)"_s);
+    return Stale::Seed(env, u"cl_cldab"_s,
+                       u"insert into cl_cldab(Cphm,Clpp,Gmrq,Dqzt,Sscd,dwmc,dwdjh,Cslc,sclc,Sfty,sycls) "
+                       "values('京M1','丰田','2020-01-02 00:00:00','可用','三中','三中','DW-C',100,100,'否',1)"_s);
 }
 Stale::Add vehicleChange({
     .name = u"change of a vehicle deleted meanwhile"_s,
     .window = u"TFormxgcl"_s,
     .arrange = Vehicle,
     .table = u"cl_cldab"_s,
-    .act = [](TestEnv&, qint64,
-              const Meanwhile& m) { ChangeFirstRow(Formcldacx, u"TFormcldacx"_s, u"TFormxgcl"_s, m); },
+    .act = Stale::ChangeFromList(u"TFormcldacx"_s, u"TFormxgcl"_s),
     .expected = GoneChange,
 });
 Stale::Add vehiclePictureDelete({
@@ -437,7 +403,7 @@ Stale::Add vehiclePictureDelete({
 
 qint64 VehiclePicture(TestEnv& env) {
     Vehicle(env);
-    return Seed(env, u"cl_cltpb"_s, u"insert into cl_cltpb(cphm,tpmc) values('京M1','前')"_s);
+    return Stale::Seed(env, u"cl_cltpb"_s, u"insert into cl_cltpb(cphm,tpmc) values('京M1','前')"_s);
 }
 Stale::Add vehiclePictureListDelete({
     .name = u"delete of a vehicle picture deleted meanwhile"_s,
@@ -481,9 +447,9 @@ Stale::Add vehiclePictureSave({
 
 qint64 Institution(TestEnv& env) {
     addRegionRow(env, 4, 0, u"郊区"_s);
-    return Seed(env, u"jf_dwmcb"_s,
-                u"insert into jf_dwmcb(dwmc,rs,cls,lb,jiid,fid,zgbm,dwdjh) "
-                "values('三中',20,0,'郊区',4,0,'交通局','DW-C')"_s);
+    return Stale::Seed(env, u"jf_dwmcb"_s,
+                       u"insert into jf_dwmcb(dwmc,rs,cls,lb,jiid,fid,zgbm,dwdjh) "
+                       "values('三中',20,0,'郊区',4,0,'交通局','DW-C')"_s);
 }
 TFormkhgl* OpenInstitutions() {
     WindowRegistry::open(u"TFormkhgl"_s);

@@ -77,41 +77,6 @@ Stale::Add incomeChange({
 // ---- the kit's record lists: income, violations, accidents, other items,
 // second-level maintenance ----
 
-using Act = std::function<void(TestEnv&, qint64, const std::function<void()>&)>;
-using ListOf = ListWindow* (*)();
-
-// A delete from the list window of class `cls` (`list` gives it once open).
-Act DeleteFrom(const QString& cls, ListOf list) {
-    return [cls, list](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
-        WindowRegistry::open(cls);
-        ListWindow* w = list();
-        QVERIFY2(w, qPrintable(cls));
-        w->DBGrid1->clickRow(0);
-        meanwhile();
-        env.prompts.answer(Prompt::mrYes);
-        w->DeleteButton->click();
-    };
-}
-
-// A change from a list window through its change window `editor`, saved by
-// the button `save` of that window.
-Act ChangeFrom(const QString& cls, ListOf list, const QString& editor, const char* save) {
-    return [cls, list, editor, save](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-        WindowRegistry::open(cls);
-        ListWindow* w = list();
-        QVERIFY2(w, qPrintable(cls));
-        w->DBGrid1->clickRow(0);
-        Modal::intercept(editor, [&](QDialog* d) {
-            meanwhile();
-            QPushButton* b =
-                save ? d->findChild<QPushButton*>(QLatin1String(save)) : static_cast<Editor*>(d)->SaveButton;
-            QVERIFY(b);
-            b->click();
-        });
-        w->ModifyButton->click();
-    };
-}
-
 qint64 AddViolation(TestEnv& env) {
     AddVehicle(env, u"京A1"_s);
     env.exec(u"insert into cl_wzjlb(Cphm,Wzxm,Wzrq,Fkje,Kf,Jsrxm,Wzdd,bz,sscd)"
@@ -139,22 +104,6 @@ qint64 AddSecondMaint(TestEnv& env) {
     return env.scalar(u"select max(iid) from cl_ebb"_s).toLongLong();
 }
 
-ListWindow* Srcx() {
-    return Formsrcx;
-}
-ListWindow* Wzjlcx() {
-    return Formwzjlcx;
-}
-ListWindow* Sgcx() {
-    return Formsgcx;
-}
-ListWindow* Qtgl() {
-    return Formqtgl;
-}
-ListWindow* Ebcx() {
-    return Formebcx;
-}
-
 const QString Gone = u"该记录已不存在，不能删除！"_s;
 const QString GoneChange = u"该记录已不存在，不能修改！"_s;
 
@@ -163,62 +112,62 @@ Stale::Add incomeDelete({.name = u"delete of an income deleted meanwhile"_s,
                          .arrange = AddIncome,
                          .table = u"cl_srgl"_s,
                          .meanwhileSql = DeleteIncome,
-                         .act = DeleteFrom(u"TFormsrcx"_s, Srcx),
+                         .act = Stale::DeleteFromList(u"TFormsrcx"_s),
                          .expected = Gone});
 Stale::Add violationDelete({.name = u"delete of a violation deleted meanwhile"_s,
                             .window = u"TFormwzjlcx"_s,
                             .arrange = AddViolation,
                             .table = u"cl_wzjlb"_s,
-                            .act = DeleteFrom(u"TFormwzjlcx"_s, Wzjlcx),
+                            .act = Stale::DeleteFromList(u"TFormwzjlcx"_s),
                             .expected = Gone});
 Stale::Add violationChange({.name = u"change of a violation deleted meanwhile"_s,
                             .window = u"TFormxgwzjl"_s,
                             .arrange = AddViolation,
                             .table = u"cl_wzjlb"_s,
-                            .act = ChangeFrom(u"TFormwzjlcx"_s, Wzjlcx, u"TFormxgwzjl"_s, nullptr),
+                            .act = Stale::ChangeFromList(u"TFormwzjlcx"_s, u"TFormxgwzjl"_s),
                             .expected = GoneChange});
 Stale::Add accidentDelete({.name = u"delete of an accident deleted meanwhile"_s,
                            .window = u"TFormsgcx"_s,
                            .arrange = AddAccident,
                            .table = u"cl_sgb"_s,
-                           .act = DeleteFrom(u"TFormsgcx"_s, Sgcx),
+                           .act = Stale::DeleteFromList(u"TFormsgcx"_s),
                            .expected = Gone});
 Stale::Add accidentChange({.name = u"change of an accident deleted meanwhile"_s,
                            .window = u"TFormxgsg"_s,
                            .arrange = AddAccident,
                            .table = u"cl_sgb"_s,
-                           .act = ChangeFrom(u"TFormsgcx"_s, Sgcx, u"TFormxgsg"_s, nullptr),
+                           .act = Stale::ChangeFromList(u"TFormsgcx"_s, u"TFormxgsg"_s),
                            .expected = GoneChange});
 Stale::Add otherDelete({.name = u"delete of an other item deleted meanwhile"_s,
                         .window = u"TFormqtgl"_s,
                         .arrange = AddOtherItem,
                         .table = u"x_qttxb"_s,
-                        .act = DeleteFrom(u"TFormqtgl"_s, Qtgl),
+                        .act = Stale::DeleteFromList(u"TFormqtgl"_s),
                         .expected = Gone});
 Stale::Add otherDeleteRenumbered({.name = u"delete of an other item whose number another desk changed"_s,
                                   .window = u"TFormqtgl"_s,
                                   .arrange = AddOtherItem,
                                   .table = u"x_qttxb"_s,
                                   .meanwhileSql = {u"update x_qttxb set djh='QT9' where iid= :iid"_s},
-                                  .act = DeleteFrom(u"TFormqtgl"_s, Qtgl),
+                                  .act = Stale::DeleteFromList(u"TFormqtgl"_s),
                                   .expected = Gone});
 Stale::Add otherChange({.name = u"change of an other item deleted meanwhile"_s,
                         .window = u"TFormxzqt"_s,
                         .arrange = AddOtherItem,
                         .table = u"x_qttxb"_s,
-                        .act = ChangeFrom(u"TFormqtgl"_s, Qtgl, u"TFormxzqt"_s, "BitBtn4"),
+                        .act = Stale::ChangeFromList(u"TFormqtgl"_s, u"TFormxzqt"_s, u"BitBtn4"_s),
                         .expected = GoneChange});
 Stale::Add secondMaintDelete({.name = u"delete of a second-level maintenance deleted meanwhile"_s,
                               .window = u"TFormebcx"_s,
                               .arrange = AddSecondMaint,
                               .table = u"cl_ebb"_s,
-                              .act = DeleteFrom(u"TFormebcx"_s, Ebcx),
+                              .act = Stale::DeleteFromList(u"TFormebcx"_s),
                               .expected = Gone});
 Stale::Add secondMaintChange({.name = u"change of a second-level maintenance deleted meanwhile"_s,
                               .window = u"TFormxzeb"_s,
                               .arrange = AddSecondMaint,
                               .table = u"cl_ebb"_s,
-                              .act = ChangeFrom(u"TFormebcx"_s, Ebcx, u"TFormxzeb"_s, "BitBtn1"),
+                              .act = Stale::ChangeFromList(u"TFormebcx"_s, u"TFormxzeb"_s, u"BitBtn1"_s),
                               .expected = GoneChange});
 
 // ---- ETC cards and their movements ----

@@ -13,6 +13,10 @@
 #include "support/testenv.h"
 
 #include <QString>
+#include <QStringList>
+
+class QDialog;
+class ListWindow;
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -63,5 +67,23 @@ QString Snapshot(TestEnv& env, const QStringList& except = {});
 // Runs a statement on a second connection to the test's database file, as
 // another workstation would.
 void OtherProgram(TestEnv& env, const QStringList& statements, const QVariantMap& params = {});
+
+// What a case's `act` is.
+using Act = std::function<void(TestEnv&, qint64 iid, const std::function<void()>& meanwhile)>;
+
+// The list window of this class, opened through the window registry; nullptr
+// when none shows.
+ListWindow* OpenList(const QString& cls);
+// The list's delete of its first row, the question answered yes.
+Act DeleteFromList(const QString& cls);
+// The change window `editor` of the list's first row: `type` fills what the
+// window needs, the other program writes, then the button `save` is pressed
+// (empty: the kit's 保存).
+Act ChangeFromList(const QString& cls, const QString& editor, const QString& save = {},
+                   const std::function<void(QDialog*)>& type = {});
+
+// Runs an insert and returns the iid of the row it made.
+qint64 Seed(TestEnv& env, const QString& table, const QString& insert);
+qint64 LastIid(TestEnv& env, const QString& table);
 
 } // namespace Stale

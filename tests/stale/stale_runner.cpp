@@ -2,14 +2,20 @@
 
 #include "support/registry.h"
 
+#include "core/kit/editor.h"
+#include "core/kit/listwindow.h"
 #include "core/windowregistry.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/secrets.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/seams.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -69,6 +75,53 @@ void OtherProgram(TestEnv& env, const QStringList& statements, const QVariantMap
     }
     other.exec(u"commit"_s);
     other.close();
+}
+
+ListWindow* OpenList(const QString& cls) {
+    WindowRegistry::open(cls);
+    for (QWidget* t : QApplication::allWidgets())
+        if (auto* l = qobject_cast<ListWindow*>(t); l && QString::fromLatin1(l->metaObject()->className()) == cls)
+            return l;
+    return nullptr;
+}
+
+Act DeleteFromList(const QString& cls) {
+    return [cls](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+        ListWindow* w = OpenList(cls);
+        QVERIFY2(w, qPrintable(cls));
+        w->DBGrid1->clickRow(0);
+        meanwhile();
+        env.prompts.answer(Prompt::mrYes);
+        w->DeleteButton->click();
+    };
+}
+
+Act ChangeFromList(const QString& cls, const QString& editor, const QString& save,
+                   const std::function<void(QDialog*)>& type) {
+    return [cls, editor, save, type](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+        ListWindow* w = OpenList(cls);
+        QVERIFY2(w, qPrintable(cls));
+        w->DBGrid1->clickRow(0);
+        Modal::intercept(editor, [&](QDialog* d) {
+            if (type)
+                type(d);
+            meanwhile();
+            QPushButton* b = save.isEmpty() ? static_cast<Editor*>(d)->SaveButton : d->findChild<QPushButton*>(save);
+            QVERIFY(b);
+            b->click();
+            d->reject();
+        });
+        w->ModifyButton->click();
+    };
+}
+
+qint64 LastIid(TestEnv& env, const QString& table) {
+    return env.scalar(u"select max(iid) from "_s + table).toLongLong();
+}
+
+qint64 Seed(TestEnv& env, const QString& table, const QString& insert) {
+    env.exec(insert);
+    return LastIid(env, table);
 }
 
 } // namespace Stale

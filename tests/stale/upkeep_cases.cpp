@@ -386,46 +386,6 @@ qint64 AddInsurance(TestEnv& env) {
     return env.scalar(u"select max(iid) from cl_bxjlb"_s).toLongLong();
 }
 
-ListWindow* OpenList(const QString& cls) {
-    WindowRegistry::open(cls);
-    ListWindow* w = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<ListWindow*>(t); l && QString::fromLatin1(l->metaObject()->className()) == cls)
-            w = l;
-    if (!w)
-        for (QWidget* t : QApplication::allWidgets())
-            if (auto* l = qobject_cast<ListWindow*>(t); l && QString::fromLatin1(l->metaObject()->className()) == cls)
-                w = l;
-    return w;
-}
-
-// A delete from the list window `list`.
-std::function<void(TestEnv&, qint64, const std::function<void()>&)> DeleteFrom(const QString& list) {
-    return [list](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
-        ListWindow* w = OpenList(list);
-        QVERIFY2(w, qPrintable(list));
-        w->DBGrid1->clickRow(0);
-        meanwhile();
-        env.prompts.answer(Prompt::mrYes);
-        w->DeleteButton->click();
-    };
-}
-
-// A change from the list window `list` through its change window `editor`.
-std::function<void(TestEnv&, qint64, const std::function<void()>&)> ChangeFrom(const QString& list,
-                                                                               const QString& editor) {
-    return [list, editor](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-        ListWindow* w = OpenList(list);
-        QVERIFY2(w, qPrintable(list));
-        w->DBGrid1->clickRow(0);
-        Modal::intercept(editor, [&](QDialog* d) {
-            meanwhile();
-            static_cast<Editor*>(d)->SaveButton->click();
-        });
-        w->ModifyButton->click();
-    };
-}
-
 const QString Gone = u"该记录已不存在，不能删除！"_s;
 const QString GoneChange = u"该记录已不存在，不能修改！"_s;
 
@@ -433,49 +393,49 @@ Stale::Add leaveDelete({.name = u"delete of a leave deleted meanwhile"_s,
                         .window = u"TFormbsjcx"_s,
                         .arrange = AddLeave,
                         .table = u"cl_bsjb"_s,
-                        .act = DeleteFrom(u"TFormbsjcx"_s),
+                        .act = Stale::DeleteFromList(u"TFormbsjcx"_s),
                         .expected = Gone});
 Stale::Add leaveChange({.name = u"change of a leave deleted meanwhile"_s,
                         .window = u"TFormxgbsj"_s,
                         .arrange = AddLeave,
                         .table = u"cl_bsjb"_s,
-                        .act = ChangeFrom(u"TFormbsjcx"_s, u"TFormxgbsj"_s),
+                        .act = Stale::ChangeFromList(u"TFormbsjcx"_s, u"TFormxgbsj"_s),
                         .expected = GoneChange});
 Stale::Add feeDelete({.name = u"delete of a fee deleted meanwhile"_s,
                       .window = u"TFormgfglcx"_s,
                       .arrange = AddFee,
                       .table = u"cl_gfglb"_s,
-                      .act = DeleteFrom(u"TFormgfglcx"_s),
+                      .act = Stale::DeleteFromList(u"TFormgfglcx"_s),
                       .expected = Gone});
 Stale::Add feeChange({.name = u"change of a fee deleted meanwhile"_s,
                       .window = u"TFormxggf"_s,
                       .arrange = AddFee,
                       .table = u"cl_gfglb"_s,
-                      .act = ChangeFrom(u"TFormgfglcx"_s, u"TFormxggf"_s),
+                      .act = Stale::ChangeFromList(u"TFormgfglcx"_s, u"TFormxggf"_s),
                       .expected = GoneChange});
 Stale::Add inspectionDelete({.name = u"delete of an inspection deleted meanwhile"_s,
                              .window = u"TFormnjcx"_s,
                              .arrange = AddInspection,
                              .table = u"cl_yjjlb"_s,
-                             .act = DeleteFrom(u"TFormnjcx"_s),
+                             .act = Stale::DeleteFromList(u"TFormnjcx"_s),
                              .expected = Gone});
 Stale::Add inspectionChange({.name = u"change of an inspection deleted meanwhile"_s,
                              .window = u"TFormxgnj"_s,
                              .arrange = AddInspection,
                              .table = u"cl_yjjlb"_s,
-                             .act = ChangeFrom(u"TFormnjcx"_s, u"TFormxgnj"_s),
+                             .act = Stale::ChangeFromList(u"TFormnjcx"_s, u"TFormxgnj"_s),
                              .expected = GoneChange});
 Stale::Add insuranceDelete({.name = u"delete of an insurance deleted meanwhile"_s,
                             .window = u"TFormbxcx"_s,
                             .arrange = AddInsurance,
                             .table = u"cl_bxjlb"_s,
-                            .act = DeleteFrom(u"TFormbxcx"_s),
+                            .act = Stale::DeleteFromList(u"TFormbxcx"_s),
                             .expected = Gone});
 Stale::Add insuranceChange({.name = u"change of an insurance deleted meanwhile"_s,
                             .window = u"TFormxgbx"_s,
                             .arrange = AddInsurance,
                             .table = u"cl_bxjlb"_s,
-                            .act = ChangeFrom(u"TFormbxcx"_s, u"TFormxgbx"_s),
+                            .act = Stale::ChangeFromList(u"TFormbxcx"_s, u"TFormxgbx"_s),
                             .expected = GoneChange});
 
 Stale::Declare qcpjrqcx("TFormqcpjrqcx", "the date range of the part-line query; writes nothing");

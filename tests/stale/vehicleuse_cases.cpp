@@ -35,10 +35,6 @@ void AddVehicle(TestEnv& env, const QString& plate, const QString& state = u"可
         {{u"p"_s, plate}, {u"s"_s, state}});
 }
 
-qint64 LastIid(TestEnv& env, const QString& table) {
-    return env.scalar(u"select max(iid) from "_s + table).toLongLong();
-}
-
 // A request with number 7 in this state; returns its iid.
 qint64 AddRequest(TestEnv& env, const QString& state, const QString& agreed = QString()) {
     env.exec(u"insert into cl_ycsqb(sqdh,Ycbm,Ycrxm,Ycsj,Gjys,Ycsy,scrs,Todf,Sqcx,Ycbz,czy,Ldbz,Drq,Dqzt,sfgb,ldtyf,"
@@ -47,7 +43,7 @@ qint64 AddRequest(TestEnv& env, const QString& state, const QString& agreed = QS
              {{u"st"_s, state},
               {u"ty"_s, agreed.isEmpty() ? QVariant() : QVariant(agreed)},
               {u"ld"_s, agreed.isEmpty() ? QString() : u"lead0"_s}});
-    return LastIid(env, u"cl_ycsqb"_s);
+    return Stale::LastIid(env, u"cl_ycsqb"_s);
 }
 
 // A dispatch of 京A1 (out, or returned with its 过路费 line); returns its iid.
@@ -60,7 +56,7 @@ qint64 AddDispatch(TestEnv& env, bool returned, const QVariant& sqdh = QVariant(
               {u"hcsj"_s, returned ? QVariant(u"2024-06-02 18:00:00"_s) : QVariant()},
               {u"hclc"_s, returned ? 1100 : 0},
               {u"glf"_s, returned ? 30 : 0}});
-    const qint64 iid = LastIid(env, u"cl_ccdjb"_s);
+    const qint64 iid = Stale::LastIid(env, u"cl_ccdjb"_s);
     if (returned)
         env.exec(u"insert into cl_xhmxb(riid,lyb,Cphm,Fsrq,Fylb,Je,Jsrxm,Czy,sscd)"
                  " values(:i,'cl_ccdjb','京A1','2024-06-01 00:00:00','过路费',30,'王五','op1','一车队')"_s,
@@ -432,7 +428,7 @@ qint64 AddRefuelling(TestEnv& env) {
     AddVehicle(env, u"京A1"_s);
     env.exec(u"insert into cl_jyjlb(Cphm,Jydrq,Fkfs,Ykbh,Dj,Je,Jyl,Bclc,Sclc,jyJsr,sscd)"
              " values('京A1','2024-06-01 00:00:00','现金','',8,400,50,950,900,'王五','一车队')"_s);
-    const qint64 iid = LastIid(env, u"cl_jyjlb"_s);
+    const qint64 iid = Stale::LastIid(env, u"cl_jyjlb"_s);
     env.exec(u"insert into cl_xhmxb(riid,lyb,Cphm,Fsrq,Fylb,Je,Jsrxm,Czy,sscd)"
              " values(:i,'cl_jyjlb','京A1','2024-06-01 00:00:00','加油费',400,'王五','op1','一车队')"_s,
              {{u"i"_s, iid}});
