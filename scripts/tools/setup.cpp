@@ -8,9 +8,10 @@
 // PROGRAM_DIR defaults to the folder of this program.
 //
 // Tests end the tool where a kill could land: MARVOLT_SETUP_STOP_AT=N ends it after
-// step N of a rekey, =write:K at the K-th page written into the database file,
+// step N of a rekey or a reset-admin, =write:K at the K-th page written into the database file,
 // =journal just before the engine removes the database's journal (the moment a
 // re-encryption becomes final).
+#include "platform/db/filefault.h"
 #include "platform/db/installation.h"
 #include "platform/db/secrets.h"
 
@@ -146,7 +147,7 @@ void armStop() {
         killpoint::install();
     } else {
         const int step = at.toInt();
-        Installation::setRekeyStepHook([step](int done) {
+        Installation::setStepHook([step](int done) {
             if (done == step)
                 stopHere();
         });
@@ -184,6 +185,8 @@ int finish(const Installation::Report& r) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Under the stop-at layer, so a stop lands on the engine's real file calls.
+    FileFault::installEngineLayer();
     const QStringList a = app.arguments();
     if (a.size() < 2)
         return usage();
@@ -199,6 +202,7 @@ int main(int argc, char** argv) {
         return finish(r);
     }
     if (cmd == QLatin1String("reset-admin") && a.size() <= 3) {
+        armStop();
         const Installation::Report r = Installation::resetAdmin(programDir(2), &pw);
         if (!pw.isEmpty())
             showAdminPassword(pw, programDir(2) + QStringLiteral("Marvolt.secrets"));

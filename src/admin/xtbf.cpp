@@ -6,10 +6,13 @@
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
+#include "platform/db/dberror.h"
+#include "platform/db/filefault.h"
 #include "platform/db/instancelock.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
+#include "platform/db/wholefile.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -32,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -52,29 +56,32 @@ void tell(const QString& text) {
     Prompt::Box(text, caption(), Prompt::Buttons::Ok);
 }
 
-// Copies src into the new file dst and has it on disk before returning; on any
-// failure dst is removed, so a half-written file never stays behind.
-bool copyToDisk(const QString& src, const QString& dst) {
-    QFile::remove(dst);
+// Copies src into the held partial file `dst` and has it on disk before
+// returning. False with the cause of the failing file call in FileFault.
+bool copyToDisk(const QString& src, WholeFile::Partial& dst) {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
-    if (!db::DbCopy::createPrivateFile(dst))
-        return false;
-    QFile out(dst);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
         return false;
     bool ok = true;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        ok = !chunk.isEmpty() && WholeFile::writeAll(dst.fd(), chunk.constData(), chunk.size());
     }
-    ok = ok && in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0 &&
-         out.size() == in.size();
-    out.close();
-    if (!ok)
-        QFile::remove(dst);
-    return ok;
+    if (ok && ::fsync(dst.fd()) != 0) {
+        FileFault::record(errno);
+        ok = false;
+    }
+    return ok && in.error() == QFileDevice::NoError;
+}
+
+// The Part's message, then what went wrong and what to do.
+QString withCause(const QString& message, int engineCode, const QString& folder) {
+    return message + FileFault::reason(FileFault::classify(engineCode, folder));
+}
+
+int codeOf(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    return d ? d->code() : 0;
 }
 
 // The file opens with the program's key, is sound, holds the tables the program
@@ -314,18 +321,14 @@ void TFormxtbf::spb1Click() {
     // The copy goes through the engine's online backup, so it is consistent even
     // while another instance writes; it replaces an earlier backup in that folder
     // only when whole and verified.
-    bool ok = false;
     try {
         db::DbCopy::copyTo(db::Connection::main(), BackupFileIn(folder), Secrets::databasePassword());
-        ok = true;
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    tip->closeTip();
-    if (!ok) {
-        tell(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"));
+    } catch (const std::exception& e) {
+        tip->closeTip();
+        tell(withCause(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), codeOf(e), folder));
         return;
     }
+    tip->closeTip();
     tell(QStringLiteral("数据备份完毕"));
     close();
 }
@@ -362,19 +365,19 @@ void TFormxtbf::spb2Click() {
         tell(QStringLiteral("另一个程序正在恢复数据，请等它完成后再试！"));
         return;
     }
-    if (restoring.held())
-        db::DbCopy::removeLeftovers(ProgramDir::path() + QStringLiteral("dat"),
-                                    {QStringLiteral("derozir.before-restore-*.ivi.part"),
-                                     QStringLiteral("derozir.before-restore-*.ivi.part-journal"),
-                                     QStringLiteral("derozir.ivi.restore"),
-                                     QStringLiteral("derozir.ivi.restore-journal")});
+    const QString dat = ProgramDir::path() + QStringLiteral("dat");
+    db::DbCopy::removeLeftovers(dat, db::DbCopy::partialPatterns());
     const QString key = Secrets::databasePassword();
-    const QString incoming = ProgramDir::databaseFile() + QStringLiteral(".restore");
-    if (!copyToDisk(source, incoming)) {
+    // The incoming copy is a partial file, held while the restore uses it.
+    FileFault::clear();
+    WholeFile::Partial incomingFile;
+    if (!incomingFile.create(ProgramDir::databaseFile() + QStringLiteral(".restore"), 0600) ||
+        !copyToDisk(source, incomingFile)) {
         tip->closeTip();
-        tell(failed);
+        tell(withCause(failed, 0, dat));
         return;
     }
+    const QString incoming = incomingFile.path();
     db::Connection in;
     Verdict verdict = Verdict::NotOurs;
     try {
@@ -385,7 +388,7 @@ void TFormxtbf::spb2Click() {
     }
     if (verdict != Verdict::Ours) {
         in.close();
-        QFile::remove(incoming);
+        incomingFile.remove();
         tip->closeTip();
         tell(verdict == Verdict::Newer ? QStringLiteral("所选备份的数据版本比本程序新,不能恢复！")
                                        : QStringLiteral("所选文件不是本系统的数据文件,不能恢复！"));
@@ -398,13 +401,15 @@ void TFormxtbf::spb2Click() {
     QString safety;
     bool ok = false;
     QString upgradeNote;
+    int failedCode = 0;
     try {
         // Never over an earlier safety copy (two restores within a second).
         safety = db::DbCopy::copyToKept(live, safetyCopyName(), key);
         db::DbCopy::restoreInto(live, in);
         ok = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Nothing changed: a failed online restore is rolled back by the engine.
+        failedCode = codeOf(e);
     }
     if (ok) {
         // A backup of an older version is brought up to this program's schema.
@@ -418,12 +423,12 @@ void TFormxtbf::spb2Click() {
         }
     }
     in.close();
-    QFile::remove(incoming);
+    incomingFile.remove();
     tip->closeTip();
     if (!ok) {
         if (!safety.isEmpty())
             QFile::remove(safety);
-        tell(failed);
+        tell(withCause(failed, failedCode, dat));
         return;
     }
     tell(QStringLiteral("数据已经恢复!\n原有的数据已保存为：") + QDir::toNativeSeparators(safety) + upgradeNote);

@@ -12,11 +12,14 @@
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
+#include "platform/db/dberror.h"
+#include "platform/db/filefault.h"
 #include "platform/db/installation.h"
 #include "platform/db/instancelock.h"
 #include "platform/db/planstats.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
+#include "platform/db/wholefile.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -40,6 +43,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QRegularExpression>
+#include <cerrno>
+#include <sys/stat.h>
 TFormmain* Formmain = nullptr;
 
 namespace {
@@ -283,7 +289,7 @@ void TFormmain::showEvent(QShowEvent* e) {
 
 namespace {
 // Why the database did not open, as far as the program can tell.
-QString dataErrorText() {
+QString dataErrorText(int code) {
     const QString secrets = ProgramDir::secretsFile();
     if (qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD") && QFileInfo(secrets).isFile() &&
         !Secrets::fileIsPrivate(secrets))
@@ -295,23 +301,50 @@ QString dataErrorText() {
     if (QFileInfo::exists(Installation::pendingSecretsFile(ProgramDir::path())))
         return QStringLiteral("上次更换数据库密钥（scripts/setup rekey）没有完成，数据文件不能用现在的密钥打开。\n"
                               "请再次执行 scripts/setup rekey，它会完成或撤销上次的更换，然后重新启动程序。");
-    return QStringLiteral("data error");
+    if (!QFileInfo::exists(ProgramDir::databaseFile()))
+        return QStringLiteral(
+                   "data error\n原因：数据文件“%1”不存在。\n请把数据文件（或它的备份）放回原处后重新启动程序。")
+            .arg(QDir::toNativeSeparators(ProgramDir::databaseFile()));
+    return QStringLiteral("data error") +
+           FileFault::reason(FileFault::classify(code, ProgramDir::path() + QStringLiteral("dat")));
 }
 
-// What keeps an upgrade from writing, and what to do about it.
+// What start-up sweeps: partial files of saves and copies that killed runs left,
+// in the folders the program writes; never one that a live program holds.
+QStringList sweepPartialFiles() {
+    QStringList patterns = db::DbCopy::partialPatterns();
+    patterns << QStringLiteral("Marvolt.secrets.kept.part");
+    const QString dir = ProgramDir::path();
+    for (const QString& folder : {dir, dir + QStringLiteral("dat"), dir + QStringLiteral("report")})
+        WholeFile::sweep(folder, patterns);
+    // The automatic backup folder: a partial exit copy there is one the operator hears of.
+    QString backup = GlobalSettings->StrAutoPath;
+    if (backup.isEmpty())
+        backup = dir + QStringLiteral("backup");
+    static const QRegularExpression exitCopy(QStringLiteral("^\\d{10}derozir\\.ivi\\.part(-[0-9a-f]{6})?$"));
+    QStringList killed;
+    for (const QString& name : WholeFile::sweep(backup, patterns))
+        if (exitCopy.match(name).hasMatch())
+            killed << QDir(backup).filePath(name);
+    return killed;
+}
+
+// What keeps an upgrade from writing, and what to do about it. The file calls
+// of its safety copy tell a full disk from a folder that cannot be written.
 QString upgradeFailureCause(int code) {
-    switch (code & 0xff) {
-    case 8: // SQLITE_READONLY
+    if ((code & 0xff) == 8) // SQLITE_READONLY
         return QStringLiteral(
             "数据文件（或它所在的文件夹）是只读的，不能写入升级的内容。请让它可以写入后重新启动程序。");
-    case 3:  // SQLITE_PERM
-    case 14: // SQLITE_CANTOPEN
+    const FileFault::Fault f = FileFault::classify(code, ProgramDir::path() + QStringLiteral("dat"));
+    switch (f.cause) {
+    case FileFault::Cause::DiskFull:
+        return QStringLiteral("%1（升级前要在数据文件所在的文件夹中保存一份数据）。请腾出磁盘空间后重新启动程序。")
+            .arg(FileFault::cause(f));
+    case FileFault::Cause::NotWritable:
+    case FileFault::Cause::Missing:
         return QStringLiteral("没有在数据文件所在的文件夹中写入的权限（升级前要在那里保存一份数据）。"
                               "请让该文件夹可以写入后重新启动程序。");
-    case 13: // SQLITE_FULL
-        return QStringLiteral("磁盘空间已满。请腾出磁盘空间后重新启动程序。");
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
+    case FileFault::Cause::InUse:
         return QStringLiteral("数据文件正被其他程序使用。请关闭其他工作站上的本程序后重新启动。");
     default:
         return QStringLiteral("升级步骤执行失败，详细信息中有数据库引擎的说明。");
@@ -340,14 +373,39 @@ void TFormmain::FormShow() {
         Shell::terminate();
         return;
     }
+    // Without its lock the program could not tell a set-up command that it runs.
+    if (!instanceLock_->held()) {
+        const int err = instanceLock_->error();
+        instanceLock_.reset();
+        Prompt::ShowMessage(QStringLiteral("程序不能启动：不能创建锁文件“%1”。")
+                                .arg(QDir::toNativeSeparators(db::InstanceLock::fileFor(ProgramDir::path()))) +
+                            FileFault::reason(FileFault::fromErrno(err)));
+        Shell::terminate();
+        return;
+    }
+    // A reset-admin that ended early: admin's password is in its pending file.
+    const QString pendingAdmin = Installation::pendingAdminFile(ProgramDir::path());
+    if (QFileInfo::exists(pendingAdmin)) {
+        instanceLock_.reset();
+        Prompt::ShowMessage(QStringLiteral("上次重设管理员密码（scripts/setup reset-admin）没有完成，"
+                                           "admin 的密码可能已是“%1”中的新密码。\n"
+                                           "请再次执行 scripts/setup reset-admin，它会完成或撤销上次的重设，"
+                                           "然后重新启动程序。")
+                                .arg(QDir::toNativeSeparators(pendingAdmin)));
+        Shell::terminate();
+        return;
+    }
+    const QStringList killedExitCopies = sweepPartialFiles();
     // 1. Connect. An empty or damaged file, or a wrong key, is a data error.
     db::Connection& con = db::Connection::main();
     con.close();
     const QString key = Secrets::databasePassword();
     try {
+        FileFault::clear();
         con.open(ProgramDir::databaseFile(), key);
-    } catch (const std::exception&) {
-        Prompt::ShowMessage(dataErrorText());
+    } catch (const std::exception& e) {
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        Prompt::ShowMessage(dataErrorText(d ? d->code() : 0));
         instanceLock_.reset();
         Shell::terminate();
         return;
@@ -414,6 +472,12 @@ void TFormmain::FormShow() {
     if (GlobalSettings->StrAutoPath.isEmpty())
         GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
     GlobalSettings->SaveSettingsOrSay();
+    // An exit copy that a killed program left unfinished.
+    if (!killedExitCopies.isEmpty())
+        Prompt::ShowMessage(
+            QStringLiteral("上次退出时的自动备份没有完成（程序在复制时被中止），未完成的副本已删除：\n%1\n"
+                           "本次退出时会重新备份。")
+                .arg(QDir::toNativeSeparators(killedExitCopies.join(QLatin1Char('\n')))));
     // 6. Caption; 7. the login a second later.
     setWindowTitle(QStringLiteral("岚拓车辆管理系统"));
     startupDone_ = true;
@@ -464,22 +528,31 @@ void TFormmain::FormClose() {
     } catch (...) {
         // Statistics are an aid: failing to refresh them does not stop the exit.
     }
-    try {
-        // No copy when the start-up never opened the database (it gave "data error").
-        const QString folder = GlobalSettings->StrAutoPath;
-        if (startupDone_ && con.isOpen() && !folder.isEmpty()) {
-            if (!QDir(folder).exists())
-                QDir().mkdir(folder); // one level, as the platform's folder creation
-            const QDir dir(folder);
-            if (dir.exists()) {
+    // No copy when the start-up never opened the database (it gave "data error").
+    const QString folder = GlobalSettings->StrAutoPath;
+    if (startupDone_ && con.isOpen() && !folder.isEmpty()) {
+        // A failed copy is told: the operator may rely on it.
+        QString failure;
+        FileFault::clear();
+        // One level, as the platform's folder creation.
+        if (!QDir(folder).exists() && ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            failure = FileFault::reason(FileFault::fromErrno(errno));
+        if (failure.isEmpty()) {
+            try {
                 const QString name =
                     Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
                 // A consistent, verified copy replaces this hour's earlier one only when whole.
-                db::DbCopy::copyTo(con, dir.filePath(name), Secrets::databasePassword());
+                db::DbCopy::copyTo(con, QDir(folder).filePath(name), Secrets::databasePassword());
+            } catch (const std::exception& e) {
+                const auto* d = dynamic_cast<const db::DbError*>(&e);
+                failure = FileFault::reason(FileFault::classify(d ? d->code() : 0, folder));
             }
         }
-    } catch (...) {
-        // Failures of the exit copy are silent; the program still ends.
+        if (!failure.isEmpty())
+            Prompt::ErrorBox(QStringLiteral("退出时的自动备份没有完成：数据文件没有复制到自动备份目录“%1”，"
+                                            "以前的备份保持不变。")
+                                 .arg(QDir::toNativeSeparators(folder)) +
+                             failure + QStringLiteral("\n自动备份目录可在“系统维护 → 数据备份恢复”中另选。"));
     }
     con.close();
     instanceLock_.reset();

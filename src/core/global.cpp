@@ -50,28 +50,26 @@ void TGlobal::LoadSettings() {
 bool TGlobal::SaveSettings(QString* error) {
     IniFile ini(FileName);
     const QString s = QStringLiteral("Judge");
-    const QPair<const char*, QString> values[] = {
-        {"server_name", StrServerName},
-        {"strfd", StrFd},
-        {"strtmd", StrTmd},
-        {"stryfje", StrYfje},
-        {"strtq", StrTq},
-        {"strwq", StrWq},
-        {"strmj", StrMj},
-        {"strjffs", StrJffs},
-        {"str_tqs", StrTqs},
-        {"strautopath", StrAutoPath},
-        {"strjczy", StrJczy},
-        {"strexportpath", StrExportPath},
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("server_name"), StrServerName},
+        {QStringLiteral("strfd"), StrFd},
+        {QStringLiteral("strtmd"), StrTmd},
+        {QStringLiteral("stryfje"), StrYfje},
+        {QStringLiteral("strtq"), StrTq},
+        {QStringLiteral("strwq"), StrWq},
+        {QStringLiteral("strmj"), StrMj},
+        {QStringLiteral("strjffs"), StrJffs},
+        {QStringLiteral("str_tqs"), StrTqs},
+        {QStringLiteral("strautopath"), StrAutoPath},
+        {QStringLiteral("strjczy"), StrJczy},
+        {QStringLiteral("strexportpath"), StrExportPath},
     };
-    // The first failed write ends the save: the file stays as it was.
-    for (const auto& v : values)
-        if (!ini.WriteString(s, QLatin1String(v.first), v.second)) {
-            if (error)
-                *error = ini.error();
-            return false;
-        }
-    return true;
+    // One whole-file save: the file is the old one or the new one, never a mix.
+    if (ini.WriteStrings(s, values))
+        return true;
+    if (error)
+        *error = ini.error();
+    return false;
 }
 
 bool TGlobal::SaveSettingsOrSay() {

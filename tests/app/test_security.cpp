@@ -161,14 +161,16 @@ private Q_SLOTS:
         QVERIFY(!QDir(env.dir() + "backup").exists());
     }
 
-    // An empty file is damaged, not a new database: "data error", file untouched.
+    // An empty file is damaged, not a new database: "data error" with the cause, file untouched.
     void emptyDatabaseFileIsADataError() {
         TestEnv env(false);
         QFile f(env.dbFile());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.close();
         TFormmain* m = startMain();
-        QCOMPARE(env.prompts.texts(), QStringList{"data error"});
+        QCOMPARE(env.prompts.texts().size(), 1);
+        QVERIFY2(env.prompts.last().startsWith(QStringLiteral("data error\n原因：数据库密钥不对")),
+                 qPrintable(env.prompts.last()));
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(QFileInfo(env.dbFile()).size(), qint64(0));

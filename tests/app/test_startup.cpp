@@ -137,12 +137,14 @@ private Q_SLOTS:
     }
     void dataError_data() {
         QTest::addColumn<int>("how");
-        QTest::newRow("missing file") << 0;
-        QTest::newRow("wrong password") << 1;
-        QTest::newRow("not our file") << 2;
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing file") << 0 << QStringLiteral("数据文件“%1dat/derozir.ivi”不存在");
+        QTest::newRow("wrong password") << 1 << QStringLiteral("数据库密钥不对");
+        QTest::newRow("not our file") << 2 << QStringLiteral("数据库密钥不对（或文件已损坏、不是本系统的数据文件）");
     }
     void dataError() {
         QFETCH(int, how);
+        QFETCH(QString, cause);
         TestEnv env(false);
         if (how == 0)
             QFile::remove(env.dbFile());
@@ -152,7 +154,11 @@ private Q_SLOTS:
             writeFile(env.dbFile(), QByteArray(8192, 'z'));
         TFormmain* m = startMain();
         qunsetenv("MARVOLT_DB_PASSWORD");
-        QCOMPARE(env.prompts.texts(), QStringList{"data error"});
+        // The Part's words, then the cause.
+        QCOMPARE(env.prompts.texts().size(), 1);
+        const QString text = env.prompts.last();
+        QVERIFY2(text.startsWith(QStringLiteral("data error\n原因：") + (how == 0 ? cause.arg(env.dir()) : cause)),
+                 qPrintable(text));
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QVERIFY(!m->Timer1->isActive());
@@ -225,14 +231,19 @@ private Q_SLOTS:
         QCOMPARE(QDir(env.dir() + "backup").entryList(QDir::Files),
                  (QStringList{"2024030514derozir.ivi", "2024030515derozir.ivi"}));
     }
-    void missingParentFolderIsSilent() {
+    // The folder cannot be made (its parent is missing): no copy, and the operator is told why.
+    void missingParentFolderIsTold() {
         TestEnv env(false);
         GlobalSettings->StrAutoPath = env.dir() + "no/such/folder";
         TFormmain* m = startMain();
         m->close();
         QVERIFY(m->exitDone());
         QVERIFY(!QDir(env.dir() + "no").exists());
-        QVERIFY(env.prompts.shown().isEmpty());
+        QCOMPARE(env.prompts.shown().size(), 1);
+        QCOMPARE(env.prompts.shown()[0].kind, Prompt::Kind::Error);
+        const QString text = env.prompts.last();
+        QVERIFY2(text.startsWith(QStringLiteral("退出时的自动备份没有完成")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("原因：文件或文件夹不存在")), qPrintable(text));
     }
     void exitMenuCloses() {
         TestEnv env(false);

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "platform/db/clock.h"
 #include "platform/db/dbcopy.h"
+#include "platform/db/filefault.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 
 using namespace BackupFixture;
 
@@ -231,20 +234,25 @@ private Q_SLOTS:
         const QString backup = BackupFileIn(folder);
         writeFile(backup, "an older backup");
 
-        // The copy cannot be written (its temporary name is taken by a folder):
-        // the older backup stays whole and the failure is told.
-        QVERIFY(QDir().mkpath(backup + QStringLiteral(".part")));
+        // The copy runs out of disk half-way: the older backup stays whole, no
+        // part of the copy stays, and the failure is told with its cause.
         TFormxtbf* w = openBackup();
         w->RadioButton2->click();
         w->Edit1->setText(folder);
+        FileFault::failEngineWritesAfter(40000, ENOSPC, QStringLiteral(".part-"));
         click(w, "spb1");
-        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份出错，请确定退出了所有应用程序！")});
+        FileFault::failEngineWritesAfter(-1);
+        QCOMPARE(env.prompts.texts(),
+                 QStringList{QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n原因：磁盘空间已满（%1）。\n"
+                                            "请腾出磁盘空间后再试。")
+                                 .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))});
         QVERIFY(Formxtbf);
         QCOMPARE(QFile(backup).size(), qint64(15));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("derOzir.ivi")});
         QVERIFY(connected(env));
         QVERIFY(tsfm()->isHidden());
 
-        QVERIFY(QDir().rmdir(backup + QStringLiteral(".part")));
         env.prompts.clear();
         click(w, "spb1");
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});

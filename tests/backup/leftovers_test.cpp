@@ -12,6 +12,7 @@
 #include "support/registry.h"
 #include "support/testenv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,15 +47,20 @@ private Q_SLOTS:
         Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
         const QString backup = env.dir() + QStringLiteral("copy.ivi");
         db::DbCopy::copyTo(db::Connection::main(), backup, Secrets::databasePassword());
-        // Two interrupted restores: a partial safety copy with its journal each,
-        // and the incoming copy of the second.
+        // Interrupted restores: partial safety copies with their journals and
+        // incoming copies, as this program names them and as earlier versions
+        // did (those without a hold go once nothing has written them for a while).
         const QString dat = env.dir() + QStringLiteral("dat/");
         for (const char* name : {"derozir.before-restore-20240301080000.ivi.part",
-                                 "derozir.before-restore-20240301080000.ivi.part-journal",
-                                 "derozir.before-restore-20240302080000.ivi.part",
-                                 "derozir.before-restore-20240302080000.ivi.part-journal", "derozir.ivi.restore",
-                                 "derozir.ivi.restore-journal"})
+                                 "derozir.before-restore-20240301080000.ivi.part-journal", "derozir.ivi.restore",
+                                 "derozir.ivi.restore-journal", "derozir.before-restore-20240302080000.ivi.part-0a1b2c",
+                                 "derozir.before-restore-20240302080000.ivi.part-0a1b2c-journal",
+                                 "derozir.ivi.restore.part-3d4e5f", "derozir.ivi.restore.part-3d4e5f-journal"}) {
             writeFile(dat + QLatin1String(name), QByteArray("partial"));
+            QFile f(dat + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
         // A whole safety copy of an earlier restore is kept, not a leftover.
         writeFile(dat + QStringLiteral("derozir.before-restore-20240301070000.ivi"), QByteArray("kept"));
 

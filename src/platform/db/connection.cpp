@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "dberror.h"
+#include "filefault.h"
 
 #include "textfmt.h"
 
@@ -149,6 +150,8 @@ void Connection::open(const QString& path, const QString& key, bool create) {
         if (fi.size() == 0)
             throw DbError(QStringLiteral("database file is empty: %1").arg(path), {}, SQLITE_NOTADB);
     }
+    // Failed file calls of the engine keep their system error, for the messages.
+    FileFault::installEngineLayer();
     sqlite3* h = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);

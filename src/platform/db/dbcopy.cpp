@@ -2,6 +2,8 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "filefault.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,13 +60,17 @@ bool syncPath(const QString& path) {
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
+    if (!ok)
+        FileFault::record(errno);
     ::close(fd);
     return ok;
 }
 
 bool replaceFile(const QString& from, const QString& to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        FileFault::record(errno);
         return false;
+    }
     syncPath(QFileInfo(to).absolutePath());
     return true;
 }
@@ -82,36 +88,36 @@ bool quickCheck(Connection& c) {
     return ok;
 }
 
+QStringList partialPatterns() {
+    return {QStringLiteral("*.part-*"), QStringLiteral("*.ivi.part"), QStringLiteral("*.ivi.restore")};
+}
+
 namespace {
-// The whole copy under target + ".part"; `place` gives it its final name.
+// The whole copy under a partial name held while it is written; `place` gives it
+// its final name. What killed copies left in the target's folder goes first.
 QString copyWith(Connection& from, const QString& target, const QString& key,
                  const std::function<QString(const QString& part)>& place) {
     if (!from.isOpen())
         throw DbError(QStringLiteral("not connected"), QStringLiteral("backup"));
-    const QString part = target + QStringLiteral(".part");
     const QString what = QStringLiteral("backup to ") + target;
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-journal"));
-    if (!createPrivateFile(part))
-        throw DbError(QStringLiteral("cannot create %1").arg(part), what, SQLITE_CANTOPEN);
-    try {
-        Connection copy;
-        copy.open(part, key, true);
-        runBackup(copy.handle(), from.handle(), what);
-        if (!quickCheck(copy))
-            throw DbError(QStringLiteral("the copy does not pass quick_check"), what, SQLITE_CORRUPT);
-        copy.close();
-        if (!syncPath(part))
-            throw DbError(QStringLiteral("cannot flush %1").arg(part), what, SQLITE_IOERR);
-        const QString placed = place(part);
-        if (placed.isEmpty())
-            throw DbError(QStringLiteral("cannot rename the copy to %1").arg(target), what, SQLITE_IOERR);
-        return placed;
-    } catch (...) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-        throw;
-    }
+    WholeFile::sweep(QFileInfo(target).absolutePath(), partialPatterns());
+    FileFault::clear();
+    WholeFile::Partial part;
+    if (!part.create(target, 0600))
+        throw DbError(QStringLiteral("cannot create a file beside %1").arg(target), what, SQLITE_CANTOPEN);
+    Connection copy;
+    copy.open(part.path(), key, true);
+    runBackup(copy.handle(), from.handle(), what);
+    if (!quickCheck(copy))
+        throw DbError(QStringLiteral("the copy does not pass quick_check"), what, SQLITE_CORRUPT);
+    copy.close();
+    if (!syncPath(part.path()))
+        throw DbError(QStringLiteral("cannot flush %1").arg(part.path()), what, SQLITE_IOERR);
+    const QString placed = place(part.path());
+    if (placed.isEmpty())
+        throw DbError(QStringLiteral("cannot rename the copy to %1").arg(target), what, SQLITE_IOERR);
+    part.kept();
+    return placed;
 }
 } // namespace
 
@@ -158,11 +164,7 @@ QString renameKept(const QString& from, const QString& target) {
 }
 
 int removeLeftovers(const QString& folder, const QStringList& nameFilters) {
-    const QDir dir(folder);
-    int removed = 0;
-    for (const QString& name : dir.entryList(nameFilters, QDir::Files | QDir::Hidden | QDir::System))
-        removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
-    return removed;
+    return int(WholeFile::sweep(folder, nameFilters).size());
 }
 
 void restoreInto(Connection& live, Connection& source) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -11,7 +12,9 @@ class Connection;
 namespace DbCopy {
 
 // Writes the main database of `from` into the new file `target` (owner-only),
-// keyed with `key`. An earlier file of that name is replaced only by a finished,
+// keyed with `key`. The copy is written under a held partial name beside the
+// target; dead partial copies in that folder are swept first. On failure the
+// cause of a file call is in FileFault::lastErrno(). An earlier file of that name is replaced only by a finished,
 // verified copy; on failure it stays and nothing of the copy is left behind.
 // Throws DbError.
 void copyTo(Connection& from, const QString& target, const QString& key);
@@ -29,10 +32,13 @@ QString keptName(const QString& name, int n);
 // file) and makes the rename durable. Returns the name taken, empty on failure.
 QString renameKept(const QString& from, const QString& target);
 
-// Removes the files of `folder` that match one of `nameFilters` (wildcards):
-// what killed runs of a copy left behind. Call only while no such run can be
-// going on (under the lock that keeps it alone). Returns how many were removed.
+// Removes the partial files of `folder` that match one of `nameFilters`
+// (wildcards) and that no live process holds: what killed runs left behind, never
+// a copy in progress (of this or another workstation). Returns how many went.
 int removeLeftovers(const QString& folder, const QStringList& nameFilters);
+
+// The names partial copies of the database take (and took in earlier versions).
+QStringList partialPatterns();
 
 // Replaces the contents of the main database of `live` with those of `source`,
 // through the engine's locks: other connections to the live file see either the

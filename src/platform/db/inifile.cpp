@@ -59,6 +59,10 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    return WriteStrings(section, {{key, value}});
+}
+
+bool IniFile::WriteStrings(const QString& section, const QList<QPair<QString, QString>>& values) {
     Section* cur = nullptr;
     for (Section& s : sections_)
         if (s.name.compare(section, Qt::CaseInsensitive) == 0)
@@ -67,18 +71,22 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         sections_.append(Section{section, {}});
         cur = &sections_.last();
     }
-    bool found = false;
     bool changed = false;
-    for (auto& e : cur->entries)
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-            changed = changed || e.second != value;
-            e.second = value;
-            found = true;
+    for (const auto& [key, value] : values) {
+        bool found = false;
+        for (auto& e : cur->entries)
+            if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
+                changed = changed || e.second != value;
+                e.second = value;
+                found = true;
+            }
+        if (!found) {
+            cur->entries.append({key, value});
+            changed = true;
         }
-    if (!found)
-        cur->entries.append({key, value});
-    // The file holds the value already: nothing to write (and to sync).
-    if (found && !changed && !unsaved_)
+    }
+    // The file holds the values already: nothing to write (and to sync).
+    if (!changed && !unsaved_)
         return true;
     return save();
 }

@@ -13,6 +13,9 @@ public:
     // Writes go to the file at once; the section keeps its existing spelling. A
     // failed write leaves the file as it was and keeps the cause in error().
     bool WriteString(const QString& section, const QString& key, const QString& value);
+    // Several keys in one save: the file afterwards holds all of them or, when
+    // the save fails, is the old file as a whole.
+    bool WriteStrings(const QString& section, const QList<QPair<QString, QString>>& values);
     const QString& error() const { return error_; }
     const QString& path() const { return path_; }
 

@@ -4,14 +4,17 @@
 #include "connection.h"
 #include "dbcopy.h"
 #include "dberror.h"
+#include "filefault.h"
 #include "instancelock.h"
 #include "query.h"
 #include "secrets.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace Installation {
 
@@ -69,42 +72,6 @@ Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
     return {true, note};
 }
 
-Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
-    newAdminPassword->clear();
-    const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
-    if (!alone.held() && alone.conflict())
-        return fail(QStringLiteral("the program (or another set-up command) is using this database: close every "
-                                   "instance first"));
-    if (QFileInfo::exists(pendingSecretsFile(programDir)))
-        return fail(QStringLiteral("an earlier rekey has not finished: run the rekey again first"));
-    const QString secrets = secretsIn(programDir);
-    QString note;
-    if (!makePrivate(secrets, &note))
-        return fail(QStringLiteral("cannot make %1 owner-only").arg(secrets));
-    Secrets::load(secrets);
-    const QString fileKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
-    if (fileKey.isEmpty())
-        return fail(QStringLiteral("%1 holds no database key; build the program first").arg(secrets));
-    const QString password = Secrets::randomAdminPassword();
-    const QString db = databaseIn(programDir);
-    if (QFileInfo::exists(db)) {
-        try {
-            db::Connection c;
-            c.open(db, Secrets::databasePassword());
-            db::Query q(&c);
-            q.SQL.Add(QStringLiteral("update userk set pd=:pd where lower(dm)='admin'"));
-            q.ParamByName(QStringLiteral("pd")).setValue(PasswordHash::hash(password));
-            q.ExecSQL();
-        } catch (const std::exception& e) {
-            return fail(QStringLiteral("the database cannot be changed: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
-    if (!Secrets::write(secrets, fileKey, password))
-        return fail(QStringLiteral("cannot write %1").arg(secrets));
-    *newAdminPassword = password;
-    return {true, note};
-}
-
 namespace {
 std::function<void(int)>& stepHook() {
     static std::function<void(int)> h;
@@ -142,23 +109,23 @@ bool keyIsKept(const QString& secrets, const QString& key) {
 
 // Keeps the previous secrets beside the file under a name no other file has.
 QString keepSecrets(const QString& secrets, const QString& key, const QString& admin) {
-    const QString part = secrets + QStringLiteral(".kept.part");
-    QFile::remove(part);
-    if (!Secrets::write(part, key, admin))
+    WholeFile::Partial part;
+    if (!part.create(secrets + QStringLiteral(".kept"), 0600))
         return {};
-    const QString kept = db::DbCopy::renameKept(part, secrets + QLatin1Char('.') + stamp());
-    if (kept.isEmpty())
-        QFile::remove(part);
+    const QByteArray text = Secrets::fileText(key, admin);
+    if (!WholeFile::writeAll(part.fd(), text.constData(), text.size()) || ::fsync(part.fd()) != 0)
+        return {};
+    const QString kept = db::DbCopy::renameKept(part.path(), secrets + QLatin1Char('.') + stamp());
+    if (!kept.isEmpty())
+        part.kept();
     return kept;
 }
 
 // What killed runs of a rekey left: partial copies and partial secrets files.
 void removeRekeyLeftovers(const QString& programDir) {
-    db::DbCopy::removeLeftovers(
-        dirOf(programDir) + QStringLiteral("dat"),
-        {QStringLiteral("derozir.before-rekey-*.ivi.part"), QStringLiteral("derozir.before-rekey-*.ivi.part-journal")});
-    db::DbCopy::removeLeftovers(
-        dirOf(programDir), {QStringLiteral("Marvolt.secrets*.part-*"), QStringLiteral("Marvolt.secrets.kept.part")});
+    // Secrets first: a partial one may hold a key.
+    WholeFile::sweep(dirOf(programDir), {QStringLiteral("*.part-*"), QStringLiteral("Marvolt.secrets.kept.part")});
+    WholeFile::sweep(dirOf(programDir) + QStringLiteral("dat"), db::DbCopy::partialPatterns());
 }
 
 // An earlier rekey ended after writing the new key beside the old one: the key
@@ -216,12 +183,127 @@ Report resolvePending(const QString& programDir, const QString& oldKey, const QS
 }
 } // namespace
 
-void setRekeyStepHook(std::function<void(int step)> hook) {
+void setStepHook(std::function<void(int step)> hook) {
     stepHook() = std::move(hook);
+}
+
+void setRekeyStepHook(std::function<void(int step)> hook) {
+    setStepHook(std::move(hook));
 }
 
 QString pendingSecretsFile(const QString& programDir) {
     return secretsIn(programDir) + QStringLiteral(".new");
+}
+
+QString pendingAdminFile(const QString& programDir) {
+    return secretsIn(programDir) + QStringLiteral(".reset");
+}
+
+namespace {
+// The set-up command's hold on the database: no program instance runs meanwhile.
+// Not taken (an instance runs, or the lock file cannot be made): why, for the report.
+QString refusalWithoutLock(const db::InstanceLock& alone, const QString& programDir) {
+    if (alone.conflict())
+        return QStringLiteral("the program (or another set-up command) is using this database: close every "
+                              "instance first");
+    return QStringLiteral("cannot create the lock file %1 (%2): nothing was changed")
+        .arg(db::InstanceLock::fileFor(programDir), FileFault::cause(FileFault::fromErrno(alone.error())));
+}
+
+// The administrator's stored password hash, empty when there is no "admin" row.
+QString adminHash(db::Connection& c) {
+    db::Query q(&c);
+    q.SQL.Add(QStringLiteral("select pd from userk where lower(dm)='admin'"));
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+QString failure(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    const FileFault::Fault f = FileFault::classify(d ? d->code() : 0);
+    return QString::fromUtf8(e.what()) + (f.cause == FileFault::Cause::None || f.cause == FileFault::Cause::Other
+                                              ? QString()
+                                              : QStringLiteral(" (%1)").arg(FileFault::cause(f)));
+}
+} // namespace
+
+Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
+    newAdminPassword->clear();
+    const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
+    if (!alone.held())
+        return fail(refusalWithoutLock(alone, programDir));
+    if (QFileInfo::exists(pendingSecretsFile(programDir)))
+        return fail(QStringLiteral("an earlier rekey has not finished: run the rekey again first"));
+    const QString secrets = secretsIn(programDir);
+    const QString pending = pendingAdminFile(programDir);
+    // Partial files of killed saves (one may hold the key and a password) go first.
+    WholeFile::sweep(dirOf(programDir));
+    QString note;
+    if (!makePrivate(secrets, &note) || !makePrivate(pending, &note))
+        return fail(QStringLiteral("cannot make %1 owner-only").arg(secrets));
+    const QString fileKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
+    if (fileKey.isEmpty())
+        return fail(QStringLiteral("%1 holds no database key; build the program first").arg(secrets));
+    const QString key = qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD") ? fileKey : Secrets::databasePassword();
+    const QString db = databaseIn(programDir);
+    const bool haveDb = QFileInfo::exists(db);
+    try {
+        db::Connection c;
+        if (haveDb)
+            c.open(db, key);
+        // An earlier run ended after writing its password beside the secrets: the
+        // database says how far it got. Its password is admin's: that run is
+        // completed. Otherwise the database never had it and it goes.
+        if (QFileInfo::exists(pending)) {
+            const QString earlier = Secrets::fileValue(pending, QStringLiteral("admin_password"));
+            if (!earlier.isEmpty() && (!haveDb || PasswordHash::verify(adminHash(c), earlier))) {
+                if (!db::DbCopy::replaceFile(pending, secrets))
+                    return fail(
+                        QStringLiteral("admin's password is the one in %1, but it could not be renamed to %2 "
+                                       "(%3): run reset-admin again")
+                            .arg(pending, secrets, FileFault::cause(FileFault::fromErrno(FileFault::lastErrno()))));
+                *newAdminPassword = earlier;
+                return {true, note + QStringLiteral("An earlier reset-admin had not finished; it was completed.\n")};
+            }
+            if (!QFile::remove(pending))
+                return fail(QStringLiteral("cannot remove %1 of an earlier reset-admin").arg(pending));
+            note += QStringLiteral("An earlier reset-admin had not finished before the database changed; it was "
+                                   "undone.\n");
+        }
+        // 1. The new password beside the secrets, 2. into the database, 3. the
+        // pending file over the secrets: at every moment one of the two files holds
+        // the password that logs admin in.
+        const QString password = Secrets::randomAdminPassword();
+        FileFault::clear();
+        if (!Secrets::write(pending, fileKey, password))
+            return fail(note + QStringLiteral("cannot write %1 (%2): nothing was changed")
+                                   .arg(pending, FileFault::cause(FileFault::fromErrno(FileFault::lastErrno()))));
+        stepDone(1);
+        if (haveDb) {
+            try {
+                db::Query q(&c);
+                q.SQL.Add(QStringLiteral("update userk set pd=:pd where lower(dm)='admin'"));
+                q.ParamByName(QStringLiteral("pd")).setValue(PasswordHash::hash(password));
+                q.ExecSQL();
+            } catch (const std::exception& e) {
+                QFile::remove(pending);
+                return fail(note +
+                            QStringLiteral("the database cannot be changed, nothing was changed: %1").arg(failure(e)));
+            }
+            c.close();
+        }
+        stepDone(2);
+        if (!db::DbCopy::replaceFile(pending, secrets))
+            return fail(note +
+                        QStringLiteral("admin's new password is in %1, but it could not be renamed to %2 (%3): "
+                                       "run reset-admin again to complete it")
+                            .arg(pending, secrets, FileFault::cause(FileFault::fromErrno(FileFault::lastErrno()))));
+        stepDone(3);
+        *newAdminPassword = password;
+        return {true, note};
+    } catch (const std::exception& e) {
+        return fail(note + QStringLiteral("the database cannot be opened, nothing was changed: %1").arg(failure(e)));
+    }
 }
 
 Report rekey(const QString& programDir) {
@@ -230,10 +312,9 @@ Report rekey(const QString& programDir) {
                                    "of the secrets file: unset the variable first"));
     const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
     if (!alone.held())
-        return fail(alone.conflict()
-                        ? QStringLiteral("the program (or another set-up command) is using this database: close "
-                                         "every instance first")
-                        : QStringLiteral("cannot create the lock file %1").arg(db::InstanceLock::fileFor(programDir)));
+        return fail(refusalWithoutLock(alone, programDir));
+    if (QFileInfo::exists(pendingAdminFile(programDir)))
+        return fail(QStringLiteral("an earlier reset-admin has not finished: run reset-admin again first"));
     const QString secrets = secretsIn(programDir);
     const QString dbFile = databaseIn(programDir);
     if (QFileInfo(secrets).isFile() && !Secrets::fileIsPrivate(secrets))
@@ -243,6 +324,7 @@ Report rekey(const QString& programDir) {
     const QString oldKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
     const QString admin = Secrets::fileValue(secrets, QStringLiteral("admin_password"));
     removeRekeyLeftovers(programDir);
+    FileFault::clear();
     QString note;
     const QString pending = pendingSecretsFile(programDir);
     if (QFileInfo::exists(pending)) {
@@ -287,7 +369,7 @@ Report rekey(const QString& programDir) {
         c.close();
         stepDone(5);
     } catch (const std::exception& e) {
-        const QString why = QString::fromUtf8(e.what());
+        const QString why = failure(e);
         if (!pendingWritten)
             return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
         // Whatever opens the database now decides: never a key on disk that opens nothing.

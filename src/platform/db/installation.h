@@ -19,8 +19,21 @@ struct Report {
 Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword);
 
 // A new random factory password: stored in the secrets file and set as the
-// administrator's password in the database (when the database exists).
+// administrator's password in the database (when the database exists). Refused
+// while any program instance is open (or the lock file cannot be made).
+//
+// The steps, each finished before the next begins:
+//   1 Marvolt.secrets.reset written (the key and the new password)
+//   2 admin's password in the database changed
+//   3 Marvolt.secrets.reset renamed over Marvolt.secrets
+// At every moment Marvolt.secrets, or the pending Marvolt.secrets.reset, holds
+// the password that logs admin in. The next run settles an ended one: when the
+// database has the pending password, that run is completed (and its password
+// shown); else the pending file goes and a new password is made.
 Report resetAdmin(const QString& programDir, QString* newAdminPassword);
+
+// The file reset-admin writes the new password into before the database has it.
+QString pendingAdminFile(const QString& programDir);
 
 // Encrypts the database with a new random key and stores the key in the secrets
 // file. Refused while any program instance is open or while the key comes from
@@ -39,7 +52,8 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword);
 // opens the database is never removed.
 Report rekey(const QString& programDir);
 
-// Tests: called after each finished step of a rekey (1..5 above).
+// Tests: called after each finished step of a rekey (1..5 above) or a reset-admin (1..2).
+void setStepHook(std::function<void(int step)> hook);
 void setRekeyStepHook(std::function<void(int step)> hook);
 
 // The file a rekey writes its new key into before the database has it.

@@ -10,10 +10,13 @@ namespace db {
 
 InstanceLock::InstanceLock(const QString& lockFile, Mode mode) {
     const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return;
+    }
     if (::flock(fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         conflict_ = errno == EWOULDBLOCK;
+        error_ = errno;
         ::close(fd);
         return;
     }

@@ -19,6 +19,8 @@ public:
     bool held() const { return fd_ >= 0; }
     // Not held because another holder's lock conflicts (not because the file cannot be made).
     bool conflict() const { return conflict_; }
+    // The system's error number when the lock was not taken.
+    int error() const { return error_; }
 
     // The lock file of a program folder's database.
     static QString fileFor(const QString& programDir);
@@ -29,6 +31,7 @@ public:
 private:
     int fd_ = -1;
     bool conflict_ = false;
+    int error_ = 0;
 };
 
 } // namespace db

@@ -47,12 +47,15 @@ QString fileValue(const QString& secretsFile, const QString& key) {
     return IniFile(secretsFile).ReadString(QStringLiteral("secrets"), key, QString());
 }
 
+QByteArray fileText(const QString& dbPassword, const QString& adminPassword) {
+    return "; Secrets of this installation: the database key and the administrator's factory\n"
+           "; password. Owner-only; never copy it where others can read it.\n"
+           "[secrets]\ndb_password=" +
+           dbPassword.toUtf8() + "\nadmin_password=" + adminPassword.toUtf8() + "\n";
+}
+
 bool write(const QString& secretsFile, const QString& dbPassword, const QString& adminPassword) {
-    const QByteArray text = "; Secrets of this installation: the database key and the administrator's factory\n"
-                            "; password. Owner-only; never copy it where others can read it.\n"
-                            "[secrets]\ndb_password=" +
-                            dbPassword.toUtf8() + "\nadmin_password=" + adminPassword.toUtf8() + "\n";
-    return WholeFile::save(secretsFile, text, nullptr, WholeFile::Mode::OwnerOnly);
+    return WholeFile::save(secretsFile, fileText(dbPassword, adminPassword), nullptr, WholeFile::Mode::OwnerOnly);
 }
 
 QString randomDatabaseKey() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // Secrets the program needs but never shows or logs: the database password and
@@ -12,6 +13,8 @@ QString adminFactoryPassword(); // MARVOLT_ADMIN_PASSWORD or [secrets] admin_pas
 bool fileIsPrivate(const QString& path);
 // The values of the file itself, without the environment (empty when missing or not private).
 QString fileValue(const QString& secretsFile, const QString& key);
+// The text of a secrets file.
+QByteArray fileText(const QString& dbPassword, const QString& adminPassword);
 // Writes both secrets to <file> in one step (a finished owner-only file is renamed over it).
 bool write(const QString& secretsFile, const QString& dbPassword, const QString& adminPassword);
 // A fresh database key: 32 random bytes as 64 hex digits.

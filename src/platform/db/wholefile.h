@@ -2,7 +2,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <sys/types.h>
 
 // Whole-file saves (settings, exports, templates, secrets): the bytes go to a new
 // file beside the target, every write and the flush are checked, the file is
@@ -14,6 +16,45 @@ enum class Mode {
     KeepOrDefault, // an existing file's permissions, else the usual ones (umask)
     OwnerOnly,     // 0600
 };
+
+// A partial file: the bytes of a file (or a copy) while they are written, under
+// "<target>.part-XXXXXX" (six hex digits) beside the target. It is held by a lock
+// for as long as this object lives, so a sweep tells it from what a killed
+// writer left: a partial that no live process holds is a leftover, whichever
+// workstation made it. The lock is on the file itself (a byte range the database
+// engine never locks), so it also holds while the engine has the file open.
+class Partial {
+public:
+    Partial() = default;
+    ~Partial(); // removes the file (and its engine journal) unless it was kept
+    Partial(const Partial&) = delete;
+    Partial& operator=(const Partial&) = delete;
+
+    // Creates and locks a new partial file for `target` with `perms` (0600 for
+    // copies and secrets). False with the cause in lastErrno() when it cannot be made.
+    bool create(const QString& target, mode_t perms = 0600);
+    const QString& path() const { return path_; }
+    int fd() const { return fd_; }
+    bool held() const { return fd_ >= 0; }
+    // The file was renamed into place: it is no partial any more; the lock goes.
+    void kept();
+    // Removes the file and its journal and lets the lock go.
+    void remove();
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+// The partial file names of `target`'s folder that belong to the target: "<target>.part-*".
+QString partialPattern(const QString& targetName);
+
+// Removes from `folder` the partial files (names matching `patterns`, with the
+// engine's "-journal" beside them) that no live process holds; files holding a
+// key or a password go first. Names written by earlier versions without a lock
+// ("<name>.part") go only once nothing has written them for ten minutes.
+// Returns the names removed.
+QStringList sweep(const QString& folder, const QStringList& patterns = {QStringLiteral("*.part-*")});
 
 // A device that writes one whole file. Writes go straight to the temporary file;
 // the first failure is kept and every later write fails too.
@@ -43,9 +84,8 @@ protected:
 private:
     void fail(int err);
     QString path_;
-    QString temp_;
+    Partial temp_;
     Mode mode_;
-    int fd_ = -1;
     int errno_ = 0;
 };
 
@@ -54,6 +94,10 @@ bool save(const QString& path, const QByteArray& bytes, QString* error = nullptr
 // Lets `write` fill the file; its false (or any failed write) abandons the file.
 bool save(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr,
           Mode mode = Mode::KeepOrDefault);
+
+// Writes all of `data` to `fd` (a partial file), through the failure seam below.
+// False with the system's error in FileFault::lastErrno().
+bool writeAll(int fd, const char* data, qint64 len);
 
 // What a failed file operation means, in Chinese, from the system's error number.
 QString describe(int err);
