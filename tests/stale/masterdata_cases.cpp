@@ -587,6 +587,26 @@ Stale::Declare dcycr("TFormdcycr", "pick list");
 Stale::Declare dcycsy("TFormdcycsy", "pick list");
 Stale::Declare dcykxx("TFormdcykxx", "pick list");
 
+// ---- deletes of a record renamed meanwhile: the confirmed name is no longer it
+Stale::Add employeeRenamedDelete({
+    .name = u"delete of an employee renamed meanwhile"_s,
+    .window = u"TFormygcx"_s,
+    .arrange = Employee,
+    .table = u"cl_ygb"_s,
+    .meanwhileSql = {u"update cl_ygb set Ygxm='张四' where iid= :iid"_s},
+    .act = Stale::DeleteFromList(u"TFormygcx"_s),
+    .expected = Gone,
+});
+Stale::Add partRenamedDelete({
+    .name = u"delete of a part renamed meanwhile"_s,
+    .window = u"TFormpjcx"_s,
+    .arrange = Part,
+    .table = u"cl_pjb"_s,
+    .meanwhileSql = {u"update cl_pjb set Pjmc='机滤' where iid= :iid"_s},
+    .act = Stale::DeleteFromList(u"TFormpjcx"_s),
+    .expected = Gone,
+});
+
 // ---- changes saved after another desk changed the record
 Stale::Changed employeeChangeMeanwhile(employeeChange,
                                        "change after another desk moved the employee to another department",

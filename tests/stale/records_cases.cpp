@@ -335,6 +335,17 @@ Stale::Declare xzsg("TFormxzsg", "adds a new accident");
 Stale::Declare xzsr("TFormxzsr", "adds a new income");
 Stale::Declare xzwzjl("TFormxzwzjl", "adds a new violation");
 
+// A violation whose plate another desk corrected: the confirmed plate is no longer it.
+Stale::Add violationReplatedDelete({.name = u"delete of a violation whose plate was changed meanwhile"_s,
+                                    .window = u"TFormwzjlcx"_s,
+                                    .arrange = AddViolation,
+                                    .table = u"cl_wzjlb"_s,
+                                    .meanwhileSql = {u"update cl_wzjlb set Cphm='京A9' where iid= :iid"_s,
+                                                     u"update cl_xhmxb set Cphm='京A9' where riid= :iid and "
+                                                     u"Fylb='违章罚款'"_s},
+                                    .act = Stale::DeleteFromList(u"TFormwzjlcx"_s),
+                                    .expected = u"该记录已不存在，不能删除！"_s});
+
 // ---- changes saved after another desk changed the record
 Stale::Changed incomeChangeMeanwhile(incomeChange, "change after another desk changed the income's remark",
                                      {u"update cl_srgl set Bz='改' where iid= :iid"_s});
