@@ -16,6 +16,77 @@ QString goneMessage(const QString& verb) {
     return QStringLiteral("该记录已不存在，不能") + verb + QStringLiteral("！");
 }
 
+QString modifiedMessage() {
+    return QStringLiteral("该记录已被其他工作站修改，请刷新后再操作！");
+}
+
+bool SameValue(const QVariant& a, const QVariant& b) {
+    const auto empty = [](const QVariant& v) {
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()) ||
+               (v.typeId() == QMetaType::QByteArray && v.toByteArray().isEmpty());
+    };
+    if (empty(a) || empty(b))
+        return empty(a) && empty(b);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) || numeric(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+    }
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    return a.toString() == b.toString();
+}
+
+QByteArray RowsContent(const QString& sql, const QVariantMap& params) {
+    db::Query q;
+    q.OpenWith(sql, params);
+    QByteArray out;
+    for (q.First(); !q.Eof(); q.Next()) {
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            const db::Field f = q.Fields(c);
+            out += f.IsNull() ? QByteArray("-") : f.AsBytes().toHex();
+            out += '|';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void Seen::set(const QString& column, const QVariant& value) {
+    values_.insert(column.toLower(), value);
+}
+
+void Seen::take(const db::Query& row, const QStringList& columns) {
+    for (const QString& c : columns)
+        if (row.hasField(c))
+            set(c, row.FieldByName(c).Value());
+}
+
+void Seen::rows(const QString& sql, const QVariantMap& params) {
+    rows_.push_back({sql, params, RowsContent(sql, params)});
+}
+
+void Seen::clear() {
+    values_.clear();
+    rows_.clear();
+}
+
 QString changedMessage(const QString& what) {
     return what + QStringLiteral("，请刷新后再操作！");
 }
@@ -34,11 +105,17 @@ Record& Record::by(const QString& column, const QVariant& value) {
     return *this;
 }
 
+Record& Record::goneSays(const QString& message) {
+    gone_ = message;
+    return *this;
+}
+
 void Record::load() {
     values_.clear();
+    const QString gone = gone_.isEmpty() ? goneMessage(verb_) : gone_;
     const bool byIid = keyColumn_ == QLatin1String("iid");
     if (byIid ? iid_ <= 0 : (key_.isNull() || key_.toString().isEmpty()))
-        refuse(goneMessage(verb_));
+        refuse(gone);
     // Table and column names come from the program's own text, never from input.
     QString sql =
         QStringLiteral("select * from ") + table_ + QStringLiteral(" where ") + keyColumn_ + QStringLiteral("= :key");
@@ -53,7 +130,7 @@ void Record::load() {
     db::Query q;
     q.OpenWith(sql, params);
     if (q.IsEmpty())
-        refuse(goneMessage(verb_));
+        refuse(gone);
     for (int c = 0; c < q.FieldCount(); ++c)
         values_.insert(q.FieldName(c).toLower(), q.Fields(c).Value());
 }
@@ -87,6 +164,18 @@ void Record::expect(const QString& column, const QString& expected, const QStrin
 void Record::refuseWhen(const QString& column, const QStringList& states, const QString& message) const {
     if (states.contains(text(column).trimmed()))
         refuse(message);
+}
+
+void Record::expectUnchanged(const Seen& seen) const {
+    for (auto it = seen.values_.cbegin(); it != seen.values_.cend(); ++it) {
+        const auto stored = values_.constFind(it.key());
+        // A column the table lacks (a list's computed one) is no stored value.
+        if (stored != values_.cend() && !SameValue(*stored, it.value()))
+            refuse(modifiedMessage());
+    }
+    for (const Seen::Rows& r : seen.rows_)
+        if (RowsContent(r.sql, r.params) != r.content)
+            refuse(modifiedMessage());
 }
 
 namespace {

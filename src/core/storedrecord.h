@@ -8,12 +8,17 @@
 // has changed, and hands the handler what is stored now, so that every amount,
 // item, plate and state it moves or reverses comes from the record, never from
 // the list row or the dialog's first reading.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
 #include <utility>
 #include <vector>
+
+namespace db {
+class Query;
+}
 
 namespace Stored {
 
@@ -27,6 +32,44 @@ struct Refused {
 // The refusal for a record that is gone: "该记录已不存在，不能<verb>！".
 QString goneMessage(const QString& verb);
 
+// The refusal for a record another workstation changed since the form was
+// filled: "该记录已被其他工作站修改，请刷新后再操作！".
+QString modifiedMessage();
+
+// What a change window's form was filled from: the record's stored values of
+// the columns it writes or whose value its write depends on, and the rows
+// hung on the record that it shows and may replace (a photo). The save
+// compares them, under the write lock, with what is stored now.
+class Seen {
+public:
+    // The value of `column` as the form got it (a list row's cell).
+    void set(const QString& column, const QVariant& value);
+    // The columns of `row` (a list's current row) that it has; others are skipped.
+    void take(const db::Query& row, const QStringList& columns);
+    // The rows `sql` selects now (read when the form is filled); compared again
+    // row by row and cell by cell at the save.
+    void rows(const QString& sql, const QVariantMap& params);
+    void clear();
+    bool isEmpty() const { return values_.isEmpty() && rows_.empty(); }
+    const QVariantMap& values() const { return values_; }
+
+private:
+    friend class Record;
+    QVariantMap values_; // lower-case column -> value
+    struct Rows {
+        QString sql;
+        QVariantMap params;
+        QByteArray content;
+    };
+    std::vector<Rows> rows_;
+};
+
+// The cells of the rows `sql` selects, as one comparable text.
+QByteArray RowsContent(const QString& sql, const QVariantMap& params);
+// Stored values compare as the database holds them: numbers by value, an
+// empty text like no value, everything else by its text.
+bool SameValue(const QVariant& a, const QVariant& b);
+
 class Record {
 public:
     // verb: what the action does, as the refusal names it ("修改", "删除",
@@ -39,6 +82,8 @@ public:
     // name the window found it by): a number issued to another record does not
     // make it the same record.
     Record& by(const QString& column, const QVariant& value);
+    // The refusal when the record is gone, where the window has its own words.
+    Record& goneSays(const QString& message);
 
     // Reads the record under the lock; throws Refused when it is gone.
     void load();
@@ -55,11 +100,16 @@ public:
     void expect(const QString& column, const QString& expected, const QString& message) const;
     // Refuses with `message` when the stored text of `column` is one of `states`.
     void refuseWhen(const QString& column, const QStringList& states, const QString& message) const;
+    // Refuses with modifiedMessage() when a value the form was filled from is
+    // no longer the stored one, or a row it showed changed: another
+    // workstation's change would otherwise be undone by this save.
+    void expectUnchanged(const Seen& seen) const;
 
 private:
     QString table_;
     qint64 iid_;
     QString verb_;
+    QString gone_;
     QString keyColumn_ = QStringLiteral("iid");
     QVariant key_;
     std::vector<std::pair<QString, QVariant>> by_;

@@ -12,16 +12,24 @@ bool DeleteListedRecord(db::Query* list, const QString& table, const QString& na
     if (!list->Active() || list->IsEmpty())
         return false;
     const QString name = list->FieldByName(nameColumn).AsString();
-    return DeleteListedRecordAsking(list, table, u"您确定要删除"_s + name + u"记录吗？"_s, alsoDelete);
+    return DeleteAsked(list, table, u"您确定要删除"_s + name + u"记录吗？"_s, nameColumn, alsoDelete);
 }
 
 bool DeleteListedRecordAsking(db::Query* list, const QString& table, const QString& question,
                               const std::function<void(Stored::Record&)>& alsoDelete) {
+    return DeleteAsked(list, table, question, {}, alsoDelete);
+}
+
+bool DeleteAsked(db::Query* list, const QString& table, const QString& question, const QString& nameColumn,
+                 const std::function<void(Stored::Record&)>& alsoDelete) {
     if (!list->Active() || list->IsEmpty())
         return false;
     if (!AskToDelete(question))
         return false;
     Stored::Record rec(table, list->FieldByName(u"iid"_s).AsLargeInt(), u"删除"_s);
+    // The operator confirmed this name: renamed elsewhere meanwhile, it is not the record asked about.
+    if (!nameColumn.isEmpty())
+        rec.by(nameColumn, list->FieldByName(nameColumn).Value());
     const bool deleted = Stored::Act(rec, [&](Stored::Record& r) {
         if (alsoDelete)
             alsoDelete(r);

@@ -18,6 +18,10 @@ class Query;
 // after a refusal. True when deleted.
 bool DeleteListedRecord(db::Query* list, const QString& table, const QString& nameColumn,
                         const std::function<void(Stored::Record&)>& alsoDelete = {});
-// The same with a question of the window's own.
+// The same with a question of the window's own (no name to hold the record to).
 bool DeleteListedRecordAsking(db::Query* list, const QString& table, const QString& question,
                               const std::function<void(Stored::Record&)>& alsoDelete = {});
+// The same with a question that names the record by `nameColumn`: the delete is
+// refused like a record that is gone when that is no longer the stored name.
+bool DeleteAsked(db::Query* list, const QString& table, const QString& question, const QString& nameColumn,
+                 const std::function<void(Stored::Record&)>& alsoDelete = {});

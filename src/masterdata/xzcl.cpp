@@ -112,6 +112,8 @@ VehicleEditor::VehicleEditor(QWidget* owner, Mode mode, const QString& caption) 
     auto state = combo("ComboBox1", u"当前状态"_s, "Dqzt", adding ? VehicleStates : QStringList());
     if (adding)
         state.chooseOnly();
+    else
+        state.shownOnly(); // dispatches, repairs and leave keep it; the change writes only a state typed here
     text("Edit18", u"所属车主"_s, "Sscz").hidden();
     text("Edit19", u"车主手机"_s, "Czsjhm").hidden();
     text("Edit20", u"车辆使用单位"_s, "Sscd").readOnly();

@@ -2,6 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/pinyin.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
@@ -30,7 +31,12 @@ TFormxzddkh::TFormxzddkh(QWidget* owner)
     text("Edit9", u"乡科级领导人数"_s, "kjrs");
     text("Edit10", u"工作人员数"_s, "gzrs");
     text("Edit4", u"核定车辆数"_s, "cls");
-    text("Edit11", u"实有车辆数"_s, "sycls");
+    {
+        // The actual count is recounted by every vehicle add: a change shows it, never writes it.
+        FieldRef count = text("Edit11", u"实有车辆数"_s, "sycls");
+        if (mode() == Mode::Change)
+            count.readOnly().shownOnly();
+    }
     text("Edit5", u"单位地址"_s, "dwdz");
     text("Edit6", u"联系人"_s, "lxr");
     text("Edit7", u"联系电话"_s, "lxdh");
@@ -80,7 +86,7 @@ TFormxzddkh::TFormxzddkh(QWidget* owner)
         param(u"dwlxdh"_s, [this] { return edit(u"Edit7"_s)->text(); });
         param(u"zrs"_s, [this] { return number("rs"); });
         writeSql(u"update jf_dwmcb  set lxr= :lxr,lxdh= :lxdh  ,bzsm= :bzsm,dwdz= :dwdz,rs= :rs,cls= :cls,dwmc= "
-                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where iid= :iid "
+                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,ftjrs= :ftjrs where iid= :iid "
                  "and dwdjh= :dwdjh  "_s);
         // An institution deleted on another workstation is not changed, nor are its vehicles.
         changesRecordOf(u"jf_dwmcb"_s);
@@ -157,8 +163,13 @@ void TFormxzddkh::afterWrite() {
         added_ = true;
         return;
     }
-    // The vehicles of the institution carry copies of its figures.
+    // The vehicles of the institution carry copies of its figures, and follow
+    // only a change the institution row itself took.
+    db::Query changed;
+    changed.OpenWith(u"select changes() as n"_s);
+    if (changed.Fields(0).AsInteger() != 1)
+        Stored::refuse(Stored::goneMessage(u"修改"_s));
     const QString sql = u"update cl_cldab set dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,"
-                        "sycls= :sycls,dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s;
+                        "dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s;
     dbhouse->qup->ExecWith(sql, paramValues(sql));
 }

@@ -28,7 +28,7 @@ FuelCardEditor::FuelCardEditor(QWidget* owner, Mode mode, const QString& caption
         // Number and balance are shown, not changed; the date and handler
         // buttons keep their actions but nothing offers them.
         number.readOnly();
-        balance.readOnly().hint(u"提示：金额不能修改"_s);
+        balance.readOnly().shownOnly().hint(u"提示：金额不能修改"_s);
         date.field().button = nullptr;
         handler.field().button = nullptr;
         enterMoves(false);

@@ -436,6 +436,8 @@ void TFormetcgl::spSkinButton4Click() {
     d.Edit4->setText(q->FieldByName(u"jsr"_s).AsString());
     d.Edit5->setText(FloatToStr(q->FieldByName(u"ye"_s).AsFloat()));
     d.cardIid = q->FieldByName(u"iid"_s).AsInteger();
+    // The balance belongs to the top-ups and consumption: the change keeps what they stored.
+    d.seen.take(*q, {u"etcbh"_s, u"cphm"_s, u"sscd"_s, u"drq"_s, u"jsr"_s});
     Modal::exec(&d);
 }
 

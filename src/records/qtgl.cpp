@@ -145,6 +145,7 @@ void TFormqtgl::ModifyClick() {
     d.Edit7->setText(q_->FieldByName(u"jsr"_s).AsString());
     d.Edit9->setText(q_->FieldByName(u"bzsm"_s).AsString());
     d.edjh->setText(q_->FieldByName(u"djh"_s).AsString());
+    d.rememberStored(*q_);
     Modal::exec(&d);
     Formxzqt = nullptr;
 }
@@ -158,6 +159,7 @@ void TFormqtgl::DeleteClick() {
     // The item found by its number: a number issued again names another item.
     Stored::Record rec(u"x_qttxb"_s, iid, u"删除"_s);
     rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
+    rec.by(u"cphm"_s, q_->FieldByName(u"cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [iid](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from x_qttxb where iid= :iid "_s, {{u"iid"_s, iid}});
         DueRows::deleteOther(r.text(u"djh"_s));

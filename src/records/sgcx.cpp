@@ -95,6 +95,7 @@ void TFormsgcx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"cphm"_s).AsString() + u"记录吗？"_s))
         return;
     Stored::Record rec(u"cl_sgb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    rec.by(u"cphm"_s, q_->FieldByName(u"cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from cl_sgb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
         dbhouse->qup->ExecWith(u"delete from cl_sgzpb where riid= :iid "_s, {{u"iid"_s, r.iid()}});

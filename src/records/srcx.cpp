@@ -115,6 +115,7 @@ void TFormsrcx::DeleteClick() {
     // The line goes by the item stored now: another workstation may have
     // changed it (and moved the line) since this list was read.
     Stored::Record rec(u"cl_srgl"_s, iid, u"删除"_s);
+    rec.by(u"cphm"_s, q_->FieldByName(u"cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [iid](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from cl_srgl where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Income, iid, r.text(u"srxm"_s));

@@ -135,6 +135,7 @@ void TFormwzjlcx::DeleteClick() {
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     Stored::Record rec(u"cl_wzjlb"_s, iid, u"删除"_s);
+    rec.by(u"cphm"_s, q_->FieldByName(u"cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [iid](Stored::Record&) {
         dbhouse->qup->ExecWith(u"delete from cl_wzjlb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Violation, iid, FineCategory);

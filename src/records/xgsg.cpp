@@ -10,6 +10,8 @@ using namespace Qt::StringLiterals;
 
 TFormxgsg::TFormxgsg(QWidget* owner) : AccidentEditor(owner, Mode::Change, u"修改事故"_s) {
     changesRecordOf(u"cl_sgb"_s);
+    // The photo shown is the one the save replaces: one stored meanwhile elsewhere stops the save.
+    dependsOnRows(u"select piczp from cl_sgzpb where riid= :iid order by iid "_s);
     changedMessage(u"修成功成功！"_s);
     reloadAfter(dbhouse->qsgcx, AllAccidentsSql);
 }

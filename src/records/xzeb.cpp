@@ -96,7 +96,8 @@ void TFormxzeb::BitBtn1Click() {
         // meanwhile is not brought back.
         Stored::Record rec(u"cl_ebb"_s, rowIid(), u"修改"_s);
         rec.by(u"djh"_s, d.djh);
-        if (!Stored::Act(rec, [&](Stored::Record&) {
+        if (!Stored::Act(rec, [&](Stored::Record& r) {
+                r.expectUnchanged(seenStored());
                 DueRows::deleteSecondMaintByNo(d.djh);
                 DueRows::insertSecondMaint(d);
             })) {

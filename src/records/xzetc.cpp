@@ -158,7 +158,10 @@ void Tformxzetc::BitBtn4Click() {
     if (cardIid > 0) {
         Stored::Record rec(u"x_etcb"_s, cardIid, u"修改"_s);
         rec.by(u"djh"_s, edjh->text());
-        if (!Stored::Act(rec, [&](Stored::Record&) { write(); })) {
+        if (!Stored::Act(rec, [&](Stored::Record& r) {
+                r.expectUnchanged(seen);
+                write();
+            })) {
             if (dbhouse->qetcfk->Active())
                 Reopen(dbhouse->qetcfk);
             return;

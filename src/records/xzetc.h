@@ -1,4 +1,6 @@
 #pragma once
+#include "core/storedrecord.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -36,6 +38,9 @@ public:
     // The card a change was opened on (0: the window adds cards): a change
     // of a card deleted meanwhile is refused, never stored as a new card.
     int cardIid = 0;
+    // The card row the opener filled the fields from: a card changed since is
+    // refused at the save.
+    Stored::Seen seen;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -152,7 +152,8 @@ void TFormxzqt::BitBtn4Click() {
         // meanwhile is not brought back.
         Stored::Record rec(u"x_qttxb"_s, rowIid(), u"修改"_s);
         rec.by(u"djh"_s, d.djh);
-        if (!Stored::Act(rec, [&](Stored::Record&) {
+        if (!Stored::Act(rec, [&](Stored::Record& r) {
+                r.expectUnchanged(seenStored());
                 replace();
                 store();
             })) {

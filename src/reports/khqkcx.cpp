@@ -223,6 +223,7 @@ void TFormkhqkcx::ModifyClick() {
         d.Edit7->setText(DateText(q_, u"djrq"_s));
         d.Edit8->setText(q_->FieldByName(u"lxdh"_s).AsString());
         d.Edit9->setText(q_->FieldByName(u"sfzh"_s).AsString());
+        d.rememberDebt(*q_);
         Modal::exec(&d);
         Formqkdj = nullptr;
         Debts::LocateCurrentDebt();
@@ -272,6 +273,8 @@ void TFormkhqkcx::spSkinButton7Click() {
         d.Edit5->setText(repaidText);
         ShowNumberPreview(d.Edit6, NextRepaymentNo());
         d.Edit10->setText(DateToStr(Clock::today()));
+        if (listed)
+            d.rememberDebt(*q_);
         Modal::exec(&d);
         Formxzhk = nullptr;
     }
@@ -292,8 +295,9 @@ void TFormkhqkcx::spSkinButton8Click() {
     repayment.by(u"zddh"_s, no);
     Stored::Act(repayment, [](Stored::Record& r) {
         const double amount = r.number(u"hkje"_s);
-        Money::ExecRelative(dbhouse->qup, u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
-                               {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, r.text(u"qkdh"_s)}});
+        Money::ExecRelative(dbhouse->qup,
+                            u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje+ :t1 where zddh= :zddh   "_s,
+                            {{u"t0"_s, -amount}, {u"t1"_s, amount}, {u"zddh"_s, r.text(u"qkdh"_s)}});
         dbhouse->qup->ExecWith(u"delete from x_hkb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
     });
     Debts::Guarded([&] {

@@ -124,6 +124,8 @@ bool TFormqkdj::spSkinButton3Click() {
             debt.by(u"zddh"_s, Edit1->text());
             try {
                 debt.load();
+                // Changed elsewhere since the dialog showed it: not undone by this save.
+                debt.expectUnchanged(debtSeen_);
             } catch (const Stored::Refused& r) {
                 gone = r.message;
                 return;
@@ -164,7 +166,9 @@ bool TFormqkdj::spSkinButton3Click() {
     if (!gone.isEmpty()) {
         Prompt::ShowMessage(gone);
         Debts::Guarded([] { Reopen(dbhouse->qqkmxcx); });
-        reject();
+        // A debt changed elsewhere keeps what the operator typed; a gone one has nothing to keep it for.
+        if (gone != Stored::modifiedMessage())
+            reject();
         return false;
     }
     if (!stored)

@@ -1,4 +1,7 @@
 #pragma once
+#include "core/storedrecord.h"
+#include "platform/db/query.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -32,6 +35,13 @@ public:
     void setModification(bool on) { modification_ = on; }
     // The debt a modification replaces (its iid): one deleted meanwhile is not brought back.
     void setModifiedDebt(qint64 iid) { debtIid_ = iid; }
+    // The debt row the opener filled the fields from: a debt changed since is refused.
+    void rememberDebt(const db::Query& row) {
+        debtSeen_.clear();
+        debtSeen_.take(row, {QStringLiteral("sddh"), QStringLiteral("khmc"), QStringLiteral("zy"),
+                             QStringLiteral("qkje"), QStringLiteral("yghrq"), QStringLiteral("djrq"),
+                             QStringLiteral("lxdh"), QStringLiteral("sfzh")});
+    }
     bool modification() const { return modification_; }
 
     // The saving code; true when the debt was stored.
@@ -43,6 +53,7 @@ protected:
 private:
     bool modification_ = false;
     qint64 debtIid_ = 0;
+    Stored::Seen debtSeen_;
 };
 
 extern TFormqkdj* Formqkdj;

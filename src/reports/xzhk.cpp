@@ -4,6 +4,7 @@
 #include "core/kit/editor.h"
 #include "core/kit/rows.h"
 #include "core/money.h"
+#include "core/storedrecord.h"
 #include "core/temp.h"
 #include "dczyxx.h"
 #include "debts.h"
@@ -73,6 +74,11 @@ TFormxzhk::TFormxzhk(QWidget* owner) : QDialog(owner) {
     connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TFormxzhk::rememberDebt(const db::Query& row) {
+    debtSeen_.clear();
+    debtSeen_.take(row, {u"zddh"_s, u"khmc"_s, u"lxdh"_s, u"sfzh"_s, u"qkje"_s});
+}
+
 void TFormxzhk::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     Edit7->setFocus();
@@ -98,16 +104,12 @@ bool TFormxzhk::spSkinButton1Click() {
     if (!Money::CheckAmount(amount, u"还款金额"_s))
         return false;
 
-    bool gone = false;
-    const bool stored = Debts::Guarded([&] {
-        db::Transaction t(db::Transaction::Immediate); // the debt is tested under the write lock
-        // The debt may have been deleted since the dialog opened: a repayment
-        // needs its debt.
-        if (Debts::Scalar(u"select count(*) as expr1001 from x_khqkmxb where zddh= :zddh "_s,
-                          {{u"zddh"_s, Edit1->text()}}) == 0) {
-            gone = true;
-            return;
-        }
+    // The debt as stored now, by its number: gone meanwhile, or changed since the
+    // dialog showed it (customer, telephone, ID, amount), nothing is written.
+    Stored::Record debt = Stored::Record::byKey(u"x_khqkmxb"_s, u"zddh"_s, Edit1->text(), u"还款"_s);
+    debt.goneSays(u"该欠款记录已不存在，不能还款！"_s);
+    const bool stored = Stored::Act(debt, [&](Stored::Record& d) {
+        d.expectUnchanged(debtSeen_);
         // The repayment claims its number: one taken meanwhile gives way to the
         // next free one, and a deleted repayment's number is never issued again.
         ClaimShownNumber(Edit6);
@@ -115,26 +117,21 @@ bool TFormxzhk::spSkinButton1Click() {
                                u" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:sfzh)"_s,
                                {{u"zddh"_s, Edit6->text()},
                                 {u"sddh"_s, Edit7->text()},
-                                {u"qkdh"_s, Edit1->text()},
+                                {u"qkdh"_s, d.text(u"zddh"_s)},
                                 {u"zy"_s, Edit8->text()},
                                 {u"hkje"_s, amount},
                                 {u"djrq"_s, registered},
                                 {u"czy"_s, CurrentOperatorCode},
-                                {u"lxdh"_s, Edit11->text()},
-                                {u"khmc"_s, Edit2->text()},
-                                {u"sfzh"_s, Edit12->text()}});
+                                {u"lxdh"_s, d.text(u"lxdh"_s)},
+                                {u"khmc"_s, d.text(u"khmc"_s)},
+                                {u"sfzh"_s, d.text(u"sfzh"_s)}});
         // Relative to the stored sums, so a repayment booked meanwhile elsewhere
         // stays counted.
         Money::ExecRelative(dbhouse->qup,
-                            u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje- :t1 where zddh= :zddh   "_s,
-                            {{u"t0"_s, amount}, {u"t1"_s, amount}, {u"zddh"_s, Edit1->text()}});
+                            u"update x_khqkmxb set yhkje=yhkje+ :t0,whkje=whkje- :t1 where iid= :iid   "_s,
+                            {{u"t0"_s, amount}, {u"t1"_s, amount}, {u"iid"_s, d.value(u"iid"_s)}});
         LearnSummary(Edit8->text());
-        t.commit();
     });
-    if (gone) {
-        Prompt::ShowMessage(u"该欠款记录已不存在，不能还款！"_s);
-        return false;
-    }
     if (!stored)
         return false;
     Debts::Guarded([] { Reopen(dbhouse->qhkmxcx); });

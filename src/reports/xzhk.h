@@ -1,4 +1,6 @@
 #pragma once
+#include "core/storedrecord.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -29,9 +31,15 @@ public:
 
     // The saving code; true when the repayment was stored.
     bool spSkinButton1Click();
+    // The debt row the opener filled the fields from: a debt changed since is
+    // refused at the save.
+    void rememberDebt(const db::Query& row);
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    Stored::Seen debtSeen_;
 };
 
 extern TFormxzhk* Formxzhk;

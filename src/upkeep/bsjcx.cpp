@@ -89,6 +89,7 @@ void TFormbsjcx::DeleteClick() {
         return;
     // The leave as stored now decides which vehicle it may give back.
     Stored::Record rec(u"cl_bsjb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    rec.by(u"Cphm"_s, q_->FieldByName(u"Cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from cl_bsjb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
         if (r.text(u"wjbz"_s) == u"否"_s)

@@ -103,6 +103,7 @@ void TFormgfglcx::DeleteClick() {
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     // The payment goes with its ledger line and its due row.
     Stored::Record rec(u"cl_gfglb"_s, iid, u"删除"_s);
+    rec.by(u"Cphm"_s, q_->FieldByName(u"Cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [iid](Stored::Record&) {
         dbhouse->qup->ExecWith(u"delete from cl_gfglb where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::Source::Fee, iid, FeeCategory);

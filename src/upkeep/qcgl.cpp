@@ -408,6 +408,8 @@ void TFormqcgl::spSkinButton12Click() {
         Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
         rec.by(u"djh"_s, djh);
         const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+            if (r.iid() == seenIid_)
+                r.expectUnchanged(seen_);
             if (orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
                 Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
             pickUp(int(r.iid()), r.text(u"cphm"_s));
@@ -503,6 +505,8 @@ void TFormqcgl::BitBtn1Click() {
         Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
         rec.by(u"djh"_s, text(20));
         const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+            if (r.iid() == seenIid_)
+                r.expectUnchanged(seen_);
             const int newest = NewestOrderOf(plate);
             if (newest == r.iid() && orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
                 Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
@@ -547,6 +551,11 @@ void TFormqcgl::loadOrder(const db::Query& o) {
     Edit[7]->setText(NumberText(o, "xcwblc"));
     Edit[8]->setText(DateText(o, "xcbyrq"));
     Edit[19]->setText(o.FieldByName(u"Jsr"_s).AsString());
+    seen_.clear();
+    seenIid_ = o.FieldByName(u"iid"_s).AsInteger();
+    seen_.take(o, {u"Cphm"_s, u"djh"_s, u"wxlb"_s, u"qcrq"_s, u"wbfy"_s, u"wblc"_s, u"bz"_s, u"xcwblc"_s, u"xcbyrq"_s,
+                   u"Jsr"_s});
+    seen_.rows(u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
     {
         db::Transaction tx;
         dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/storedrecord.h"
 #include <QDialog>
 #include <QString>
 #include <QVariantMap>
@@ -77,6 +78,10 @@ private:
     // Taken when the order's number is put into Edit20: the pick-up and the
     // delete act on that stored order, never on one that took its number later.
     int order_ = 0;
+    // The order as loadOrder() showed it (with its lines): the save refuses
+    // when another workstation changed it since.
+    Stored::Seen seen_;
+    int seenIid_ = 0;
     bool orderWasOpen_ = false;
     void takeOrder();
 };

@@ -124,6 +124,7 @@ void DatedRecordList::DeleteClick() {
         return;
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     Stored::Record rec(QLatin1String(s_.table), iid, u"删除"_s);
+    rec.by(u"cphm"_s, q_->FieldByName(u"cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [this, iid](Stored::Record&) {
         dbhouse->qup->ExecWith(u"delete from "_s + QLatin1String(s_.table) + u" where iid= :iid "_s, {{u"iid"_s, iid}});
         Ledger::Delete(Ledger::SourceOfTable(QLatin1String(s_.table)), iid, s_.category);

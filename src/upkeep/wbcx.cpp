@@ -195,6 +195,7 @@ void TFormwbcx::spSkinButton5Click() {
     // The order as stored now: its number, plate and state decide what goes.
     Stored::Record rec(u"cl_wbjlb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
     rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
+    rec.by(u"Cphm"_s, q_->FieldByName(u"Cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [](Stored::Record& r) {
         const QString djh = r.text(u"djh"_s);
         const QVariantMap p{{u"djh"_s, djh}};
@@ -265,12 +266,16 @@ void TFormwbcx::spSkinButton7Click() {
     TFormwbxgts d(this);
     d.Edit1->setText(q_->FieldByName(u"Cphm"_s).AsString());
     d.Edit2->setText(NumberText(*q_, "wbfy"));
+    // The cost and plate shown: another workstation's change of them is not undone.
+    Stored::Seen seen;
+    seen.take(*q_, {u"Cphm"_s, u"wbfy"_s});
     if (Modal::exec(&d) != Prompt::mrYes || d.Edit2->text().isEmpty())
         return;
     const double wbfy = StrToFloat(d.Edit2->text());
     Stored::Record rec(u"cl_wbjlb"_s, iid, u"修改"_s);
     rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
     Stored::Act(rec, [&](Stored::Record& r) {
+        r.expectUnchanged(seen);
         dbhouse->qup->ExecWith(u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s,
                                {{u"wbfy"_s, wbfy}, {u"iid"_s, iid}});
         // The order's one cost line takes the new cost in the form it has (a

@@ -147,6 +147,9 @@ void TFormxgqc::FormShow() {
         Edit[8]->setText(DateText(*q, "xcbyrq"));
         Edit[19]->setText(q->FieldByName(u"jsr"_s).AsString());
     }
+    // What the save writes: another workstation's change of it since is not undone.
+    seen_.clear();
+    seen_.take(*q, {u"cphm"_s, u"wxlb"_s, u"qcrq"_s, u"wbfy"_s, u"wblc"_s, u"qcbz"_s, u"xcwblc"_s, u"xcbyrq"_s});
     q->Close();
     loadLines();
 }
@@ -177,6 +180,7 @@ void TFormxgqc::BitBtn1Click() {
     p.xcwblc = StrToFloat(Edit[7]->text());
     Stored::Record rec(u"cl_wbjlb"_s, iid, u"修改"_s);
     const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+        r.expectUnchanged(seen_);
         // An order picked up here for the first time no longer holds its vehicle.
         const bool wasOpen = r.value(u"qcrq"_s).isNull();
         SavePickUp(iid, Edit, p, unit);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/storedrecord.h"
+
 #include <QDialog>
 
 class DBGrid;
@@ -33,4 +35,5 @@ private:
     void loadLines();
     bool shown_ = false;
     mutable int order_ = -1; // the order, as the list stood when the window opened
+    Stored::Seen seen_;      // the order as the window showed it
 };

@@ -46,6 +46,10 @@ void TFormccdjxg::fillFrom(const db::Query& row) {
     edit(u"Edit11"_s)->setText(date);
     put("Edit12", "ccbz");
     put("Edit13", "wldw");
+    // Every column the change writes: another workstation's change of one of them is not undone.
+    compares({u"sqdh"_s, u"cphm"_s, u"Ycbm"_s, u"Ccsj"_s, u"Ycrxm"_s, u"Sxry"_s, u"Jsrxm"_s, u"Toaddr"_s, u"Ccyy"_s,
+              u"Cclc"_s, u"Yjhcsj"_s, u"Ccbz"_s, u"yclx"_s, u"wldw"_s});
+    rememberStored(row);
 }
 
 void TFormccdjxg::BitBtn1Click() {
@@ -65,6 +69,7 @@ void TFormccdjxg::BitBtn1Click() {
     rec.by(u"rsqdh"_s, rsqdh_);
     bool busy = false;
     const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+        r.expectUnchanged(seenStored());
         const QString oldPlate = r.text(u"cphm"_s);
         const bool moves = r.value(u"hcsj"_s).isNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;
         if (moves && VehicleState::current(plate) != VehicleState::Available) {

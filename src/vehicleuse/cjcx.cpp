@@ -90,6 +90,7 @@ void TFormcjcx::DeleteClick() {
     // the stored row (a plate or request changed meanwhile is the one freed).
     Stored::Record rec(u"cl_ccdjb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
     rec.by(u"rsqdh"_s, q_->FieldByName(u"rsqdh"_s).Value());
+    rec.by(u"cphm"_s, q_->FieldByName(u"cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [](Stored::Record& r) {
         const QString sqdh = r.text(u"sqdh"_s);
         const QString plate = r.text(u"cphm"_s);

@@ -5,6 +5,7 @@
 #include "core/ledger.h"
 #include "core/storedrecord.h"
 #include "core/vehiclestate.h"
+#include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
@@ -50,6 +51,9 @@ void TFormhcdjxg::fillFrom(const db::Query& row) {
                            {"Edit15", "Qtfy"}, {"Edit16", "Tcwz"}, {"Edit17", "hcbz"}};
     for (const Copy& c : copies)
         edit(QLatin1String(c.field))->setText(row.FieldByName(QLatin1String(c.column)).AsString());
+    compares({u"cphm"_s, u"hcsj"_s, u"Hclc"_s, u"Bcxc"_s, u"Ccts"_s, u"Yfsr"_s, u"Btbz"_s, u"Glbt"_s, u"Clbt"_s,
+              u"Jbbt"_s, u"Glf"_s, u"Xcf"_s, u"Tcf"_s, u"Jsf"_s, u"Qtfy"_s, u"Tcwz"_s, u"Hcbz"_s});
+    rememberStored(row);
 }
 
 namespace {
@@ -79,6 +83,7 @@ void TFormhcdjxg::BitBtn1Click() {
     Stored::Record rec = Dispatch(iid_, rsqdh_, u"修改"_s);
     const bool done = Stored::Act(rec, [this](Stored::Record& r) {
         RefuseChangedReturn(r, returned_);
+        r.expectUnchanged(seenStored());
         const QString rsqdh = r.text(u"rsqdh"_s);
         // A dispatch returned here for the first time gives its vehicle back.
         const auto before = dispatchVehicles(rsqdh);
@@ -102,7 +107,13 @@ void TFormhcdjxg::BitBtn1Click() {
             Ledger::Upsert(l);
         }
         Ledger::DeleteZeroLines(Ledger::Source::Dispatch, r.iid(), Ledger::ReturnCategories());
-        keepReturnMileage();
+        // The vehicle's last return reading belongs to its latest dispatch: an
+        // older return changed here leaves the reading a later one stored.
+        db::Query later;
+        later.OpenWith(u"select count(*) as n from cl_ccdjb where cphm= :cphm and iid> :iid "_s,
+                       {{u"cphm"_s, edit(u"Edit1"_s)->text()}, {u"iid"_s, r.iid()}});
+        if (later.Fields(0).AsInteger() == 0)
+            keepReturnMileage();
     });
     if (!done)
         return;

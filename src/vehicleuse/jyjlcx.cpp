@@ -174,6 +174,7 @@ void TFormjyjlcx::DeleteClick() {
     // stored row debited and read (a change since the list was read has moved
     // the card and the odometer already); gone meanwhile, nothing is written.
     Stored::Record rec(u"cl_jyjlb"_s, q_->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
+    rec.by(u"Cphm"_s, q_->FieldByName(u"Cphm"_s).Value()); // the plate the operator confirmed
     Stored::Act(rec, [](Stored::Record& r) {
         const QString plate = r.text(u"Cphm"_s);
         const double reading = r.number(u"Bclc"_s);

@@ -78,6 +78,7 @@ void TFormxgjyjl::fillFrom(const db::Query& row) {
         {Edit12, "scyh"}, {Edit13, "jyjsr"}, {Edit14, "bz"}};
     for (const auto& [field, column] : order)
         field->setText(row.FieldByName(QLatin1String(column)).AsString());
+    rememberStored(row);
 }
 
 // Amount changed: litres := R2(amount / price); a price that is no number counts as 1.

@@ -121,6 +121,7 @@ void TFormycsp::SaveClick() {
         const QString state = r.text(u"dqzt"_s).trimmed();
         if (state != rowState_.trimmed())
             Stored::refuse(RequestChangedMessage(state));
+        r.expectUnchanged(seenStored());
         const QString sql =
             agree ? u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
                     "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,"

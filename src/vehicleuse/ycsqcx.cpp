@@ -158,6 +158,7 @@ void TFormycsqcx::DeleteClick() {
     if (!AskToDelete(u"您确定要删除"_s + q_->FieldByName(u"Ycrxm"_s).AsString() + u"记录吗？"_s))
         return;
     Stored::Record rec = CurrentRequest(*q_, u"删除"_s);
+    rec.by(u"Ycrxm"_s, q_->FieldByName(u"Ycrxm"_s).Value()); // the name the operator confirmed
     Stored::Act(rec, [](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"delete from cl_ycsqb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
     });

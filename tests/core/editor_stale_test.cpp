@@ -35,11 +35,11 @@ public:
     QString seenUnderLock;
 
 protected:
-    // The stored remark, not the one shown, decides.
+    // The stored person in charge, which the window does not show, decides.
     QString refusalUnderLock() override {
         if (mode() == Mode::Add)
             return {};
-        seenUnderLock = storedText(u"bz"_s);
+        seenUnderLock = storedText(u"fzr"_s);
         return seenUnderLock == u"封存"_s ? u"该部门已封存，请刷新后再操作！"_s : QString();
     }
 };
@@ -121,14 +121,14 @@ private Q_SLOTS:
         const qint64 iid = AddDepartment(env, u"财务处"_s);
         ChangeDepartment w(ChangeDepartment::Declares::Nothing, ByIid);
         Fill(w, iid);
-        Other(env, u"update cl_bmb set bz='封存' where iid="_s + QString::number(iid));
+        Other(env, u"update cl_bmb set fzr='封存' where iid="_s + QString::number(iid));
         w.edit(u"Edit2"_s)->setText(u"启用"_s);
         w.SaveButton->click();
         QCOMPARE(w.seenUnderLock, u"封存"_s);
         QCOMPARE(env.prompts.texts(), QStringList{u"该部门已封存，请刷新后再操作！"_s});
-        QCOMPARE(Departments(env), u"财务处:封存"_s);
+        QCOMPARE(Departments(env), u"财务处:"_s);
 
-        Other(env, u"update cl_bmb set bz='' where iid="_s + QString::number(iid));
+        Other(env, u"update cl_bmb set fzr='' where iid="_s + QString::number(iid));
         env.prompts.clear();
         w.SaveButton->click();
         QCOMPARE(env.prompts.texts(), QStringList{u"修改成功！"_s});

@@ -25,9 +25,9 @@
 #include <QTreeWidget>
 
 namespace {
-TFormkhgl *openWindow() {
+TFormkhgl* openWindow() {
     WindowRegistry::open(QStringLiteral("TFormkhgl"));
-    TFormkhgl *w = Formkhgl;
+    TFormkhgl* w = Formkhgl;
     if (w) {
         if (!QTest::qWaitForWindowExposed(w))
             return nullptr;
@@ -36,28 +36,28 @@ TFormkhgl *openWindow() {
     return w;
 }
 
-void click(QWidget *w, const char *name) {
+void click(QWidget* w, const char* name) {
     QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
 }
 
 // "新增同级类别" / "新增下一级类别" on the node, answering the name dialog.
-void addRegion(TFormkhgl *w, QTreeWidgetItem *at, bool childLevel, const QString &caption) {
+void addRegion(TFormkhgl* w, QTreeWidgetItem* at, bool childLevel, const QString& caption) {
     clickNode(w->tree1, at);
-    Modal::intercept(QStringLiteral("TFormxzqy"), [caption](QDialog *d) {
+    Modal::intercept(QStringLiteral("TFormxzqy"), [caption](QDialog* d) {
         child<QLineEdit>(d, "Edit1")->setText(caption);
         QTest::mouseClick(child<QPushButton>(d, "BitBtn1"), Qt::LeftButton);
     });
     (childLevel ? w->N2 : w->N1)->trigger();
 }
 
-QTreeWidgetItem *node(TFormkhgl *w, const QString &caption) {
+QTreeWidgetItem* node(TFormkhgl* w, const QString& caption) {
     return nodeByCaption(w->tree1, caption);
 }
 
 // Adds institutions with "新增单位" under the node last clicked.
-void addInstitutions(TFormkhgl *w, const QStringList &names, int cls = 0) {
-    Modal::intercept(QStringLiteral("TFormxzddkh"), [names, cls](QDialog *d) {
-        for (const QString &n : names) {
+void addInstitutions(TFormkhgl* w, const QStringList& names, int cls = 0) {
+    Modal::intercept(QStringLiteral("TFormxzddkh"), [names, cls](QDialog* d) {
+        for (const QString& n : names) {
             child<QLineEdit>(d, "Edit2")->setText(n);
             child<QLineEdit>(d, "Edit4")->setText(QString::number(cls));
             QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
@@ -68,7 +68,7 @@ void addInstitutions(TFormkhgl *w, const QStringList &names, int cls = 0) {
 
 QStringList listed() {
     QStringList out;
-    db::Query *q = dbhouse->qkhcx;
+    db::Query* q = dbhouse->qkhcx;
     if (!q->Active())
         return out;
     for (int r = 0; r < q->RecordCount(); ++r)
@@ -77,7 +77,7 @@ QStringList listed() {
 }
 
 // 华东 / 上海 / 浦东 built through the context menu.
-void buildThreeLevels(TFormkhgl *w) {
+void buildThreeLevels(TFormkhgl* w) {
     addRegion(w, w->tree1->topLevelItem(0), true, QStringLiteral("华东"));
     addRegion(w, node(w, QStringLiteral("华东")), true, QStringLiteral("上海"));
     addRegion(w, node(w, QStringLiteral("上海")), true, QStringLiteral("浦东"));
@@ -91,13 +91,13 @@ private Q_SLOTS:
     void menuItemOpensOneFreshWindowInTheMdiArea() {
         TestEnv env;
         TFormmain main;
-        QAction *item = main.menuItem(QStringLiteral("N22"));
+        QAction* item = main.menuItem(QStringLiteral("N22"));
         QVERIFY(item);
         item->setEnabled(true);
         item->trigger();
         QPointer<TFormkhgl> first = Formkhgl;
         QVERIFY(first);
-        auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+        auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
         QVERIFY(sub);
         QCOMPARE(main.mdi->subWindowList().size(), 1);
         QVERIFY(sub->isMaximized());
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void threeLevelTreeThroughTheContextMenu() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("行政事业单位名称设置"));
         buildThreeLevels(w);
@@ -131,11 +131,11 @@ private Q_SLOTS:
 
     void nameDialogShowsTheNodeAndRefusesAnEmptyName() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         buildThreeLevels(w);
         clickNode(w->tree1, node(w, QStringLiteral("上海")));
         QString shownNode, shownParent;
-        Modal::intercept(QStringLiteral("TFormxzqy"), [&](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormxzqy"), [&](QDialog* d) {
             shownNode = child<QLabel>(d, "Label3")->text();
             shownParent = child<QLabel>(d, "Label4")->text();
             QTest::mouseClick(child<QPushButton>(d, "BitBtn1"), Qt::LeftButton); // empty name
@@ -155,7 +155,7 @@ private Q_SLOTS:
         TestEnv env;
         env.loginAs(QStringLiteral("admin"), QStringLiteral("007"));
         Clock::pin(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         buildThreeLevels(w);
         clickNode(w->tree1, node(w, QStringLiteral("浦东")));
         QCOMPARE(w->lblNodeCaption->text(), QStringLiteral("浦东"));
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(env.prompts.texts().count(QStringLiteral("新增成功！")) == 4);
 
         const struct {
-            const char *at;
+            const char* at;
             QStringList names;
         } cases[] = {
             {"浦东", {QStringLiteral("浦东财政局"), QStringLiteral("浦东教育局")}},
@@ -190,7 +190,7 @@ private Q_SLOTS:
              {QStringLiteral("浦东财政局"), QStringLiteral("浦东教育局"), QStringLiteral("北京交通委"),
               QStringLiteral("总局")}},
         };
-        for (const auto &c : cases) {
+        for (const auto& c : cases) {
             clickNode(w->tree1, node(w, QString::fromUtf8(c.at)));
             QCOMPARE(listed(), c.names);
         }
@@ -199,20 +199,21 @@ private Q_SLOTS:
 
     void addNeedsAChosenNode() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         click(w, "spSkinButton1");
         // The new database has only the root: the message also says how to go on.
         QCOMPARE(env.prompts.texts(),
-                 QStringList{QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )\n点中“所有”即可在其下新增单位；") +
-                             RegionTree::AddRegionSteps()});
+                 QStringList{
+                     QStringLiteral("请先选择一个类别(到本窗体左边的树形列表中选择 )\n点中“所有”即可在其下新增单位；") +
+                     RegionTree::AddRegionSteps()});
         QVERIFY(Modal::shownClasses().isEmpty());
     }
 
     void editorChecksNameAndNumbers() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         clickNode(w->tree1, w->tree1->topLevelItem(0));
-        Modal::intercept(QStringLiteral("TFormxzddkh"), [&](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormxzddkh"), [&](QDialog* d) {
             QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QCOMPARE(env.prompts.last(), QStringLiteral("单位名称不能为空！"));
             child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("测试单位"));
@@ -248,9 +249,9 @@ private Q_SLOTS:
         env.exec(QStringLiteral("insert into cl_cldab (Cphm, dwmc, dwdjh, cls, Sscd, zgbm, zrs, sycls, ftjrs, dwlxdh)"
                                 " values ('沪A1', '旧名', 'DW1', 3, '车队一', '旧部门', 10, 1, 2, '111')"));
         env.exec(QStringLiteral("insert into cl_cldab (Cphm, dwmc, dwdjh, cls) values ('沪B2', '别家', 'DW2', 5)"));
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         QCOMPARE(listed(), QStringList{QStringLiteral("旧名")});
-        Modal::intercept(QStringLiteral("TFormxzddkh"), [](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormxzddkh"), [](QDialog* d) {
             QVERIFY(!child<QLabel>(d, "Label13")->isVisible());
             QCOMPARE(child<QLineEdit>(d, "Edit2")->text(), QStringLiteral("旧名"));
             QCOMPARE(child<QLineEdit>(d, "Edit3")->text(), QStringLiteral("10"));
@@ -259,7 +260,8 @@ private Q_SLOTS:
             child<QComboBox>(d, "cbzg")->setEditText(QStringLiteral("新部门"));
             child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("20"));
             child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("9"));
-            child<QLineEdit>(d, "Edit11")->setText(QStringLiteral("4"));
+            // The actual count belongs to the vehicle adds that recount it: shown, not changed here.
+            QVERIFY(child<QLineEdit>(d, "Edit11")->isReadOnly());
             child<QLineEdit>(d, "Edit7")->setText(QStringLiteral("222"));
             QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QVERIFY(!d->isVisible());
@@ -270,12 +272,12 @@ private Q_SLOTS:
             env.scalar(QStringLiteral("select dwmc || ',' || pyzjh || ',' || rs || ',' || cls || ',' || sycls || ','"
                                       " || lxdh || ',' || zgbm || ',' || ftjrs from jf_dwmcb"))
                 .toString(),
-            QStringLiteral("新名,jm,20,9,4,222,新部门,2"));
+            QStringLiteral("新名,jm,20,9,1,222,新部门,2"));
         QCOMPARE(
             env.scalar(QStringLiteral("select dwmc || ',' || zgbm || ',' || zrs || ',' || sycls || ',' || dwlxdh ||"
                                       " ',' || cls || ',' || Sscd || ',' || ftjrs from cl_cldab where Cphm = '沪A1'"))
                 .toString(),
-            QStringLiteral("新名,新部门,20,4,222,3,车队一,2"));
+            QStringLiteral("新名,新部门,20,1,222,3,车队一,2"));
         QCOMPARE(env.scalar(QStringLiteral("select dwmc from cl_cldab where Cphm = '沪B2'")).toString(),
                  QStringLiteral("别家"));
         QCOMPARE(listed(), QStringList{QStringLiteral("新名")});
@@ -286,7 +288,7 @@ private Q_SLOTS:
         TestEnv env;
         env.exec(QStringLiteral("insert into jf_dwmcb (dwmc, dwdjh) values ('甲', 'DW1'), ('乙', 'DW2')"));
         env.exec(QStringLiteral("insert into cl_cldab (Cphm, dwdjh) values ('沪A1', 'DW1')"));
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         env.prompts.answer(Prompt::mrNo);
         click(w, "spSkinButton3");
         QCOMPARE(env.count(QStringLiteral("jf_dwmcb")), 2);
@@ -300,7 +302,7 @@ private Q_SLOTS:
 
     void categoryDeleteIsRefusedWhileInstitutionsAreBelow() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         buildThreeLevels(w);
         clickNode(w->tree1, node(w, QStringLiteral("浦东")));
         addInstitutions(w, {QStringLiteral("浦东财政局")});
@@ -324,7 +326,7 @@ private Q_SLOTS:
 
     void theRootIsNotDeleted() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         buildThreeLevels(w);
         env.prompts.clear();
         env.prompts.answer(Prompt::mrYes);
@@ -338,11 +340,11 @@ private Q_SLOTS:
 
     void renameKeepsTheInstitutionsCaption() {
         TestEnv env;
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         buildThreeLevels(w);
         clickNode(w->tree1, node(w, QStringLiteral("上海")));
         addInstitutions(w, {QStringLiteral("市局")});
-        Modal::intercept(QStringLiteral("TFormxgt"), [](QDialog *d) {
+        Modal::intercept(QStringLiteral("TFormxgt"), [](QDialog* d) {
             QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QStringLiteral("上海"));
             child<QLineEdit>(d, "Edit1")->setText(QStringLiteral("上海市"));
             QTest::mouseClick(child<QPushButton>(d, "BitBtn1"), Qt::LeftButton);
@@ -358,7 +360,7 @@ private Q_SLOTS:
         TestEnv env;
         for (int i = 1; i <= 8; ++i)
             addRegionRow(env, i, i - 1, QStringLiteral("L%1").arg(i));
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         env.prompts.clear();
         addRegion(w, node(w, QStringLiteral("L8")), true, QStringLiteral("L9"));
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("最多只能创建8级目录")});
@@ -378,9 +380,9 @@ private Q_SLOTS:
         addRegionRow(env, 1, 0, QString());
         env.exec(QStringLiteral("insert into jf_dwmcb (dwmc, jiid) values ('甲', 1)"));
         Clock::pin(QDateTime(QDate(2024, 1, 2), QTime(9, 8, 7)));
-        TFormkhgl *w = openWindow();
+        TFormkhgl* w = openWindow();
         clickNode(w->tree1, w->tree1->topLevelItem(0));
-        QTreeWidgetItem *blank = w->tree1->topLevelItem(0)->child(0);
+        QTreeWidgetItem* blank = w->tree1->topLevelItem(0)->child(0);
         QCOMPARE(blank->text(0), QString());
         clickNode(w->tree1, blank);
         QCOMPARE(env.prompts.last(), QStringLiteral("请先选择一个区域!"));
@@ -395,8 +397,8 @@ private Q_SLOTS:
         env.exec(
             QStringLiteral("insert into jf_dwmcb (dwmc, pyzjh, lxr) values ('乙局', 'yj', 'b'), ('甲局', 'jj', 'c'),"
                            " ('丙办', 'bb', 'a')"));
-        TFormkhgl *w = openWindow();
-        Modal::intercept(QStringLiteral("TFormspcxts"), [](QDialog *d) {
+        TFormkhgl* w = openWindow();
+        Modal::intercept(QStringLiteral("TFormspcxts"), [](QDialog* d) {
             QCOMPARE(child<QLabel>(d, "Label1")->text(), QStringLiteral("输入单位名称或助记符"));
             child<QLineEdit>(d, "Edit1")->setText(QStringLiteral("局"));
             QTest::mouseClick(child<QPushButton>(d, "BitBtn1"), Qt::LeftButton);

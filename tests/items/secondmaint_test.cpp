@@ -16,7 +16,7 @@ TFormebcx* OpenList() {
     WindowRegistry::open(u"TFormebcx"_s);
     return Formebcx;
 }
-QVariant Stored(TestEnv& env, const char* column, const QString& djh) {
+QVariant StoredCell(TestEnv& env, const char* column, const QString& djh) {
     return env.scalar(u"select "_s + QLatin1String(column) + u" from cl_ebb where djh= :d"_s, P({{u"d"_s, djh}}));
 }
 } // namespace
@@ -60,13 +60,13 @@ private Q_SLOTS:
         });
         w->BitBtn2->click();
         QCOMPARE(env.count(u"cl_ebb"_s), 2);
-        QCOMPARE(Stored(env, "cphm", first).toString(), u"京A1"_s);
-        QCOMPARE(Stored(env, "fzrq", first).toString(), u"去年春天"_s);
-        QCOMPARE(Stored(env, "ewrq2", first).toString(), u"2024-02-30"_s);
-        QCOMPARE(Text(Stored(env, "dqrq", first)), u"2024-06-01 00:00:00"_s);
-        QCOMPARE(Stored(env, "czy", first).toString(), u"op1"_s);
-        QCOMPARE(Stored(env, "sfcl", first).toString(), u"否"_s);
-        QCOMPARE(Stored(env, "cphm", u"EB24050600200002"_s).toString(), u"京B2"_s);
+        QCOMPARE(StoredCell(env, "cphm", first).toString(), u"京A1"_s);
+        QCOMPARE(StoredCell(env, "fzrq", first).toString(), u"去年春天"_s);
+        QCOMPARE(StoredCell(env, "ewrq2", first).toString(), u"2024-02-30"_s);
+        QCOMPARE(Text(StoredCell(env, "dqrq", first)), u"2024-06-01 00:00:00"_s);
+        QCOMPARE(StoredCell(env, "czy", first).toString(), u"op1"_s);
+        QCOMPARE(StoredCell(env, "sfcl", first).toString(), u"否"_s);
+        QCOMPARE(StoredCell(env, "cphm", u"EB24050600200002"_s).toString(), u"京B2"_s);
         // The list was reopened with its statement.
         QCOMPARE(Column(w->listQuery(), u"cphm"_s), u"京A1,京B2"_s);
         QCOMPARE(env.unexpected(), QString());
@@ -114,11 +114,11 @@ private Q_SLOTS:
         w->BitBtn3->click();
         QCOMPARE(env.count(u"cl_ebb"_s), 2);
         QCOMPARE(env.count(u"cl_ebb"_s, u"djh='EB1'"_s), 1);
-        QCOMPARE(Stored(env, "yyzh", u"EB1"_s).toString(), u"Y9"_s);
-        QCOMPARE(Text(Stored(env, "dqrq", u"EB1"_s)), u"2024-08-01 00:00:00"_s);
-        QCOMPARE(Stored(env, "czy", u"EB1"_s).toString(), u"op2"_s);
-        QCOMPARE(Stored(env, "sfcl", u"EB1"_s).toString(), u"否"_s);
-        QVERIFY(Stored(env, "iid", u"EB1"_s).toInt() != oldIid);
+        QCOMPARE(StoredCell(env, "yyzh", u"EB1"_s).toString(), u"Y9"_s);
+        QCOMPARE(Text(StoredCell(env, "dqrq", u"EB1"_s)), u"2024-08-01 00:00:00"_s);
+        QCOMPARE(StoredCell(env, "czy", u"EB1"_s).toString(), u"op2"_s);
+        QCOMPARE(StoredCell(env, "sfcl", u"EB1"_s).toString(), u"否"_s);
+        QVERIFY(StoredCell(env, "iid", u"EB1"_s).toInt() != oldIid);
         QCOMPARE(Column(w->listQuery(), u"yyzh"_s), u"Y9,"_s);
         w->close();
     }

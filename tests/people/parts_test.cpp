@@ -169,12 +169,13 @@ private Q_SLOTS:
             FocusOn(E(d, "Edit6"));
             QCOMPARE(TextOf(d, "Edit3"), u"kl"_s);
             E(d, "Edit6")->clear();
-            Type(d, "Edit1", u"P2"_s);
+            // The code names the part: this window never changes it.
+            QVERIFY(E(d, "Edit1")->isReadOnly());
             Click(d, "SaveButton");
             QCOMPARE(env.prompts.last(), u"修改成功！"_s);
         });
         Formpjcx->ModifyButton->click();
-        QCOMPARE(env.count(u"cl_pjb"_s, u"iid=2 and pjbm='P2' and Pjmc='空滤' and Pyzjh='kl' and Dj=0 and czy='op8'"
+        QCOMPARE(env.count(u"cl_pjb"_s, u"iid=2 and pjbm='P1' and Pjmc='空滤' and Pyzjh='kl' and Dj=0 and czy='op8'"
                                         " and sfty='是'"_s),
                  1);
         QCOMPARE(env.count(u"cl_pjb"_s, u"iid=1 and pjbm='P1' and Pjmc='机油' and Dj=35.5 and czy='x'"_s), 1);

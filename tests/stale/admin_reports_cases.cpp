@@ -333,4 +333,20 @@ Stale::Declare popup("TMSNPopUpWindow", "shows a reminder pop-up");
 Stale::Declare designer("TReportDesigner", "edits a report template file");
 Stale::Declare preview("TReportPreview", "shows and prints a report");
 
+// ---- changes saved after another desk changed the record
+Stale::Changed operatorChangeMeanwhile(operatorChange, "change after another desk renamed the operator",
+                                       {u"update userk set loginuser='王五' where dm='op3'"_s}, QString(),
+                                       u"该操作员已在其他工作站修改，请刷新后再操作！"_s);
+Stale::Changed debtChangeMeanwhile(debtChange, "change after another desk changed the customer and amount",
+                                   {u"update x_khqkmxb set khmc='李四', qkje=50, whkje=50 where iid= :iid"_s});
+Stale::Changed repaymentOfDeletedDebtMeanwhile(
+    repaymentOfDeletedDebt, "repayment after another desk changed the debt's customer and amount",
+    {u"update x_khqkmxb set khmc='李四', qkje=50, whkje=50 where iid= :iid"_s}, u"还款保存成功！"_s);
+
+Stale::SavesNoChange
+    khqkcxNo("TFormkhqkcx",
+             "lists debts and deletes debts and repayments; its changes are TFormqkdj's and TFormxzhk's");
+Stale::SavesNoChange dczyxxNo("TFormdczyxx", "picks and deletes summary texts");
+Stale::SavesNoChange yhsqglNo("Tyhsqglfm", "grants and revokes rights of the operator chosen");
+
 } // namespace

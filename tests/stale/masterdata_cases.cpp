@@ -587,4 +587,71 @@ Stale::Declare dcycr("TFormdcycr", "pick list");
 Stale::Declare dcycsy("TFormdcycsy", "pick list");
 Stale::Declare dcykxx("TFormdcykxx", "pick list");
 
+// ---- deletes of a record renamed meanwhile: the confirmed name is no longer it
+Stale::Add employeeRenamedDelete({
+    .name = u"delete of an employee renamed meanwhile"_s,
+    .window = u"TFormygcx"_s,
+    .arrange = Employee,
+    .table = u"cl_ygb"_s,
+    .meanwhileSql = {u"update cl_ygb set Ygxm='张四' where iid= :iid"_s},
+    .act = Stale::DeleteFromList(u"TFormygcx"_s),
+    .expected = Gone,
+});
+Stale::Add partRenamedDelete({
+    .name = u"delete of a part renamed meanwhile"_s,
+    .window = u"TFormpjcx"_s,
+    .arrange = Part,
+    .table = u"cl_pjb"_s,
+    .meanwhileSql = {u"update cl_pjb set Pjmc='机滤' where iid= :iid"_s},
+    .act = Stale::DeleteFromList(u"TFormpjcx"_s),
+    .expected = Gone,
+});
+
+// ---- changes saved after another desk changed the record
+Stale::Changed employeeChangeMeanwhile(employeeChange,
+                                       "change after another desk moved the employee to another department",
+                                       {u"update cl_ygb set Bmmc='财务' where iid= :iid"_s});
+Stale::Changed guestChangeMeanwhile(guestChange, "change after another desk changed the guest's telephone",
+                                    {u"update cl_gbxxb set Tell='6688' where iid= :iid"_s});
+Stale::Changed departmentChangeMeanwhile(departmentChange, "change after another desk changed the person in charge",
+                                         {u"update cl_bmb set fzr='钱' where iid= :iid"_s});
+Stale::Changed partChangeMeanwhile(partChange, "change after another desk changed the part's price",
+                                   {u"update cl_pjb set Dj=40 where iid= :iid"_s});
+Stale::Changed partnerChangeMeanwhile(partnerChange, "change after another desk changed the partner's telephone",
+                                      {u"update cl_wldwb set Tell='6688' where iid= :iid"_s});
+// The card's balance stands on its history: an opening credit of 100.
+qint64 OpenedFuelCard(TestEnv& env) {
+    const qint64 iid = FuelCard(env);
+    env.exec(u"insert into cl_ykczb(Ykbh,ykdw,Czqje,czje,czhje,drq,jsr,fkfs) "
+             "values('YK1','中石化',0,100,100,'2024-05-01 00:00:00','admin','新卡金额')"_s);
+    return iid;
+}
+Stale::Changed fuelCardChangeMeanwhile(fuelCardChange, "change after another desk changed the card's handler",
+                                       {u"update cl_ykxxb set Jsr='李' where iid= :iid"_s}, u"修改成功！"_s, {},
+                                       OpenedFuelCard);
+Stale::Changed driverChangeMeanwhile(driverChange, "change after another desk changed the driver's mobile",
+                                     {u"update cl_jsyb set Sjhm='139' where iid= :iid"_s});
+Stale::Changed vehicleChangeMeanwhile(vehicleChange, "change after another desk changed the purchase price",
+                                      {u"update cl_cldab set Gmjg=99000 where iid= :iid"_s});
+Stale::Changed institutionChangeMeanwhile(institutionChange,
+                                          "change after another desk changed the institution's telephone",
+                                          {u"update jf_dwmcb set lxdh='6688' where iid= :iid"_s});
+
+Stale::SavesNoChange ygcxNo("TFormygcx", "lists employees and deletes them; its change is TFormxgyg's");
+Stale::SavesNoChange gbcxNo("TFormgbcx", "lists guests and deletes them; its change is TFormxggb's");
+Stale::SavesNoChange gsbmcxNo("TFormgsbmcx", "lists departments and deletes them; its change is TFormxggsbm's");
+Stale::SavesNoChange pjcxNo("TFormpjcx", "lists parts and deletes them; its change is TFormxgpj's");
+Stale::SavesNoChange wlcxNo("TFormwlcx", "lists partners and deletes them; its change is TFormxgwldw's");
+Stale::SavesNoChange wlglNo("TFormwlgl", "adds and deletes partner types");
+Stale::SavesNoChange bmmcNo("TFormbmmc", "lists code names and deletes them");
+Stale::SavesNoChange dcfzxxNo("TFormdcfzxx", "picks and deletes auxiliary values");
+Stale::SavesNoChange ykxxNo("TFormykxx", "lists fuel cards and deletes them; its change is TFormxgykxx's");
+Stale::SavesNoChange ykczcxNo("TFormykczcx", "lists top-ups and deletes them");
+Stale::SavesNoChange ykczNo("TFormykcz", "adds a top-up to the card's stored balance");
+Stale::SavesNoChange jsycxNo("TFormjsycx", "lists drivers and deletes them; its change is TFormjsyxg's");
+Stale::SavesNoChange jsytpNo("TFormjsytp", "adds, renames and deletes driver photos one at a time");
+Stale::SavesNoChange qttpNo("TFormqttp", "adds and deletes vehicle pictures one at a time");
+Stale::SavesNoChange khglNo("TFormkhgl",
+                            "lists institutions, deletes them and edits the region tree; its change is TFormxzddkh's");
+
 } // namespace

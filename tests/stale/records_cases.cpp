@@ -335,11 +335,51 @@ Stale::Declare xzsg("TFormxzsg", "adds a new accident");
 Stale::Declare xzsr("TFormxzsr", "adds a new income");
 Stale::Declare xzwzjl("TFormxzwzjl", "adds a new violation");
 
+// A violation whose plate another desk corrected: the confirmed plate is no longer it.
+Stale::Add violationReplatedDelete({.name = u"delete of a violation whose plate was changed meanwhile"_s,
+                                    .window = u"TFormwzjlcx"_s,
+                                    .arrange = AddViolation,
+                                    .table = u"cl_wzjlb"_s,
+                                    .meanwhileSql = {u"update cl_wzjlb set Cphm='京A9' where iid= :iid"_s,
+                                                     u"update cl_xhmxb set Cphm='京A9' where riid= :iid and "
+                                                     u"Fylb='违章罚款'"_s},
+                                    .act = Stale::DeleteFromList(u"TFormwzjlcx"_s),
+                                    .expected = u"该记录已不存在，不能删除！"_s});
+
+// ---- changes saved after another desk changed the record
+Stale::Changed incomeChangeMeanwhile(incomeChange, "change after another desk changed the income's remark",
+                                     {u"update cl_srgl set Bz='改' where iid= :iid"_s});
+Stale::Changed violationChangeMeanwhile(violationChange,
+                                        "change after another desk corrected the fine and its ledger line",
+                                        {u"update cl_wzjlb set Fkje=300 where iid= :iid"_s,
+                                         u"update cl_xhmxb set Je=300 where riid= :iid and Fylb='违章罚款'"_s});
+// A photo stored meanwhile is never deleted by a save that did not show it.
+Stale::Changed accidentPhotoMeanwhile(accidentChange, "change after another desk stored a photo",
+                                      {u"insert into cl_sgzpb(riid,piczp) values(:iid, x'FFD8FFD9')"_s},
+                                      u"修成功成功！"_s);
+Stale::Changed accidentChangeMeanwhile(accidentChange, "change after another desk filled in the result",
+                                       {u"update cl_sgb set cljg='已赔付' where iid= :iid"_s}, u"修成功成功！"_s);
+Stale::Changed otherChangeMeanwhile(otherChange, "change after another desk changed the remark",
+                                    {u"update x_qttxb set bzsm='改' where iid= :iid"_s}, u"修改成功"_s);
+Stale::Changed secondMaintChangeMeanwhile(secondMaintChange, "change after another desk changed the remark",
+                                          {u"update cl_ebb set bzsm='改' where iid= :iid"_s});
+Stale::Changed cardChangeMeanwhile(cardChange, "change after another desk changed the card's handler",
+                                   {u"update x_etcb set jsr='李' where iid= :iid"_s});
+
+Stale::SavesNoChange srcxNo("TFormsrcx", "lists income and deletes it; its change is TFormxgsr's");
+Stale::SavesNoChange wzjlcxNo("TFormwzjlcx", "lists violations and deletes them; its change is TFormxgwzjl's");
+Stale::SavesNoChange sgcxNo("TFormsgcx", "lists accidents and deletes them; its change is TFormxgsg's");
+Stale::SavesNoChange qtglNo("TFormqtgl", "lists other items and deletes them; its change is TFormxzqt's");
+Stale::SavesNoChange ebcxNo("TFormebcx", "lists second-level maintenance and deletes it; its change is TFormxzeb's");
+Stale::SavesNoChange etcglNo("TFormetcgl",
+                             "deletes cards and movements and types a row's unit; its card change is Tformxzetc's");
+Stale::SavesNoChange dqtsNo("TFormdqts", "marks due rows handled");
+
 } // namespace
 
 // An income changed at this desk after another desk had changed its item:
-// the ledger line moves from the item stored now (where the other desk's
-// change put it), so no line is left under an item the income no longer has.
+// the save is refused, so the other desk's item and its ledger line stay as
+// that desk stored them, and this desk's amount is not written under either.
 class IncomeItemChangedTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -367,11 +407,11 @@ private Q_SLOTS:
             w->spSkinButton2->click();
         });
         Formsrcx->spSkinButton4->click();
-        QCOMPARE(env.prompts.last(), u"修改成功！"_s);
-        QCOMPARE(env.count(u"cl_srgl"_s, u"iid= :i and srxm='运费收入' and skje=600"_s, {{u"i"_s, iid}}), 1);
+        QCOMPARE(env.prompts.last(), u"该记录已被其他工作站修改，请刷新后再操作！"_s);
+        QCOMPARE(env.count(u"cl_srgl"_s, u"iid= :i and srxm='其它收入' and skje=500"_s, {{u"i"_s, iid}}), 1);
         QCOMPARE(env.count(u"cl_xhmxb"_s, u"lyb='cl_srgl' and riid= :i"_s, {{u"i"_s, iid}}), 1);
         QCOMPARE(
-            env.count(u"cl_xhmxb"_s, u"lyb='cl_srgl' and riid= :i and fylb='运费收入' and Je=600"_s, {{u"i"_s, iid}}),
+            env.count(u"cl_xhmxb"_s, u"lyb='cl_srgl' and riid= :i and fylb='其它收入' and Je=500"_s, {{u"i"_s, iid}}),
             1);
         QCOMPARE(env.unexpected(), QString());
     }

@@ -49,7 +49,39 @@ struct Case {
 
 std::vector<Case>& cases();
 struct Add {
-    explicit Add(Case c) { cases().push_back(std::move(c)); }
+    explicit Add(Case c) : c(c) { cases().push_back(std::move(c)); }
+    Case c;
+};
+
+// A change window's save after another workstation changed the record (a
+// money column where it has one, else a text column, or a picture) once the
+// form was filled: `of` is the window's case whose `act` fills the form, lets
+// the other program write and saves; `meanwhileSql` is that other program's
+// change (":iid" bound). The save must refuse with `refusal` and write
+// nothing. Run again with nothing changed meanwhile, the same save must go
+// through as it does today, with the message `saved`.
+struct ChangeCase {
+    Case of;
+    QString name;
+    QStringList meanwhileSql;
+    QString saved;
+    QString refusal;
+};
+std::vector<ChangeCase>& changeCases();
+struct Changed {
+    // `arrange`: the records to start from, where the case's own do not suit.
+    Changed(const Add& of, const char* name, QStringList meanwhileSql, QString saved = QStringLiteral("修改成功！"),
+            QString refusal = {}, std::function<qint64(TestEnv&)> arrange = {});
+};
+
+// Windows that act on stored records but save no change of one from a form
+// (lists that delete, dialogs that approve or reverse), with the reason; a
+// window that saves a change needs its Changed case instead.
+std::vector<std::pair<QString, QString>>& noFormChange();
+struct SavesNoChange {
+    SavesNoChange(const char* window, const char* why) {
+        noFormChange().emplace_back(QString::fromUtf8(window), QString::fromUtf8(why));
+    }
 };
 
 // Windows that change, delete or reverse no stored record (add windows,

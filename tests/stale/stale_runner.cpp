@@ -4,6 +4,7 @@
 
 #include "core/kit/editor.h"
 #include "core/kit/listwindow.h"
+#include "core/storedrecord.h"
 #include "core/windowregistry.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
@@ -15,10 +16,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +31,25 @@ namespace Stale {
 
 std::vector<Case>& cases() {
     static std::vector<Case> v;
+    return v;
+}
+
+std::vector<ChangeCase>& changeCases() {
+    static std::vector<ChangeCase> v;
+    return v;
+}
+
+Changed::Changed(const Add& of, const char* name, QStringList meanwhileSql, QString saved, QString refusal,
+                 std::function<qint64(TestEnv&)> arrange) {
+    Case c = of.c;
+    if (arrange)
+        c.arrange = std::move(arrange);
+    changeCases().push_back({std::move(c), QString::fromUtf8(name), std::move(meanwhileSql), std::move(saved),
+                             refusal.isEmpty() ? Stored::modifiedMessage() : std::move(refusal)});
+}
+
+std::vector<std::pair<QString, QString>>& noFormChange() {
+    static std::vector<std::pair<QString, QString>> v;
     return v;
 }
 
@@ -200,8 +223,110 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    void changedMeanwhile_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("changed");
+        for (int i = 0; i < int(Stale::changeCases().size()); ++i) {
+            const Stale::ChangeCase& c = Stale::changeCases()[size_t(i)];
+            QTest::newRow(qPrintable(c.of.window + u": "_s + c.name)) << i << true;
+            QTest::newRow(qPrintable(c.of.window + u": nothing changed meanwhile"_s)) << i << false;
+        }
+    }
+
+    // A change saved from a form never undoes what another workstation stored
+    // after the form was filled: refused, nothing written. With nothing changed
+    // meanwhile the save goes through as it always did.
+    void changedMeanwhile() {
+        QFETCH(int, index);
+        QFETCH(bool, changed);
+        const Stale::ChangeCase& c = Stale::changeCases()[size_t(index)];
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        Clock::pin(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+        const qint64 iid = c.of.arrange(env);
+        QVERIFY2(iid > 0, "the case seeds no record");
+        QString before;
+        bool happened = false;
+        auto meanwhile = [&] {
+            QVERIFY2(!happened, "meanwhile called twice");
+            happened = true;
+            if (changed)
+                Stale::OtherProgram(env, c.meanwhileSql, {{u"iid"_s, iid}});
+            before = Stale::Snapshot(env, c.of.volatileTables);
+            env.prompts.clear();
+        };
+        c.of.act(env, iid, meanwhile);
+        QVERIFY2(happened, "the case never let the other program write");
+        const QStringList shown = env.prompts.texts();
+        if (changed) {
+            QVERIFY2(shown.contains(c.refusal),
+                     qPrintable(u"expected \""_s + c.refusal + u"\", shown: "_s + shown.join(u" / "_s)));
+            QVERIFY2(!shown.contains(c.saved), "saved although refused");
+            QCOMPARE(Stale::Snapshot(env, c.of.volatileTables) == before, true);
+        } else if (c.saved.isEmpty()) {
+            // A save that confirms nothing: what it wrote shows it went through.
+            QVERIFY2(!shown.contains(c.refusal), "refused although nothing changed");
+            QVERIFY2(Stale::Snapshot(env, c.of.volatileTables) != before, "nothing written");
+        } else {
+            QVERIFY2(shown.contains(c.saved),
+                     qPrintable(u"expected \""_s + c.saved + u"\", shown: "_s + shown.join(u" / "_s)));
+            QVERIFY2(!shown.contains(c.refusal), "refused although nothing changed");
+        }
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Two workstations save the same new name into two employees at once: the
+    // other one holds the write lock with its name checked and written when this
+    // window saves; the window's own test waits for the lock and then finds the
+    // name taken. Exactly one of the two saves stores it.
+    void oneNameSavedTwiceAtOnce() {
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        env.exec(u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('zs','张三','车队','否')"_s);
+        env.exec(u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('ls','李四','车队','否')"_s);
+        QSemaphore locked;
+        bool otherStored = false;
+        QThread* other = QThread::create([&] {
+            db::Connection c;
+            c.open(env.dbFile(), Secrets::databasePassword());
+            c.exec(u"begin immediate"_s);
+            db::Query n(&c);
+            n.OpenWith(u"select count(*) from cl_ygb where Ygxm='王五'"_s);
+            if (n.Fields(0).AsInteger() == 0) {
+                db::Query(&c).ExecWith(u"update cl_ygb set Ygxm='王五' where Ygxm='李四'"_s, {});
+                otherStored = true;
+            }
+            locked.release();
+            // Held while this window's save starts and waits for the lock.
+            QThread::msleep(400);
+            c.exec(u"commit"_s);
+            c.close();
+        });
+        ListWindow* w = Stale::OpenList(u"TFormygcx"_s);
+        QVERIFY(w);
+        w->DBGrid1->clickRow(0);
+        Modal::intercept(u"TFormxgyg"_s, [&](QDialog* d) {
+            auto* e = static_cast<Editor*>(d);
+            e->edit(u"Edit1"_s)->setText(u"王五"_s);
+            other->start();
+            locked.acquire();
+            e->SaveButton->click();
+            d->reject();
+        });
+        w->ModifyButton->click();
+        other->wait();
+        delete other;
+        QVERIFY(otherStored);
+        QCOMPARE(env.scalar(u"select count(*) from cl_ygb where Ygxm='王五'"_s).toInt(), 1);
+        QCOMPARE(env.scalar(u"select count(*) from cl_ygb where Ygxm='张三'"_s).toInt(), 1);
+        QVERIFY2(env.prompts.texts().contains(u"存在相同的员工姓名！"_s),
+                 qPrintable(env.prompts.texts().join(u" / "_s)));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     // Every window of the map either has its cases here or is declared to act
-    // on no stored record.
+    // on no stored record; a window that acts on stored records has its
+    // "changed meanwhile" case or is declared to save no change from a form.
     void everyWindowIsCovered() {
         const QStringList mapped = MappedWindows();
         QVERIFY2(mapped.size() > 50, "window map not found or empty");
@@ -216,6 +341,20 @@ private Q_SLOTS:
                 missing << w;
         QVERIFY2(missing.isEmpty(),
                  qPrintable(u"windows without a stored-record case or declaration: "_s + missing.join(u", "_s)));
+        QSet<QString> settled;
+        for (const Stale::ChangeCase& c : Stale::changeCases())
+            settled.insert(c.of.window);
+        for (const auto& [w, why] : Stale::noFormChange())
+            settled.insert(w);
+        for (const auto& [w, why] : Stale::declared())
+            settled.insert(w);
+        QStringList unsettled;
+        for (const QString& w : mapped)
+            if (!settled.contains(w))
+                unsettled << w;
+        QVERIFY2(unsettled.isEmpty(), qPrintable(u"windows acting on stored records without a \"changed meanwhile\" "
+                                                 u"case or a declaration that they save no change: "_s +
+                                                 unsettled.join(u", "_s)));
     }
 };
 

@@ -445,4 +445,31 @@ Stale::Declare xzgf("TFormxzgf", "adds a new fee payment");
 Stale::Declare xznj("TFormxznj", "adds a new inspection");
 Stale::Declare xzbx("TFormxzbx", "adds a new insurance policy");
 
+// ---- changes saved after another desk changed the record
+Stale::Changed modifyPickUpMeanwhile(modifyPickUpGone, "modify pick-up after another desk changed the category",
+                                     {u"update cl_wbjlb set wxlb='大修' where iid= :iid"_s},
+                                     u"修改取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
+// 修改取车 fills the pick-up sheet from the listed order and its lines.
+Stale::Changed pickUpChangeMeanwhile(changePickUpGone, "修改取车 after another desk changed the pick-up remark",
+                                     {u"update cl_wbjlb set bz='改' where iid= :iid"_s}, u"保存成功！"_s);
+Stale::Changed costChangeGoneMeanwhile(costChangeGone, "cost change after another desk changed the cost",
+                                       {u"update cl_wbjlb set wbfy=800 where iid= :iid"_s}, QString());
+Stale::Changed repairLineChangedMeanwhile(repairLineChanged, "line change after another desk changed the part name",
+                                          {u"update cl_wbpjb set Pjmc='机滤' where iid= :iid"_s});
+Stale::Changed leaveChangeMeanwhile(leaveChange, "change after another desk changed the remark",
+                                    {u"update cl_bsjb set bz='改' where iid= :iid"_s});
+Stale::Changed feeChangeMeanwhile(feeChange, "change after another desk changed the remark",
+                                  {u"update cl_gfglb set Bz='改' where iid= :iid"_s});
+Stale::Changed inspectionChangeMeanwhile(inspectionChange, "change after another desk changed the remark",
+                                         {u"update cl_yjjlb set bz='改' where iid= :iid"_s});
+Stale::Changed insuranceChangeMeanwhile(insuranceChange, "change after another desk changed the remark",
+                                        {u"update cl_bxjlb set bz='改' where iid= :iid"_s});
+
+Stale::SavesNoChange bsjcxNo("TFormbsjcx", "lists leave and deletes it; its change is TFormxgbsj's");
+Stale::SavesNoChange bxcxNo("TFormbxcx", "lists insurance and deletes it; its change is TFormxgbx's");
+Stale::SavesNoChange gfglcxNo("TFormgfglcx", "lists fees and deletes them; its change is TFormxggf's");
+Stale::SavesNoChange njcxNo("TFormnjcx", "lists inspections and deletes them; its change is TFormxgnj's");
+Stale::SavesNoChange qcglNo("TFormqcgl",
+                            "picks up an open order; its change of a listed order is TFormwbcx's 修改取车 case");
+
 } // namespace

@@ -492,4 +492,26 @@ Stale::Declare cardStats("TFormkjytj", "fuel-card refuelling statistics; reads o
 Stale::Declare newRefuelling("TFormxzjyjl",
                              "adds refuellings; the card it pays from is read again under the save's write lock");
 
+// ---- changes saved after another desk changed the record
+Stale::Changed returnChangeMeanwhile(returnChangeGone, "return change after another desk changed the parking place",
+                                     {u"update cl_ccdjb set Tcwz='东院' where iid= :iid"_s});
+Stale::Changed requestChangeGoneMeanwhile(requestChangeGone, "change after another desk changed the destination",
+                                          {u"update cl_ycsqb set Todf='上海' where iid= :iid"_s});
+Stale::Changed approveGoneMeanwhile(approveGone, "approval after another desk changed the destination",
+                                    {u"update cl_ycsqb set Todf='上海' where iid= :iid"_s}, u"审批成功！"_s);
+Stale::Changed dispatchChangeMeanwhile(dispatchChange, "change after another desk changed the destination",
+                                       {u"update cl_ccdjb set Toaddr='上海' where iid= :iid"_s});
+Stale::Changed refuelChangeMeanwhile(refuelChange, "change after another desk changed the remark",
+                                     {u"update cl_jyjlb set Bz='改' where iid= :iid"_s});
+
+Stale::SavesNoChange ccdjNo("TFormccdj", "registers a new dispatch");
+Stale::SavesNoChange cjcxNo("TFormcjcx",
+                            "lists dispatches and deletes them; its changes are TFormccdjxg's and TFormhcdjxg's");
+Stale::SavesNoChange ftglNo("TFormftgl", "opens the record windows of the board");
+Stale::SavesNoChange hcdjNo("TFormhcdj", "registers a new return");
+Stale::SavesNoChange jyjlcxNo("TFormjyjlcx", "lists refuelling and deletes it; its change is TFormxgjyjl's");
+Stale::SavesNoChange
+    ycsqcxNo("TFormycsqcx",
+             "lists requests, deletes, closes and cancels them; its changes are TFormxgycsq's and TFormycsp's");
+
 } // namespace

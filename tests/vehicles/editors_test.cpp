@@ -20,7 +20,7 @@ QVariantMap P(const QString& k, const QVariant& v) {
 int Sycls(TestEnv& env, const QString& dwdjh) {
     return env.scalar(u"select sycls from jf_dwmcb where dwdjh= :d"_s, P(u"d"_s, dwdjh)).toInt();
 }
-QVariant Stored(TestEnv& env, const QString& col, const QString& plate) {
+QVariant StoredCell(TestEnv& env, const QString& col, const QString& plate) {
     return env.scalar(u"select "_s + col + u" from cl_cldab where cphm= :p"_s, P(u"p"_s, plate));
 }
 // A vehicle filed directly, as the add window leaves it.
@@ -52,15 +52,15 @@ private Q_SLOTS:
         EditOf(&w, "Edit4")->setText(u"轿车"_s);
         w.SaveButton->click();
         QCOMPARE(env.count(u"cl_cldab"_s), 1);
-        QCOMPARE(Stored(env, u"Clpp"_s, u"京A001"_s).toString(), u"丰田"_s);
-        QCOMPARE(Stored(env, u"sclc"_s, u"京A001"_s).toDouble(), 1200.5);
-        QCOMPARE(Stored(env, u"Cslc"_s, u"京A001"_s).toDouble(), 1200.5);
-        QCOMPARE(Stored(env, u"Gmjg"_s, u"京A001"_s).toDouble(), 0.0);
-        QCOMPARE(Stored(env, u"Gmrq || ''"_s, u"京A001"_s).toString(), u"2021-03-04 00:00:00"_s);
-        QCOMPARE(Stored(env, u"Sfty"_s, u"京A001"_s).toString(), u"否"_s);
-        QCOMPARE(Stored(env, u"Dqzt"_s, u"京A001"_s).toString(), u"可用"_s);
-        QCOMPARE(Stored(env, u"Sscd"_s, u"京A001"_s).toString(), u"一中"_s);
-        QCOMPARE(Stored(env, u"zgbm"_s, u"京A001"_s).toString(), u"教育局直属"_s);
+        QCOMPARE(StoredCell(env, u"Clpp"_s, u"京A001"_s).toString(), u"丰田"_s);
+        QCOMPARE(StoredCell(env, u"sclc"_s, u"京A001"_s).toDouble(), 1200.5);
+        QCOMPARE(StoredCell(env, u"Cslc"_s, u"京A001"_s).toDouble(), 1200.5);
+        QCOMPARE(StoredCell(env, u"Gmjg"_s, u"京A001"_s).toDouble(), 0.0);
+        QCOMPARE(StoredCell(env, u"Gmrq || ''"_s, u"京A001"_s).toString(), u"2021-03-04 00:00:00"_s);
+        QCOMPARE(StoredCell(env, u"Sfty"_s, u"京A001"_s).toString(), u"否"_s);
+        QCOMPARE(StoredCell(env, u"Dqzt"_s, u"京A001"_s).toString(), u"可用"_s);
+        QCOMPARE(StoredCell(env, u"Sscd"_s, u"京A001"_s).toString(), u"一中"_s);
+        QCOMPARE(StoredCell(env, u"zgbm"_s, u"京A001"_s).toString(), u"教育局直属"_s);
         struct Copied {
             const char* column;
             QVariant value;
@@ -70,7 +70,7 @@ private Q_SLOTS:
             {"fid2", 1},         {"fid3", 0},     {"zrs", 40},           {"cjrs", 1}, {"kjrs", 2},
             {"gzrs", 30},        {"cls", 2},      {"dwlxdh", u"5551"_s}, {"id", 7},   {"dwdjh", u"DW-A"_s}};
         for (const Copied& c : copied)
-            QCOMPARE(Stored(env, QLatin1String(c.column), u"京A001"_s).toString(), c.value.toString());
+            QCOMPARE(StoredCell(env, QLatin1String(c.column), u"京A001"_s).toString(), c.value.toString());
         QCOMPARE(Sycls(env, u"DW-A"_s), 1);
         // The window stays open with every field empty, the state included.
         for (const char* f : {"Edit1", "Edit2", "Edit20", "ezgbm", "edwdjh", "Edit9"})
@@ -320,16 +320,16 @@ private Q_SLOTS:
         w.SaveButton->click();
         QCOMPARE(env.prompts.last(), u"修改成功！"_s);
         QVERIFY(!w.isVisible());
-        QCOMPARE(Stored(env, u"Cslc"_s, u"京M1"_s).toDouble(), 150.0);
-        QCOMPARE(Stored(env, u"Clyh"_s, u"京M1"_s).toDouble(), 8.5);
-        QCOMPARE(Stored(env, u"sclc"_s, u"京M1"_s).toDouble(), 5000.0); // refuelling's reading kept
-        QCOMPARE(Stored(env, u"sclcr"_s, u"京M1"_s).toDouble(), 4800.0);
-        QCOMPARE(Stored(env, u"Jsyxm"_s, u"京M1"_s).toString(), u"李四"_s);
-        QCOMPARE(Stored(env, u"Ykbh"_s, u"京M1"_s).toString(), u"YK9"_s);
-        QCOMPARE(Stored(env, u"Sfty"_s, u"京M1"_s).toString(), u"是"_s);
-        QCOMPARE(Stored(env, u"Zzd"_s, u"京M1"_s).toDouble(), 3.5);
-        QCOMPARE(Stored(env, u"Dqzt"_s, u"京M1"_s).toString(), u"出车"_s);
-        QCOMPARE(Stored(env, u"lb"_s, u"京M1"_s).toString(), u"郊区"_s);
+        QCOMPARE(StoredCell(env, u"Cslc"_s, u"京M1"_s).toDouble(), 150.0);
+        QCOMPARE(StoredCell(env, u"Clyh"_s, u"京M1"_s).toDouble(), 8.5);
+        QCOMPARE(StoredCell(env, u"sclc"_s, u"京M1"_s).toDouble(), 5000.0); // refuelling's reading kept
+        QCOMPARE(StoredCell(env, u"sclcr"_s, u"京M1"_s).toDouble(), 4800.0);
+        QCOMPARE(StoredCell(env, u"Jsyxm"_s, u"京M1"_s).toString(), u"李四"_s);
+        QCOMPARE(StoredCell(env, u"Ykbh"_s, u"京M1"_s).toString(), u"YK9"_s);
+        QCOMPARE(StoredCell(env, u"Sfty"_s, u"京M1"_s).toString(), u"是"_s);
+        QCOMPARE(StoredCell(env, u"Zzd"_s, u"京M1"_s).toDouble(), 3.5);
+        QCOMPARE(StoredCell(env, u"Dqzt"_s, u"京M1"_s).toString(), u"出车"_s);
+        QCOMPARE(StoredCell(env, u"lb"_s, u"京M1"_s).toString(), u"郊区"_s);
         QCOMPARE(env.count(u"cl_fzb"_s, u"bz='车辆颜色' and nr='白色'"_s), 1);
         QCOMPARE(env.unexpected(), QString());
     }
@@ -350,13 +350,13 @@ private Q_SLOTS:
         ChooseInstitution(&w, u"DW-A"_s);
         w.SaveButton->click();
         QCOMPARE(env.prompts.last(), u"修改成功！"_s);
-        QCOMPARE(Stored(env, u"dwdjh"_s, u"京M1"_s).toString(), u"DW-A"_s);
-        QCOMPARE(Stored(env, u"jiid"_s, u"京M1"_s).toInt(), 3);
-        QCOMPARE(Stored(env, u"Sscd"_s, u"京M1"_s).toString(), u"一中"_s);
+        QCOMPARE(StoredCell(env, u"dwdjh"_s, u"京M1"_s).toString(), u"DW-A"_s);
+        QCOMPARE(StoredCell(env, u"jiid"_s, u"京M1"_s).toInt(), 3);
+        QCOMPARE(StoredCell(env, u"Sscd"_s, u"京M1"_s).toString(), u"一中"_s);
         QCOMPARE(Sycls(env, u"DW-C"_s), 1);
-        QCOMPARE(Stored(env, u"sycls"_s, u"京M2"_s).toInt(), 1);
+        QCOMPARE(StoredCell(env, u"sycls"_s, u"京M2"_s).toInt(), 1);
         QCOMPARE(Sycls(env, u"DW-A"_s), 1);
-        QCOMPARE(Stored(env, u"sycls"_s, u"京M1"_s).toInt(), 1);
+        QCOMPARE(StoredCell(env, u"sycls"_s, u"京M1"_s).toInt(), 1);
         QCOMPARE(env.unexpected(), QString());
     }
 

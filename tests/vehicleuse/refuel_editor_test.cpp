@@ -15,7 +15,7 @@ void Choose(QComboBox* c, const QString& text) {
     Q_EMIT c->activated(i);
 }
 
-QVariant Stored(TestEnv& env, const QString& column, int iid) {
+QVariant StoredCell(TestEnv& env, const QString& column, int iid) {
     return env.scalar(u"select "_s + column + u" from cl_jyjlb where iid= :i"_s, P({{u"i"_s, iid}}));
 }
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
                                    {"jyhkye", 399.99},
                                    {"scbglyh", 3.96}};
         for (const Expect& e : expected) {
-            const QVariant got = Stored(env, QLatin1String(e.column), iid);
+            const QVariant got = StoredCell(env, QLatin1String(e.column), iid);
             if (e.value.typeId() == QMetaType::Double)
                 QVERIFY2(qFuzzyCompare(got.toDouble(), e.value.toDouble()), e.column);
             else
@@ -137,12 +137,12 @@ private Q_SLOTS:
         QCOMPARE(w.Edit6->text(), u"160"_s);
         w.spSkinButton2->click();
         const int iid = LastIid(env);
-        QCOMPARE(Stored(env, u"Fkfs"_s, iid).toString(), u"现金"_s);
-        QCOMPARE(Stored(env, u"Ykbh"_s, iid).toString(), QString());
-        QCOMPARE(Stored(env, u"jyqkye"_s, iid).toDouble(), 0.0);
-        QCOMPARE(Stored(env, u"jyhkye"_s, iid).toDouble(), 0.0);
-        QCOMPARE(Stored(env, u"Sclc"_s, iid).toDouble(), 500.0);
-        QCOMPARE(Stored(env, u"Bclc"_s, iid).toDouble(), 0.0); // this odometer defaulted
+        QCOMPARE(StoredCell(env, u"Fkfs"_s, iid).toString(), u"现金"_s);
+        QCOMPARE(StoredCell(env, u"Ykbh"_s, iid).toString(), QString());
+        QCOMPARE(StoredCell(env, u"jyqkye"_s, iid).toDouble(), 0.0);
+        QCOMPARE(StoredCell(env, u"jyhkye"_s, iid).toDouble(), 0.0);
+        QCOMPARE(StoredCell(env, u"Sclc"_s, iid).toDouble(), 500.0);
+        QCOMPARE(StoredCell(env, u"Bclc"_s, iid).toDouble(), 0.0); // this odometer defaulted
         QCOMPARE(CardBalance(env, u"YK01"_s), 300.0);
         QCOMPARE(VehicleValue(env, u"sclc"_s, u"京A100"_s).toDouble(), 0.0);
         QCOMPARE(env.unexpected(), QString());
@@ -240,8 +240,8 @@ private Q_SLOTS:
         w.Edit6->setText(u"200"_s);
         w.spSkinButton2->click();
         int iid = LastIid(env);
-        QCOMPARE(Stored(env, u"jyqkye"_s, iid).toDouble(), 200.0);
-        QCOMPARE(Stored(env, u"jyhkye"_s, iid).toDouble(), 0.0);
+        QCOMPARE(StoredCell(env, u"jyqkye"_s, iid).toDouble(), 200.0);
+        QCOMPARE(StoredCell(env, u"jyhkye"_s, iid).toDouble(), 0.0);
         QCOMPARE(CardBalance(env, u"YK01"_s), 0.0);
 
         w.ComboBox1->setEditText(u"挂账"_s);
@@ -250,9 +250,9 @@ private Q_SLOTS:
         w.Edit6->setText(u"30"_s);
         w.spSkinButton2->click();
         iid = LastIid(env);
-        QCOMPARE(Stored(env, u"Fkfs"_s, iid).toString(), u"挂账"_s);
-        QCOMPARE(Stored(env, u"jyqkye"_s, iid).toDouble(), 80.0);
-        QCOMPARE(Stored(env, u"jyhkye"_s, iid).toDouble(), 50.0);
+        QCOMPARE(StoredCell(env, u"Fkfs"_s, iid).toString(), u"挂账"_s);
+        QCOMPARE(StoredCell(env, u"jyqkye"_s, iid).toDouble(), 80.0);
+        QCOMPARE(StoredCell(env, u"jyhkye"_s, iid).toDouble(), 50.0);
         QCOMPARE(CardBalance(env, u"YK01"_s), 0.0);
         QCOMPARE(env.count(u"cl_xhmxb"_s, u"Fylb='加油费'"_s), 2);
         QCOMPARE(env.unexpected(), QString());
@@ -280,8 +280,8 @@ private Q_SLOTS:
         env.exec(u"update cl_ykxxb set dqye=600 where ykbh='YK01'"_s);
         w.spSkinButton2->click();
         const int iid = LastIid(env);
-        QCOMPARE(Stored(env, u"jyqkye"_s, iid).toDouble(), 600.0);
-        QCOMPARE(Stored(env, u"jyhkye"_s, iid).toDouble(), 500.0);
+        QCOMPARE(StoredCell(env, u"jyqkye"_s, iid).toDouble(), 600.0);
+        QCOMPARE(StoredCell(env, u"jyhkye"_s, iid).toDouble(), 500.0);
         QCOMPARE(CardBalance(env, u"YK01"_s), 500.0);
         QCOMPARE(env.unexpected(), QString());
     }

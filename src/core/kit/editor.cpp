@@ -117,6 +117,10 @@ Editor::FieldRef& Editor::FieldRef::readOnly() {
         field().edit->setReadOnly(true);
     return *this;
 }
+Editor::FieldRef& Editor::FieldRef::shownOnly() {
+    field().shownOnly = true;
+    return *this;
+}
 Editor::FieldRef& Editor::FieldRef::keepOnClear() {
     field().keepOnClear = true;
     return *this;
@@ -347,6 +351,18 @@ void Editor::fillFrom(const db::Query& row) {
             f.edit->setText(v);
         }
     }
+    rememberStored(row);
+}
+
+void Editor::rememberStored(const db::Query& row, const QStringList& alsoColumns) {
+    seen_.clear();
+    QStringList columns = compared_ + alsoColumns;
+    for (const Field& f : fields_)
+        if (!f.column.isEmpty() && !f.shownOnly)
+            columns << f.column;
+    seen_.take(row, columns);
+    for (const QString& sql : dependentRows_)
+        seen_.rows(sql, {{QStringLiteral("iid"), rowIid_}});
 }
 
 void Editor::clearFields() {
@@ -651,16 +667,22 @@ bool Editor::checksPass() {
     for (Field& f : fields_)
         if (f.mustBeDate && !textOf(f).isEmpty() && !IsValidDateText(textOf(f)))
             return refuse(f.dateMsg, f.focusOnFail ? &f : nullptr);
-    if (!extraChecks())
-        return false;
+    return extraChecks();
+}
+
+// Under the write lock, so two workstations saving one name at once cannot
+// both find it free.
+void Editor::refuseDuplicates() {
     for (const Dup& d : duplicates_) {
         dbhouse->qcx->OpenWith(d.sql, paramValues(d.sql));
         const int n = dbhouse->qcx->IsEmpty() ? 0 : dbhouse->qcx->Fields(0).AsInteger();
         dbhouse->qcx->Close();
-        if (n > 0)
-            return refuse(d.message, d.focus.isEmpty() ? nullptr : byName(d.focus));
+        if (n > 0) {
+            const Field* f = d.focus.isEmpty() ? nullptr : byName(d.focus);
+            refusedAt_ = f ? f->widget : nullptr;
+            Stored::refuse(d.message);
+        }
     }
-    return true;
 }
 
 struct Editor::Under {
@@ -718,6 +740,7 @@ bool Editor::save() {
         return false;
     const QString table = recordTable();
     bool written = false;
+    refusedAt_ = nullptr;
     if (!table.isEmpty()) {
         // A change acts on the record as it is stored now: gone meanwhile, it is
         // refused and nothing is written; the lists show what is stored.
@@ -728,12 +751,17 @@ bool Editor::save() {
             const Under under{r};
             under_ = &under;
             const auto forget = qScopeGuard([this] { under_ = nullptr; });
+            // Another workstation's change since the form was filled is not undone.
+            r.expectUnchanged(seen_);
+            refuseDuplicates();
             const QString refusal = refusalUnderLock();
             if (!refusal.isEmpty())
                 Stored::refuse(refusal);
             write();
         });
         if (!written) {
+            if (refusedAt_)
+                refusedAt_->setFocus();
             Prompt::Guarded([this] { reloadLists(); });
             return false;
         }
@@ -741,6 +769,12 @@ bool Editor::save() {
         QString refusal;
         const bool ok = Prompt::Guarded([&] {
             db::Transaction t(db::Transaction::Immediate);
+            try {
+                refuseDuplicates();
+            } catch (const Stored::Refused& r) {
+                refusal = r.message;
+                return;
+            }
             refusal = refusalUnderLock();
             if (!refusal.isEmpty())
                 return; // rolled back; the refusal is shown once the lock is released
@@ -750,6 +784,8 @@ bool Editor::save() {
         });
         if (!refusal.isEmpty()) {
             Prompt::ShowMessage(refusal);
+            if (refusedAt_)
+                refusedAt_->setFocus();
             return false;
         }
         if (!ok || !written)

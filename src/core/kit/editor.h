@@ -26,6 +26,8 @@
 // rows that follow the record (they run in the same transaction); afterSave()
 // runs once the record is stored and the lists are reloaded, before the
 // fields are cleared (add) or the window closes (change).
+#include "core/storedrecord.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
@@ -72,6 +74,7 @@ public:
         bool chooseOnly = false;
         bool keepOnClear = false;
         bool hidden = false;
+        bool shownOnly = false;
         enum class Enter { Chain, Saves, Nothing, Runs } enter = Enter::Chain;
         std::function<void()> enterAction;
         QString enterTo;
@@ -105,6 +108,10 @@ public:
         FieldRef& chooseOnly();
         FieldRef& hidden();
         FieldRef& readOnly();
+        // Shows a value other actions keep (a balance, a count): the change
+        // neither writes it nor depends on it, so its moving meanwhile does not
+        // stop the save.
+        FieldRef& shownOnly();
         FieldRef& keepOnClear();
         FieldRef& enterSaves();
         FieldRef& enterDoesNothing();
@@ -134,6 +141,14 @@ public:
     virtual void fillFrom(const db::Query& row);
     int rowIid() const { return rowIid_; }
     void setRowIid(int iid) { rowIid_ = iid; }
+    // Remembers what the form is filled from: the row's values of the fields'
+    // columns and of the columns declared by compares(), and the rows declared
+    // by dependsOnRows(). fillFrom() does it; an opener or window that fills
+    // the fields itself calls it with the row (after setRowIid()), naming the
+    // columns of fields it fills by hand.
+    void rememberStored(const db::Query& row, const QStringList& alsoColumns = {});
+    // What rememberStored() kept, for a window whose save runs its own Stored::Act.
+    const Stored::Seen& seenStored() const { return seen_; }
 
     QWidget* widget(const QString& name) const;
     QLineEdit* edit(const QString& name) const;
@@ -189,6 +204,12 @@ protected:
     // "update <table> set ... where iid= :iid" needs no declaration: the kit
     // takes that table.
     void changesRecordOf(const QString& table, const QStringList& alsoBy = {});
+    // Columns besides the fields' own whose stored value the change depends on.
+    void compares(const QStringList& columns) { compared_ += columns; }
+    // Rows hung on the record that the window shows and its save replaces (a
+    // photo): `sql` with :iid as the record's iid. A save finds them as they
+    // were when the form was filled, or it is refused.
+    void dependsOnRows(const QString& sql) { dependentRows_ << sql; }
     // The record as read under the lock, while refusalUnderLock() and
     // afterWrite() of a change run (throws std::logic_error otherwise). What a
     // change reverses or moves (amounts, cards, plates, states) comes from here.
@@ -235,7 +256,12 @@ private:
     QString recordTable_;
     QStringList recordBy_;
     QVariantMap recordByValues_; // alsoBy column -> value of the filled row
-    struct Under;                // the record read again while a change runs
+    QStringList compared_, dependentRows_;
+    Stored::Seen seen_;            // what the form was filled from
+    QWidget* refusedAt_ = nullptr; // the field a refusal under the lock focuses
+    // The duplicate tests, under the write lock; throws Stored::Refused.
+    void refuseDuplicates();
+    struct Under; // the record read again while a change runs
     const Under* under_ = nullptr;
     QString changedMessage_ = QStringLiteral("修改成功！");
     struct Dup {
