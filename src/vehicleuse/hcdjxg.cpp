@@ -79,6 +79,7 @@ void TFormhcdjxg::BitBtn1Click() {
     Stored::Record rec = Dispatch(iid_, rsqdh_, u"修改"_s);
     const bool done = Stored::Act(rec, [this](Stored::Record& r) {
         RefuseChangedReturn(r, returned_);
+        refuseReturnBeforeDeparture(r.value(u"ccsj"_s));
         const QString rsqdh = r.text(u"rsqdh"_s);
         // A dispatch returned here for the first time gives its vehicle back.
         const auto before = dispatchVehicles(rsqdh);
