@@ -173,7 +173,8 @@ bool DriverEditor::eventFilter(QObject *o, QEvent *e) {
             QApplication::beep(); // Enter moves the focus on, then is refused as a key
             return Editor::eventFilter(o, e);
         }
-        if (!k->text().isEmpty()) {
+        // Tab moves on from a number field like from any other.
+        if (!k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
             const ushort c = k->text().at(0).unicode();
             if (!((c >= '0' && c <= '9') || c == '.' || c == 8 || c == 27)) {
                 QApplication::beep();

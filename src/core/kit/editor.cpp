@@ -453,6 +453,10 @@ void FitFieldsToContent(QWidget* dialog) {
             if (kind == Editor::Width::FreeText)
                 kind = Editor::Width::Name;
             w->setMinimumWidth(std::max(w->minimumWidth(), Editor::widthForText(w, kind)));
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && kind == Editor::Width::Money) {
+                ShowAsMoneyField(e);
+                FocusChain::selectAllOnFocus(e);
+            }
         }
     }
 }

@@ -72,8 +72,10 @@ private:
 } // namespace
 
 void selectAllOnFocus(QLineEdit* edit) {
-    if (!edit || edit->findChild<SelectOnFocus*>(QString(), Qt::FindDirectChildrenOnly))
+    static const char* const marked = "marvoltSelectsOnFocus";
+    if (!edit || edit->property(marked).toBool())
         return;
+    edit->setProperty(marked, true);
     edit->installEventFilter(new SelectOnFocus(edit));
 }
 
