@@ -22,6 +22,7 @@
 #include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "upkeep/qcpjrqcx.h"
@@ -192,6 +193,14 @@ TFormqcgl::TFormqcgl(QWidget* owner)
     for (int i = 1; i <= 18; ++i)
         Edit[i]->installEventFilter(this);
     FitFieldsToContent(this); // each field as wide as what it holds
+}
+
+void TFormqcgl::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (grown_)
+        return;
+    grown_ = true;
+    GrowToScreenHeight(this); // the parts grid takes the room the fields leave
 }
 
 QString TFormqcgl::text(int i) const {

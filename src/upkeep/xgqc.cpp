@@ -18,6 +18,7 @@
 #include "platform/ui/focuschain.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/widgets.h"
 #include "upkeep/repairs.h"
 #include "upkeep/xgwxpj.h"
@@ -115,6 +116,8 @@ void TFormxgqc::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
+    // The line grid takes the room the fields leave, down to the screen's foot.
+    ResizeWithinScreen(this, QSize(width(), QWIDGETSIZE_MAX));
     move(ChildFormLeft, ChildFormTop);
     FormShow();
 }
