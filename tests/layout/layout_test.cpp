@@ -245,7 +245,9 @@ private Q_SLOTS:
                     if (textRoom(edit) < edit->fontMetrics().horizontalAdvance(text))
                         faults << QString::fromLatin1(cls) + u" "_s + edit->objectName() + u" "_s + f.label;
                 }
-            if (d->frameGeometry().width() > 1366 || d->frameGeometry().height() > 740)
+            // What the dialog needs (the pick-up windows then grow to the screen's height).
+            const QSize need = d->minimumSizeHint().expandedTo(d->minimumSize());
+            if (need.width() > 1366 || need.height() > 740)
                 faults << QString::fromLatin1(cls) + u": too large for 1366x768"_s;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
