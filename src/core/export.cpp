@@ -15,19 +15,36 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVector>
 #include <functional>
 
 namespace {
 
-// The save dialog starts where the operator saved last, else in the documents folder
-// (not the program folder, which holds the database and its backups).
+// The save dialog starts where the operator saved last, else in the documents
+// folder where the desktop has one, else in the home folder (never the program
+// folder, which holds the database and its backups).
 QString exportFolder() {
     const QString last = GlobalSettings ? GlobalSettings->StrExportPath : QString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+// The file name the dialog offers: the caption of the window the grid stands
+// in ("费用明细查询.xls"), without the characters a file name cannot hold.
+QString exportStart(const QWidget* grid) {
+    QString caption;
+    for (const QWidget* w = grid; w && caption.isEmpty(); w = w->parentWidget())
+        caption = w->windowTitle().trimmed();
+    static const QRegularExpression unfit(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f]+)"));
+    caption = caption.replace(unfit, QStringLiteral("_")).trimmed();
+    const QString folder = exportFolder();
+    return caption.isEmpty() ? folder : QDir(folder).filePath(caption + QStringLiteral(".xls"));
 }
 
 void rememberExportFolder(const QString &file) {
@@ -273,8 +290,8 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
         return;
     if (!confirmTooManyRows(ds->RecordCount(), kMaxRecords))
         return;
-    QString path =
-        FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder(), QStringLiteral("Excel files (*.xls)"));
+    QString path = FileDialogs::getSaveFileName(grid->window(), QString(), exportStart(grid),
+                                                QStringLiteral("Excel files (*.xls)"));
     if (path.isEmpty())
         return;
     rememberExportFolder(path);
@@ -347,7 +364,7 @@ void ExportGridToExcel(DBGrid *grid) {
     if (!confirmTooManyRows(grid->query()->RecordCount(), 65536))
         return;
     QString path =
-        FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder(), QStringLiteral("Excel文件(*.xls)"));
+        FileDialogs::getSaveFileName(grid->window(), QString(), exportStart(grid), QStringLiteral("Excel文件(*.xls)"));
     if (path.isEmpty())
         return;
     rememberExportFolder(path);

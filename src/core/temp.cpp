@@ -7,6 +7,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/focuschain.h"
 
 #include <QEvent>
 #include <QInputMethodEvent>
@@ -227,5 +228,6 @@ bool NumericKeyDropped(const QKeyEvent* ke) {
 QObject* InstallNumericKeyFilter(QLineEdit* edit) {
     auto* f = new NumericKeyFilterObject(edit);
     edit->installEventFilter(f);
+    FocusChain::selectAllOnFocus(edit); // a typed number replaces the one shown
     return f;
 }

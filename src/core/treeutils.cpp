@@ -385,3 +385,12 @@ bool TTreeUtils::writes(const QString& failure, const std::function<bool()>& bod
         Prompt::ShowMessage(failure + lastError_);
     return ok;
 }
+
+bool IsExpanderClick(const QTreeView* tree, const QPoint& viewportPos) {
+    const QModelIndex at = tree->indexAt(viewportPos);
+    if (!at.isValid())
+        return false;
+    // The branch area lies left of the node's own rect, on the node's row.
+    const QRect node = tree->visualRect(at);
+    return viewportPos.x() < node.left() && viewportPos.y() >= node.top() && viewportPos.y() <= node.bottom();
+}

@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QPoint;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -118,3 +120,7 @@ private:
     QHash<int, QTreeWidgetItem*> fillNodes_;
     QPointer<TTreeFill> worker_; // it frees itself when done
 };
+
+// A mouse click at `viewportPos` lands on the expander (or indentation)
+// beside a node: it only opens or closes the branch and chooses nothing.
+bool IsExpanderClick(const QTreeView* tree, const QPoint& viewportPos);

@@ -74,14 +74,17 @@ QString FirstInstitutionSteps() {
 namespace {
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    ClickFilter(QTreeView* tree, std::function<void()> f) : QObject(tree), tree_(tree), f_(std::move(f)) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        // Opening or closing a branch by its expander chooses nothing.
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+            !IsExpanderClick(tree_, static_cast<QMouseEvent*>(e)->position().toPoint()))
             f_();
         return false;
     }
 
 private:
+    QTreeView* tree_;
     std::function<void()> f_;
 };
 } // namespace

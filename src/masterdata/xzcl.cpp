@@ -335,7 +335,12 @@ bool TFormxzcl::extraChecks() {
     const int n = q->FieldByName(u"expr1001"_s).AsInteger();
     q->Close();
     if (n >= quota) {
-        Prompt::ShowMessage(u"该单位的车辆数超过了设置的车辆最大数据了，不能再保存！"_s);
+        // The message as it stands, and what to do about it: the quota lives on the institution.
+        Prompt::ShowMessage(
+            u"该单位的车辆数超过了设置的车辆最大数据了，不能再保存！\n"_s +
+            u"该单位的“核定车辆数”为 %1，已登记车辆 %2 辆。请到“基础数据管理 → 行政或事业单位名称设置”中"
+            "选中该单位，点“修改单位”，把“核定车辆数”改为该单位可登记的车辆数。"_s.arg(quota)
+                .arg(n));
         return false;
     }
     // The picture becomes JPEG bytes before anything is written, so a bad one stores nothing.

@@ -30,7 +30,8 @@ TFormxzddkh::TFormxzddkh(QWidget* owner)
     text("Edit8", u"县处级领导人数"_s, "cjrs");
     text("Edit9", u"乡科级领导人数"_s, "kjrs");
     text("Edit10", u"工作人员数"_s, "gzrs");
-    text("Edit4", u"核定车辆数"_s, "cls");
+    // The vehicle file takes no more vehicles of the institution than this.
+    text("Edit4", u"核定车辆数"_s, "cls").hint(u"(本单位最多可登记的车辆数，为 0 时不能登记车辆)"_s);
     {
         // The actual count is recounted by every vehicle add: a change shows it, never writes it.
         FieldRef count = text("Edit11", u"实有车辆数"_s, "sycls");

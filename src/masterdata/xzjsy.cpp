@@ -5,6 +5,7 @@
 #include "core/pinyin.h"
 #include "masterdata/dcbm.h"
 #include "masterdata/dcpub.h"
+#include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/picture/filters.h"
 #include "platform/ui/prompt.h"
@@ -172,7 +173,8 @@ bool DriverEditor::eventFilter(QObject *o, QEvent *e) {
             QApplication::beep(); // Enter moves the focus on, then is refused as a key
             return Editor::eventFilter(o, e);
         }
-        if (!k->text().isEmpty()) {
+        // Tab moves on from a number field like from any other.
+        if (!k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
             const ushort c = k->text().at(0).unicode();
             if (!((c >= '0' && c <= '9') || c == '.' || c == 8 || c == 27)) {
                 QApplication::beep();
@@ -182,6 +184,14 @@ bool DriverEditor::eventFilter(QObject *o, QEvent *e) {
     }
     return Editor::eventFilter(o, e);
 }
+
+namespace {
+bool NoDepartmentYet() {
+    db::Query q;
+    q.OpenWith(QStringLiteral("select count(*) as expr1001 from cl_bmb "));
+    return q.FieldByName(QStringLiteral("expr1001")).AsInteger() == 0;
+}
+} // namespace
 
 bool DriverEditor::extraChecks() {
     auto refuse = [](const QString &m) {
@@ -203,8 +213,14 @@ bool DriverEditor::extraChecks() {
     const Need *needs = adding ? forAdd : forChange;
     const int n = adding ? int(std::size(forAdd)) : int(std::size(forChange));
     for (int i = 0; i < n; ++i)
-        if (edit(QLatin1String(needs[i].field))->text().trimmed().isEmpty())
-            return refuse(QString::fromUtf8(needs[i].message));
+        if (edit(QLatin1String(needs[i].field))->text().trimmed().isEmpty()) {
+            QString message = QString::fromUtf8(needs[i].message);
+            // A new office has no departments yet: say where they are set up.
+            if (QLatin1String(needs[i].field) == QLatin1String("Edit3") && NoDepartmentYet())
+                message += QStringLiteral("\n还没有任何部门资料，请先在“基础数据管理 → 部门信息设置”中新增部门，"
+                                          "再点“所属部门”旁的“>>>”选取。");
+            return refuse(message);
+        }
 
     auto text = [this](const char *f) { return edit(QLatin1String(f))->text(); };
     if (!IsValidDateText(text("Edit17")))

@@ -8,6 +8,7 @@
 #include "core/pickdate.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/widgets.h"
@@ -30,7 +31,8 @@ TFormpjtj::TFormpjtj() : StatsFrame(dbhouse->qpjtj) {
     auto* body = new QVBoxLayout(this);
     Panel1 = make<QFrame>(this, "Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* row = new QHBoxLayout(Panel1);
+    // The filters wrap where the window is narrow; the date range as a whole.
+    auto* row = new FlowLayout(Panel1);
     auto label = [&](const QString& t) { row->addWidget(new QLabel(t, Panel1)); };
     label(u"输入车牌号"_s);
     Edit1 = make<QLineEdit>(Panel1, "Edit1");
@@ -38,16 +40,11 @@ TFormpjtj::TFormpjtj() : StatsFrame(dbhouse->qpjtj) {
     label(u"配件名称"_s);
     Edit2 = make<QLineEdit>(Panel1, "Edit2");
     row->addWidget(Edit2);
-    label(u"日期从"_s);
     Edit3 = make<QLineEdit>(Panel1, "Edit3");
-    row->addWidget(Edit3);
     BitBtn1 = make<QPushButton>(Panel1, "BitBtn1", u">>>"_s);
-    row->addWidget(BitBtn1);
-    label(u"到"_s);
     Edit4 = make<QLineEdit>(Panel1, "Edit4");
-    row->addWidget(Edit4);
     BitBtn2 = make<QPushButton>(Panel1, "BitBtn2", u">>>"_s);
-    row->addWidget(BitBtn2);
+    row->addLayout(DateRangeRow(Panel1, u"日期从"_s, Edit3, BitBtn1, u"到"_s, Edit4, BitBtn2));
     spSkinButton1 = make<QPushButton>(Panel1, "spSkinButton1", u"统计"_s);
     spSkinButton6 = make<QPushButton>(Panel1, "spSkinButton6", u"导出Excel"_s);
     spSkinButton2 = make<QPushButton>(Panel1, "spSkinButton2", u"返回"_s);
@@ -55,7 +52,6 @@ TFormpjtj::TFormpjtj() : StatsFrame(dbhouse->qpjtj) {
         b->setAutoDefault(false);
         row->addWidget(b);
     }
-    row->addStretch();
     body->addWidget(Panel1);
 
     DBGrid1 = make<DBGrid>(this, "DBGrid1");

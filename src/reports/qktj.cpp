@@ -10,6 +10,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/displayformat.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/widgets.h"
 
@@ -135,7 +136,7 @@ void TFormqktj::BitBtn3Click() {
     dbhouse->qqktj->OpenWith(u"select * from x_khqkb where runid= :runid order by iid "_s, mine);
     panels_[1]->setText(QString::number(dbhouse->qqktj->RecordCount()));
     panels_[3]->setText(
-        FloatToStr(Debts::Scalar(u"select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "_s, mine)));
+        MoneyText(Debts::Scalar(u"select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "_s, mine)));
 }
 
 void TFormqktj::spSkinButton6Click() {

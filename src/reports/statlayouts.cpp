@@ -26,7 +26,7 @@ void Row(Band& b, double y, const QList<Column>& cols, bool captions) {
     double x = 0;
     for (const Column& c : cols) {
         // Amounts print as money (two decimals, right-aligned) unless the column has its own format.
-        const ValueKind kind = ValueKindOf(c.caption);
+        const ValueKind kind = ValueKindOf(c.caption, c.field);
         const QString format = c.format.isEmpty() ? DefaultNumberFormat(kind) : c.format;
         Item& it = b.add(captions ? textItem(x, y, c.width, RowH, c.caption, u"Caption_"_s + c.field)
                                   : fieldItem(x, y, c.width, RowH, c.field, format));

@@ -9,6 +9,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/report/reportpreview.h"
+#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/widgets.h"
@@ -92,16 +93,12 @@ StatsWindow::StatsWindow(const Kind& kind) : StatsFrame(kind.list), kind_(kind) 
         Edit2 = make<QLineEdit>(GroupBox1, "Edit2");
         filterRow->addWidget(Edit2);
     }
-    addFilterLabel(u"费用日期从"_s);
     Edit4 = make<QLineEdit>(GroupBox1, "Edit4");
-    filterRow->addWidget(Edit4);
     BitBtn1 = make<QPushButton>(GroupBox1, "BitBtn1", u">>>"_s);
-    filterRow->addWidget(BitBtn1);
-    addFilterLabel(u"到"_s);
     Edit5 = make<QLineEdit>(GroupBox1, "Edit5");
-    filterRow->addWidget(Edit5);
     BitBtn2 = make<QPushButton>(GroupBox1, "BitBtn2", u">>>"_s);
-    filterRow->addWidget(BitBtn2);
+    // The date range stays on one line, or wraps as a whole.
+    filterRow->addLayout(DateRangeRow(GroupBox1, u"费用日期从"_s, Edit4, BitBtn1, u"到"_s, Edit5, BitBtn2));
     // The windows add their own filters before this last (empty) item.
     filterRow->addItem(new QSpacerItem(0, 0));
 
@@ -221,7 +218,7 @@ double StatsWindow::sum(const QString& sql, const QVariantMap& values) {
 void StatsWindow::showTotals(double total) {
     showCount();
     if (panels_.size() > 3)
-        setPanel(3, FloatToStr(total));
+        setPanel(3, MoneyText(total));
 }
 
 void StatsWindow::showCount() {

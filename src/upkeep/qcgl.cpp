@@ -19,8 +19,10 @@
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "upkeep/qcpjrqcx.h"
@@ -193,6 +195,14 @@ TFormqcgl::TFormqcgl(QWidget* owner)
     FitFieldsToContent(this); // each field as wide as what it holds
 }
 
+void TFormqcgl::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (grown_)
+        return;
+    grown_ = true;
+    GrowToScreenHeight(this); // the parts grid takes the room the fields leave
+}
+
 QString TFormqcgl::text(int i) const {
     return Edit[i]->text();
 }
@@ -243,10 +253,10 @@ void TFormqcgl::iniClick() {
 
 void TFormqcgl::refreshTotal() {
     dbhouse->qsumbd->OpenWith(u"select sum(hjje) as expr1001 from cl_wbpjbls where runkey= :runkey "_s, run());
-    const QString total = FloatToStr(dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat());
+    const double total = dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat();
     dbhouse->qsumbd->Close();
-    Edit[4]->setText(total);
-    Panel1->setText(total);
+    Edit[4]->setText(FloatToStr(total)); // the field takes the general form, as typed amounts
+    Panel1->setText(MoneyText(total));
 }
 
 void TFormqcgl::reopenWorkGrid() {

@@ -59,11 +59,13 @@ public Q_SLOTS:
     void Edit1Exit();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool grown_ = false;
     QString text(int i) const;
     void refreshTotal();
     void reopenWorkGrid();

@@ -15,8 +15,10 @@
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/focuschain.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/widgets.h"
 #include "upkeep/repairs.h"
 #include "upkeep/xgwxpj.h"
@@ -100,6 +102,11 @@ TFormxgqc::TFormxgqc(QWidget* owner) : QDialog(owner) {
     connect(spSkinButton3, &QPushButton::clicked, this, &QDialog::reject);
     for (int i = 14; i <= 18; ++i)
         InstallNumericKeyFilter(Edit[i]);
+    // Tab reads the fields as they stand: 经手人 closes the pick-up fields.
+    QList<QWidget*> order;
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 19, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+        order << Edit[i];
+    FocusChain::tabInOrder(order);
     InstallLineArithmetic(this);
     FitFieldsToContent(this); // each field as wide as what it holds
 }
@@ -109,6 +116,8 @@ void TFormxgqc::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
+    // The line grid takes the room the fields leave, down to the screen's foot.
+    ResizeWithinScreen(this, QSize(width(), QWIDGETSIZE_MAX));
     move(ChildFormLeft, ChildFormTop);
     FormShow();
 }

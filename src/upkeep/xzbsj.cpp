@@ -110,6 +110,12 @@ bool LeaveEditor::extraChecks() {
     }
     kssj_ = QDateTime(StrToDateTime(Edit4->text()).date(), ToTheSecond(dtp1->time()));
     jssj_ = QDateTime(StrToDateTime(Edit5->text()).date(), ToTheSecond(dtp2->time()));
+    // A leave that ends before it starts would be closed as expired at once.
+    if (jssj_ < kssj_) {
+        Prompt::ShowMessage(u"结束时间不能早于开始时间！"_s);
+        Edit5->setFocus();
+        return false;
+    }
     unit_ = VehicleUnit(Edit2->text());
     CurrentFleet = unit_;
     return true;

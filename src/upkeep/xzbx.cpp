@@ -146,6 +146,9 @@ bool InsuranceEditor::extraChecks() {
         return Refuse(u"投保日期格式不对！"_s);
     if (!IsValidDateText(Edit8->text()))
         return Refuse(u"到期日期格式不对！"_s);
+    // A policy that expires before it starts would never be reminded of rightly.
+    if (StrToDateTime(Edit8->text()) < StrToDateTime(Edit3->text()))
+        return Refuse(u"到期日期不能早于投保日期！"_s);
     // Empty parts become 0, which recomputes the total; a total typed over
     // the computed one therefore stays only when every part was filled.
     for (QLineEdit* a : {Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16, Edit6, Edit17})

@@ -115,6 +115,8 @@ bool InspectionEditor::extraChecks() {
         return Refuse(u"年检日期格式不对！"_s);
     if (!IsValidDateText(Edit7->text()))
         return Refuse(u"到期日期格式不对！"_s);
+    if (StrToDateTime(Edit7->text()) < StrToDateTime(Edit3->text()))
+        return Refuse(u"到期日期不能早于年检日期！"_s);
     njrq_ = StrToDateTime(Edit3->text());
     dqrq_ = StrToDateTime(Edit7->text());
     // The fee is converted before anything is written: a fee that is no number

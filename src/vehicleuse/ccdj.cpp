@@ -152,6 +152,10 @@ bool DispatchEditor::conversionsPass(int* sqdh) {
     *sqdh = 0;
     if (!request.isEmpty() && !TryStrToInt(request, sqdh))
         return refuse(u"申请单号格式不对！"_s, "Edit2");
+    // A return expected before the departure would count the trip's days negative.
+    const QVariant back = expectedReturn();
+    if (!back.isNull() && back.toDateTime() < departure().toDateTime())
+        return refuse(u"预计回车时间不能早于出车时间！"_s, "Edit11");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/windowregistry.h"
 #include "platform/db/dberror.h"
 #include "platform/popup/msnpopup.h"
+#include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 #include "vehicleuse/hcdj.h"
@@ -114,12 +115,14 @@ void ShowStatusBoard() {
 TFormftgl::TFormftgl() {
     setWindowTitle(u"车辆状态管理信息"_s);
     auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout();
+    // The filters and the hint wrap onto further lines where the screen is
+    // narrow, so the board never grows wider than the window.
+    auto* top = new FlowLayout();
     v->addLayout(top);
     GroupBox1 = make<QGroupBox>(this, "GroupBox1");
     GroupBox1->setTitle(u"查询条件"_s);
     top->addWidget(GroupBox1);
-    auto* g = new QHBoxLayout(GroupBox1);
+    auto* g = new FlowLayout(GroupBox1);
     auto combo = [this, g](const char* name, const QString& label) {
         g->addWidget(new QLabel(label, GroupBox1));
         auto* c = make<QComboBox>(GroupBox1, name);
@@ -140,8 +143,9 @@ TFormftgl::TFormftgl() {
     spSkinButton13 = make<QPushButton>(GroupBox1, "spSkinButton13", u"返回"_s);
     for (QPushButton* b : {spSkinButton1, spSkinButton3, spSkinButton13})
         g->addWidget(b);
-    top->addWidget(new QLabel(u"操作员可以在车辆图标上用左键双击鼠标,进行日常处理"_s, this));
-    top->addStretch();
+    auto* hint = make<QLabel>(this, "Label1", u"操作员可以在车辆图标上用左键双击鼠标,进行日常处理"_s);
+    hint->setWordWrap(true);
+    top->addWidget(hint);
 
     ImageEnMView1 = make<QListWidget>(this, "ImageEnMView1");
     ImageEnMView1->setViewMode(QListView::IconMode);
@@ -153,6 +157,10 @@ TFormftgl::TFormftgl() {
     ImageEnMView1->setGridSize(QSize(130, 110));
     ImageEnMView1->setSpacing(6);
     ImageEnMView1->setFrameShape(QFrame::NoFrame);
+    // As many columns as the window's width holds; the rest scrolls.
+    ImageEnMView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ImageEnMView1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ImageEnMView1->setMinimumWidth(ImageEnMView1->gridSize().width() + 40);
     ImageEnMView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ImageEnMView1->setToolTip(u"双击可以进行日常处理"_s);
     // A white frame round every thumbnail, lime green round the selected one;

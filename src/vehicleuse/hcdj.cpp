@@ -96,6 +96,11 @@ QDateTime ReturnEditor::returnTime() const {
     return JoinDateTime(edit(u"Edit2"_s)->text(), dtp1);
 }
 
+void ReturnEditor::refuseReturnBeforeDeparture(const QVariant& departure) const {
+    if (!departure.isNull() && returnTime() < departure.toDateTime())
+        Stored::refuse(u"回车时间不能早于出车时间！"_s);
+}
+
 bool ReturnEditor::platesAndDatePass() {
     auto refuse = [this](const QString& m, const QString& focus) {
         Prompt::ShowMessage(m);
@@ -269,6 +274,7 @@ void TFormhcdj::BitBtn1Click() {
     const bool done = Stored::Act(rec, [this](Stored::Record& r) {
         if (!r.value(u"hcsj"_s).isNull())
             Stored::refuse(Stored::changedMessage(u"该出车单已回车登记"_s));
+        refuseReturnBeforeDeparture(r.value(u"ccsj"_s));
         const QString rsqdh = r.text(u"rsqdh"_s);
         const auto before = dispatchVehicles(rsqdh);
         writeDispatch(rsqdh);

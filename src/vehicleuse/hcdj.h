@@ -44,6 +44,9 @@ protected:
     void settleVehicles(const QList<QPair<QString, bool>>& before);
     // The vehicle's odometer at its last return, unless the return reading is 0.
     void keepReturnMileage();
+    // Under the lock: a return time before the stored departure is refused
+    // (it would count the days out negative).
+    void refuseReturnBeforeDeparture(const QVariant& departure) const;
 
     // The amount fields with their ledger category, in posting order.
     struct Amount {

@@ -84,6 +84,7 @@ void TFormhcdjxg::BitBtn1Click() {
     const bool done = Stored::Act(rec, [this](Stored::Record& r) {
         RefuseChangedReturn(r, returned_);
         r.expectUnchanged(seenStored());
+        refuseReturnBeforeDeparture(r.value(u"ccsj"_s));
         const QString rsqdh = r.text(u"rsqdh"_s);
         // A dispatch returned here for the first time gives its vehicle back.
         const auto before = dispatchVehicles(rsqdh);

@@ -111,7 +111,8 @@ bool RequestEditor::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         // 随车人数: digits, Backspace and Esc; every other key with a text is dropped.
-        if (o == edit(u"Edit5"_s) && !enter && !k->text().isEmpty()) {
+        if (o == edit(u"Edit5"_s) && !enter && !k->text().isEmpty() && k->key() != Qt::Key_Tab &&
+            k->key() != Qt::Key_Backtab) {
             const QChar c = k->text().at(0);
             if (!(c >= u'0' && c <= u'9') && c != QChar(8) && c != QChar(27) && k->key() != Qt::Key_Backspace &&
                 k->key() != Qt::Key_Escape)

@@ -89,11 +89,11 @@ private Q_SLOTS:
             const char *prefix, *from, *to, *rows, *count, *total;
         };
         const Case cases[] = {
-            {"", "2024-01-01", "2024-04-30", "张三/111=45 张三/222=70 王五/=-15", "3", "100"},
-            {"", "2024-03-01", "2024-03-31", "张三/111=70", "1", "70"},
-            {"", "", "", "张三/111=75 张三/222=70 李四/333=25 王五/=-15", "4", "155"},
-            {"李", "", "", "李四/333=25", "1", "25"},
-            {"赵", "", "", "", "0", "0"},
+            {"", "2024-01-01", "2024-04-30", "张三/111=45 张三/222=70 王五/=-15", "3", "100.00"},
+            {"", "2024-03-01", "2024-03-31", "张三/111=70", "1", "70.00"},
+            {"", "", "", "张三/111=75 张三/222=70 李四/333=25 王五/=-15", "4", "155.00"},
+            {"李", "", "", "李四/333=25", "1", "25.00"},
+            {"赵", "", "", "", "0", "0.00"},
         };
         for (const Case& c : cases) {
             w->Edit1->setText(QString::fromUtf8(c.prefix));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         b->spSkinButton1->click();
         QCOMPARE(Rows(), u"王五/=-15"_s);
         QCOMPARE(b->panelText(1), u"1"_s);
-        QCOMPARE(b->panelText(3), u"-15"_s);
+        QCOMPARE(b->panelText(3), u"-15.00"_s);
         QCOMPARE(env.count(u"x_khqkb"_s, u"runid= :r"_s, P({{u"r"_s, keyA}})), 3);
         QCOMPARE(env.count(u"x_khqkb"_s), 4);
         a->spSkinButton1->click();

@@ -123,7 +123,11 @@ private Q_SLOTS:
         fillValid(&w);
         ed(&w, field.toLatin1().constData())->setText(value);
         w.SaveButton->click();
-        QCOMPARE(env.prompts.texts(), QStringList{message});
+        // The message as given; a new office without departments also learns where they are set up.
+        QCOMPARE(env.prompts.texts().size(), 1);
+        QCOMPARE(env.prompts.texts().first().section(QLatin1Char('\n'), 0, 0), message);
+        QCOMPARE(env.prompts.texts().first().contains(QStringLiteral("“基础数据管理 → 部门信息设置”")),
+                 field == QLatin1String("Edit3"));
         QCOMPARE(env.count(QStringLiteral("cl_jsyb")), 1);
         QCOMPARE(env.count(QStringLiteral("cl_jzdqb")), 0);
         QCOMPARE(ed(&w, field.toLatin1().constData())->text(), value); // kept as typed

@@ -1,5 +1,6 @@
-// Where the export's save dialog starts (the operator's documents, then the
-// folder used last, kept in the settings file) and what the operator is told
+// Where the export's save dialog starts (the folder used last, kept in the
+// settings file, else the documents folder, else the home folder), the name it
+// offers (the window's caption), and what the operator is told
 // when the desktop has no program to open the written file.
 #include "core/export.h"
 #include "core/global.h"
@@ -26,6 +27,12 @@ void ownXls(ExportFixture& f) {
 QString documents() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
+// HOME pointed at a folder of the test's own for as long as it lives.
+struct OwnHome {
+    explicit OwnHome(const QString& dir) : was(qgetenv("HOME")) { qputenv("HOME", dir.toLocal8Bit()); }
+    ~OwnHome() { qputenv("HOME", was); }
+    QByteArray was;
+};
 } // namespace
 Q_DECLARE_METATYPE(Exporter)
 
@@ -35,26 +42,33 @@ private Q_SLOTS:
     void exporters_data() {
         QTest::addColumn<Exporter>("exporter");
         QTest::addColumn<QString>("startName"); // what the dialog proposes after the folder
-        QTest::newRow("ExportGridToExcel") << &gridToExcel << QString();
+        // The window's caption, without what a file name cannot hold.
+        QTest::newRow("ExportGridToExcel") << &gridToExcel << QStringLiteral("/车辆费用_明细_查询.xls");
         QTest::newRow("ExportGridEhToFile") << &gridEhOpened << QStringLiteral("/文件1");
-        QTest::newRow("own .xls writer") << &ownXls << QString();
+        QTest::newRow("own .xls writer") << &ownXls << QStringLiteral("/车辆费用_明细_查询.xls");
     }
 
-    // The first export starts in the documents folder; the next one where the last
-    // file went, also after the program restarts (the folder is in Marvolt.ini);
-    // a remembered folder that is gone falls back to the documents folder.
+    // The first export starts in the home folder while there is no documents
+    // folder, in the documents folder once there is one; the next one where the
+    // last file went, also after the program restarts (the folder is in
+    // Marvolt.ini); a remembered folder that is gone falls back again.
     void exporters() {
         QFETCH(Exporter, exporter);
         QFETCH(QString, startName);
         ExportFixture f;
         f.showStandard();
+        f.grid->setWindowTitle(QStringLiteral("车辆费用/明细:查询"));
         QVERIFY(f.env.prompts.shown().isEmpty());
+        const QString home = f.path(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        const OwnHome own(home);
+        QVERIFY(!QFileInfo(documents()).isDir());
         const QString chosen = f.path(QStringLiteral("exports"));
         QVERIFY(QDir().mkpath(chosen));
 
         FileDialogs::queueAnswer(chosen + QStringLiteral("/a.xls"), QStringLiteral("EXCEL电子表格"));
         exporter(f);
-        QCOMPARE(FileDialogs::lastStartPath(), documents() + startName);
+        QCOMPARE(FileDialogs::lastStartPath(), home + startName);
         QVERIFY(QFileInfo::exists(chosen + QStringLiteral("/a.xls")));
 
         FileDialogs::queueAnswer(QString()); // cancelled: the folder stays
@@ -64,6 +78,8 @@ private Q_SLOTS:
         QCOMPARE(TGlobal(f.env.iniFile()).StrExportPath, chosen);
 
         QVERIFY(QDir(chosen).removeRecursively());
+        QVERIFY(QDir().mkpath(documents()));
+        QVERIFY(documents().startsWith(home));
         FileDialogs::queueAnswer(QString());
         exporter(f);
         QCOMPARE(FileDialogs::lastStartPath(), documents() + startName);

@@ -3,6 +3,7 @@
 // inspections, insurance, ETC cards, debts and repayments), and what F1 says
 // when the desktop has no program to show it.
 #include "app/mainform.h"
+#include "app/menudesign.h"
 #include "platform/ui/seams.h"
 #include "support/registry.h"
 #include "support/testenv.h"
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QMap>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 const QString kDocName = QStringLiteral("岚拓车辆管理系统操作说明.doc");
@@ -53,8 +56,9 @@ private Q_SLOTS:
     // The first set-up in the order the windows need it.
     void firstSetUpInOrder() {
         const QString text = documentText();
-        const char* steps[] = {"首次使用",     "新增下一级类别", "新增单位", "核定车辆数",
-                               "新增车辆信息", "驾驶员信息管理", "新增油卡"};
+        const char* steps[] = {"首次使用",     "新增下一级类别",   "新增单位",     "为什么要填“核定车辆数”",
+                               "部门信息设置", "新增车辆信息",     "驾驶员信息管理", "新增油卡",
+                               "登记每辆车的 ETC 卡", "提前天数弹出到期提示"};
         qsizetype last = -1;
         for (const char* s : steps) {
             const qsizetype here = at(text, s);
@@ -78,7 +82,7 @@ private Q_SLOTS:
                                                                      QStringLiteral("新增保险"),
                                                                      QStringLiteral("交强险")};
         QTest::newRow("ETC cards") << QStringLiteral("ETC卡管理")
-                                   << QStringList{QStringLiteral("日常处理 → ETC管理"), QStringLiteral("编辑ETC"),
+                                   << QStringList{QStringLiteral("快捷按钮“ETC管理”"), QStringLiteral("编辑ETC"),
                                                   QStringLiteral("ETC充值管理"),        QStringLiteral("ETC消费管理"),
                                                   QStringLiteral("充值删除"),           QStringLiteral("消费删除")};
         QTest::newRow("debts and repayments") << QStringLiteral("欠款与还款")
@@ -102,6 +106,45 @@ private Q_SLOTS:
         const QString body = text.mid(start, m.hasMatch() ? m.capturedStart() - start : -1);
         for (const QString& s : says)
             QVERIFY2(body.contains(s), qPrintable(s));
+    }
+
+    // Every menu path the help names ("菜单 → 项") is an item the menu shows
+    // under that menu, and every shortcut button it names is on the bar.
+    void namedPlacesExist() {
+        const QString text = documentText();
+        QMap<QString, QStringList> shown;
+        for (const TopMenuDesign& top : MainMenuDesign())
+            for (const MenuItemDesign& it : top.items)
+                if (it.visible)
+                    shown[QString::fromUtf8(top.caption)] << QString::fromUtf8(it.caption);
+        static const QRegularExpression path(QStringLiteral("“([^“”→]+) → ([^“”→]+)”"));
+        QStringList faults;
+        int paths = 0;
+        for (auto it = path.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            ++paths;
+            if (!shown.value(m.captured(1)).contains(m.captured(2)))
+                faults << m.captured(0);
+        }
+        TestEnv env;
+        TFormmain main;
+        QStringList buttons;
+        for (QToolButton* b : main.findChildren<QToolButton*>())
+            if (b->objectName().startsWith(QLatin1String("spSkinSpeedButton")) && !b->isHidden())
+                buttons << b->text();
+        static const QRegularExpression button(QStringLiteral("快捷按钮“([^“”]+)”"));
+        int named = 0;
+        for (auto it = button.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            ++named;
+            if (!buttons.contains(m.captured(1)))
+                faults << m.captured(0);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(paths > 20);
+        QVERIFY(named >= 3);
+        // 提前天数 is set where the help says: the organisation settings dialog.
+        QVERIFY(text.contains(QStringLiteral("“帮助 → 使用单位名称设置”打开设置窗口")));
     }
 
     // F1 without a program for the document says where it is.

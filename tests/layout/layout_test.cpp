@@ -2,80 +2,19 @@
 // typical value of each field whole, money reads as money in the grids, the
 // ETC grids sort, find and edit as an office expects, and the help document
 // stands beside the program.
-#include "masterdata/zhcxtj.h"
-#include "reports/dcts.h"
-#include "reports/gjcx.h"
-#include "reports/qkdj.h"
-#include "reports/xzhk.h"
 #include "support/registry.h"
 #include "support/testenv.h"
-#include "upkeep/qcpjrqcx.h"
-#include "upkeep/wbxgts.h"
 
 #include "app/mainform.h"
 #include "core/dbware.h"
 #include "core/export.h"
 #include "core/formwait.h"
-#include "core/kit/editor.h"
 #include "core/windowregistry.h"
-#include "masterdata/jsyxg.h"
-#include "masterdata/wlgl.h"
-#include "masterdata/xgcl.h"
-#include "masterdata/xggb.h"
-#include "masterdata/xggsbm.h"
-#include "masterdata/xgpj.h"
-#include "masterdata/xgwldw.h"
-#include "masterdata/xgyg.h"
-#include "masterdata/xgykxx.h"
-#include "masterdata/xzbm.h"
-#include "masterdata/xzcl.h"
-#include "masterdata/xzddkh.h"
-#include "masterdata/xzfz.h"
-#include "masterdata/xzgb.h"
-#include "masterdata/xzgsbm.h"
-#include "masterdata/xzjsy.h"
-#include "masterdata/xzpj.h"
-#include "masterdata/xzwldw.h"
-#include "masterdata/xzyg.h"
-#include "masterdata/xzyk.h"
-#include "masterdata/ykcz.h"
+#include "dialogcases.h"
 #include "platform/db/clock.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
-#include "records/etccz.h"
-#include "records/etcgl.h"
-#include "records/etcxh.h"
-#include "records/xgsg.h"
-#include "records/xgsr.h"
-#include "records/xgwzjl.h"
-#include "records/xzeb.h"
-#include "records/xzetc.h"
-#include "records/xzqt.h"
-#include "records/xzsg.h"
-#include "records/xzsr.h"
-#include "records/xzwzjl.h"
-#include "upkeep/qcgl.h"
-#include "upkeep/xgbsj.h"
-#include "upkeep/xgbx.h"
-#include "upkeep/xggf.h"
-#include "upkeep/xgnj.h"
-#include "upkeep/xgqc.h"
-#include "upkeep/xgwxpj.h"
-#include "upkeep/xzbsj.h"
-#include "upkeep/xzbx.h"
-#include "upkeep/xzgf.h"
-#include "upkeep/xznj.h"
-#include "upkeep/xzwb.h"
-#include "vehicleuse/ccdj.h"
-#include "vehicleuse/ccdjxg.h"
-#include "vehicleuse/hcdj.h"
-#include "vehicleuse/hcdjxg.h"
-#include "vehicleuse/xgjyjl.h"
-#include "vehicleuse/xgycsq.h"
-#include "vehicleuse/xzjyjl.h"
-#include "vehicleuse/ycsp.h"
-#include "vehicleuse/ycsq.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -168,76 +107,6 @@ Sample sampleFor(const Editor::Field& f) {
         return {u"北京市朝阳区建国门外大街一号"_s, true};
     return {u"北京市交通运输局"_s};
 }
-
-using Factory = std::function<Editor*()>;
-struct EditorCase {
-    const char* cls;
-    Factory make;
-};
-const EditorCase kEditors[] = {
-    {"TFormjsyxg", [] { return static_cast<Editor*>(new TFormjsyxg(nullptr)); }},
-    {"TFormwlgl", [] { return static_cast<Editor*>(new TFormwlgl(nullptr)); }},
-    {"TFormxgcl", [] { return static_cast<Editor*>(new TFormxgcl(nullptr)); }},
-    {"TFormxggb", [] { return static_cast<Editor*>(new TFormxggb(nullptr)); }},
-    {"TFormxggsbm", [] { return static_cast<Editor*>(new TFormxggsbm(nullptr)); }},
-    {"TFormxgpj", [] { return static_cast<Editor*>(new TFormxgpj(nullptr)); }},
-    {"TFormxgwldw", [] { return static_cast<Editor*>(new TFormxgwldw(nullptr)); }},
-    {"TFormxgyg", [] { return static_cast<Editor*>(new TFormxgyg(nullptr)); }},
-    {"TFormxgykxx", [] { return static_cast<Editor*>(new TFormxgykxx(nullptr)); }},
-    {"TFormxzbm", [] { return static_cast<Editor*>(new TFormxzbm(nullptr)); }},
-    {"TFormxzcl", [] { return static_cast<Editor*>(new TFormxzcl(nullptr)); }},
-    {"TFormxzddkh", [] { return static_cast<Editor*>(new TFormxzddkh(nullptr)); }},
-    {"TFormxzfz", [] { return static_cast<Editor*>(new TFormxzfz(nullptr)); }},
-    {"TFormxzgb", [] { return static_cast<Editor*>(new TFormxzgb(nullptr)); }},
-    {"TFormxzgsbm", [] { return static_cast<Editor*>(new TFormxzgsbm(nullptr)); }},
-    {"TFormxzjsy", [] { return static_cast<Editor*>(new TFormxzjsy(nullptr)); }},
-    {"TFormxzpj", [] { return static_cast<Editor*>(new TFormxzpj(nullptr)); }},
-    {"TFormxzwldw", [] { return static_cast<Editor*>(new TFormxzwldw(nullptr)); }},
-    {"TFormxzyg", [] { return static_cast<Editor*>(new TFormxzyg(nullptr)); }},
-    {"TFormxzyk", [] { return static_cast<Editor*>(new TFormxzyk(nullptr)); }},
-    {"TFormykcz", [] { return static_cast<Editor*>(new TFormykcz(nullptr)); }},
-    {"TFormxgsg", [] { return static_cast<Editor*>(new TFormxgsg(nullptr)); }},
-    {"TFormxgsr", [] { return static_cast<Editor*>(new TFormxgsr(nullptr)); }},
-    {"TFormxgwzjl", [] { return static_cast<Editor*>(new TFormxgwzjl(nullptr)); }},
-    {"TFormxzeb", [] { return static_cast<Editor*>(new TFormxzeb(nullptr)); }},
-    {"TFormxzqt", [] { return static_cast<Editor*>(new TFormxzqt(nullptr)); }},
-    {"TFormxzsg", [] { return static_cast<Editor*>(new TFormxzsg(nullptr)); }},
-    {"TFormxzsr", [] { return static_cast<Editor*>(new TFormxzsr(nullptr)); }},
-    {"TFormxzwzjl", [] { return static_cast<Editor*>(new TFormxzwzjl(nullptr)); }},
-    {"TFormxgbsj", [] { return static_cast<Editor*>(new TFormxgbsj(nullptr)); }},
-    {"TFormxgbx", [] { return static_cast<Editor*>(new TFormxgbx(nullptr)); }},
-    {"TFormxggf", [] { return static_cast<Editor*>(new TFormxggf(nullptr)); }},
-    {"TFormxgnj", [] { return static_cast<Editor*>(new TFormxgnj(nullptr)); }},
-    {"Tformxgwxpj", [] { return static_cast<Editor*>(new Tformxgwxpj(nullptr)); }},
-    {"TFormxzbsj", [] { return static_cast<Editor*>(new TFormxzbsj(nullptr)); }},
-    {"TFormxzbx", [] { return static_cast<Editor*>(new TFormxzbx(nullptr)); }},
-    {"TFormxzgf", [] { return static_cast<Editor*>(new TFormxzgf(nullptr)); }},
-    {"TFormxznj", [] { return static_cast<Editor*>(new TFormxznj(nullptr)); }},
-    {"TFormxzwb", [] { return static_cast<Editor*>(new TFormxzwb(nullptr)); }},
-    {"TFormccdj", [] { return static_cast<Editor*>(new TFormccdj(nullptr)); }},
-    {"TFormccdjxg", [] { return static_cast<Editor*>(new TFormccdjxg(nullptr)); }},
-    {"TFormhcdj", [] { return static_cast<Editor*>(new TFormhcdj(nullptr)); }},
-    {"TFormhcdjxg", [] { return static_cast<Editor*>(new TFormhcdjxg(nullptr)); }},
-    {"TFormxgjyjl", [] { return static_cast<Editor*>(new TFormxgjyjl(nullptr)); }},
-    {"TFormxgycsq", [] { return static_cast<Editor*>(new TFormxgycsq(nullptr)); }},
-    {"TFormxzjyjl", [] { return static_cast<Editor*>(new TFormxzjyjl(nullptr)); }},
-    {"TFormycsp", [] { return static_cast<Editor*>(new TFormycsp(nullptr)); }},
-    {"TFormycsq", [] { return static_cast<Editor*>(new TFormycsq(nullptr)); }},
-};
-// Dialogs the kit does not build.
-const std::pair<const char*, std::function<QDialog*()>> kOtherDialogs[] = {
-    {"Tformxzetc", [] { return static_cast<QDialog*>(new Tformxzetc(nullptr)); }},
-    {"TFormxzectcz", [] { return static_cast<QDialog*>(new TFormxzectcz(nullptr)); }},
-    {"TFormetcxh", [] { return static_cast<QDialog*>(new TFormetcxh(nullptr)); }},
-    {"TFormqcgl", [] { return static_cast<QDialog*>(new TFormqcgl(nullptr)); }},
-    {"TFormxgqc", [] { return static_cast<QDialog*>(new TFormxgqc(nullptr)); }},
-    {"TFormgjcx", [] { return static_cast<QDialog*>(new TFormgjcx(nullptr)); }},
-    {"TFormzhcxtj", [] { return static_cast<QDialog*>(new TFormzhcxtj(nullptr)); }},
-    {"TFormqcpjrqcx", [] { return static_cast<QDialog*>(new TFormqcpjrqcx(nullptr)); }},
-    {"TFormwbxgts", [] { return static_cast<QDialog*>(new TFormwbxgts(nullptr)); }},
-    {"TFormdcts", [] { return static_cast<QDialog*>(new TFormdcts(nullptr)); }},
-    {"TFormqkdj", [] { return static_cast<QDialog*>(new TFormqkdj(nullptr)); }},
-    {"TFormxzhk", [] { return static_cast<QDialog*>(new TFormxzhk(nullptr)); }}};
 
 // Moves the focus through every field of a shown dialog, as Tab and clicks
 // would: the dialog keeps its size and no field, caption or button other than
@@ -376,7 +245,9 @@ private Q_SLOTS:
                     if (textRoom(edit) < edit->fontMetrics().horizontalAdvance(text))
                         faults << QString::fromLatin1(cls) + u" "_s + edit->objectName() + u" "_s + f.label;
                 }
-            if (d->frameGeometry().width() > 1366 || d->frameGeometry().height() > 740)
+            // What the dialog needs (the pick-up windows then grow to the screen's height).
+            const QSize need = d->minimumSizeHint().expandedTo(d->minimumSize());
+            if (need.width() > 1366 || need.height() > 740)
                 faults << QString::fromLatin1(cls) + u": too large for 1366x768"_s;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));

@@ -1,10 +1,14 @@
-// Windows on the office's screens: every list window the program can open, the
-// print preview and the report designer fit 1024×768, 1366×768 and 1920×1080 with
-// every button, field and sum panel in sight.
+// Windows on the office's screens: every list window the program can open (the
+// statistics windows and the status board among them), every dialog, the print
+// preview and the report designer fit 1024×768, 1366×768 and 1920×1080 with
+// every button, field and sum panel in sight; date fields show a whole date, a
+// date range stands on one line, the status board scrolls its vehicles, and the
+// pick-up windows leave their parts grid room for several lines.
 //
 // The screen is the platform's own: the test program runs itself once per
 // screen size with the offscreen platform configured for that screen, so the
 // main window is maximised into that screen's available area as on a desk.
+#include "dialogcases.h"
 #include "support/registry.h"
 #include "support/testenv.h"
 
@@ -30,14 +34,18 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -45,6 +53,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +177,70 @@ QStringList dialogFits(QDialog* d, const QRect& avail, const QString& who) {
     return faults << everyPage(
                d, [&] { return avail & globalRect(d); }, who);
 }
+// Date fields that cannot show their date whole ("26-11-18" for "2026-11-18"),
+// and date ranges whose "从" and "到" stand on different lines.
+QStringList datesWhole(QWidget* window, const QString& who, bool ranges = true) {
+    QStringList faults;
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || !date.match(e->text()).hasMatch())
+            continue;
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const int room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
+        if (room < e->fontMetrics().horizontalAdvance(e->text()))
+            faults << u"%1: %2 shows %3 in %4 px"_s.arg(who, e->objectName(), e->text()).arg(room);
+    }
+    if (!ranges)
+        return faults; // a dialog's form puts "到" on the row below by design
+    QMap<QWidget*, QList<QLabel*>> from, to;
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisible())
+            continue;
+        if (l->text().endsWith(u"从"_s))
+            from[l->parentWidget()] << l;
+        else if (l->text() == u"到"_s)
+            to[l->parentWidget()] << l;
+    }
+    for (auto it = from.cbegin(); it != from.cend(); ++it) {
+        const QList<QLabel*> ends = to.value(it.key());
+        for (int i = 0; i < it.value().size() && i < ends.size(); ++i) {
+            QLabel* a = it.value()[i];
+            QLabel* b = ends[i];
+            if (std::abs(a->geometry().center().y() - b->geometry().center().y()) > a->height() / 2)
+                faults << u"%1: the range %2 … %3 is split over two lines"_s.arg(who, a->text(), b->text());
+        }
+    }
+    return faults;
+}
+
+// The status board: every thumbnail within the view's width, the rest
+// reached by scrolling, the hint inside the window.
+QStringList boardFits(QWidget* board, const QRect& area, const QString& who) {
+    QStringList faults;
+    auto* view = board->findChild<QListWidget*>(u"ImageEnMView1"_s);
+    if (!view)
+        return {who + u": no thumbnail view"_s};
+    QApplication::processEvents();
+    const int width = view->viewport()->width();
+    int below = 0;
+    for (int i = 0; i < view->count(); ++i) {
+        const QRect r = view->visualItemRect(view->item(i));
+        if (r.right() > width)
+            faults << u"%1: vehicle %2 reaches %3 px of a %4 px view"_s.arg(who).arg(i).arg(r.right()).arg(width);
+        if (r.bottom() > view->viewport()->height())
+            ++below;
+    }
+    if (below > 0 && !view->verticalScrollBar()->isVisible())
+        faults << u"%1: %2 vehicles below the view and no scroll bar"_s.arg(who).arg(below);
+    if (!area.contains(globalRect(view)))
+        faults << who + u": the thumbnail view reaches beyond the screen"_s;
+    if (auto* hint = board->findChild<QLabel*>(u"Label1"_s); !hint || !area.contains(globalRect(hint)))
+        faults << who + u": the hint is not inside the window"_s;
+    return faults;
+}
 } // namespace
 
 class ScreenFitTest : public QObject {
@@ -215,6 +288,10 @@ private Q_SLOTS:
 
         TestEnv env;
         env.loginAs(u"admin"_s);
+        // A fleet larger than one screen of the status board.
+        for (int i = 0; i < 60; ++i)
+            env.exec(u"insert into cl_cldab(Cphm,Clpp,Sscd,Dqzt) values(:p,'丰田','一车队','可用')"_s,
+                     {{u"p"_s, u"京A%1"_s.arg(i, 3, 10, QLatin1Char('0'))}});
         TFormmain main;
         main.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -234,6 +311,7 @@ private Q_SLOTS:
         };
 
         QStringList listWindows;
+        int boards = 0;
         for (const QString& cls : WindowRegistry::names()) {
             const QList<QMdiSubWindow*> before = main.mdi->subWindowList();
             WindowRegistry::open(cls, &main);
@@ -242,9 +320,13 @@ private Q_SLOTS:
                 if (before.contains(sub) || !sub->widget())
                     continue;
                 listWindows << cls;
-                faults << everyPage(
-                    sub->widget(), [&] { return globalRect(main.mdi->viewport()) & avail & globalRect(sub->widget()); },
-                    cls + u" "_s + sub->windowTitle());
+                const auto area = [&] { return globalRect(main.mdi->viewport()) & avail & globalRect(sub->widget()); };
+                faults << everyPage(sub->widget(), area, cls + u" "_s + sub->windowTitle());
+                faults << datesWhole(sub->widget(), cls);
+                if (cls == u"TFormftgl"_s) {
+                    faults << boardFits(sub->widget(), area(), cls);
+                    ++boards;
+                }
                 for (QPushButton* b : sub->widget()->findChildren<QPushButton*>()) {
                     if (!b->isVisible() || !b->isEnabled() || !hasAny(b->text(), {"预览", "打印"}))
                         continue;
@@ -266,6 +348,33 @@ private Q_SLOTS:
             Modal::unexpected().clear();
             env.prompts.clear();
         }
+        QCOMPARE(boards, 1);
+
+        // Every dialog, as it opens over the main window; the pick-up windows
+        // with room for several lines of parts.
+        auto dialogOnScreen = [&](QDialog* d, const QString& cls) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            faults << dialogFits(d, avail, cls) << datesWhole(d, cls, false);
+            if (cls == u"TFormqcgl"_s || cls == u"TFormxgqc"_s) {
+                auto* grid = d->findChild<QAbstractItemView*>(u"DBGrid1"_s);
+                const int lines = grid->viewport()->height() / 22;
+                if (lines < 4)
+                    faults << u"%1: the parts grid shows %2 lines"_s.arg(cls).arg(lines);
+            }
+            d->close();
+        };
+        for (const EditorCase& c : kEditors) {
+            std::unique_ptr<Editor> e(c.make());
+            dialogOnScreen(e.get(), QString::fromLatin1(c.cls));
+        }
+        for (const auto& [cls, make] : kOtherDialogs) {
+            std::unique_ptr<QDialog> d(make());
+            dialogOnScreen(d.get(), QString::fromLatin1(cls));
+        }
+        Modal::unexpected().clear();
+        env.prompts.clear();
+
         // The preview and the designer opened over the main window.
         const int ticket =
             Modal::intercept(u"TReportPreview"_s, [&](QDialog* d) { previewFits(d, u"an empty report"_s); });

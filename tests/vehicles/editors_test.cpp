@@ -93,13 +93,18 @@ private Q_SLOTS:
         TypeVehicle(&w, u"京A003"_s);
         w.ComboBox1->setCurrentIndex(0);
         w.SaveButton->click();
-        QCOMPARE(env.prompts.last(), u"该单位的车辆数超过了设置的车辆最大数据了，不能再保存！"_s);
+        // The message as given, and beside it where the quota is set and what it holds.
+        const QString overQuota = u"该单位的车辆数超过了设置的车辆最大数据了，不能再保存！"_s;
+        QCOMPARE(env.prompts.last().section(u'\n', 0, 0), overQuota);
+        QVERIFY(env.prompts.last().contains(u"“核定车辆数”为 2，已登记车辆 2 辆"_s));
+        QVERIFY(env.prompts.last().contains(u"“基础数据管理 → 行政或事业单位名称设置”"_s));
         QCOMPARE(env.count(u"cl_cldab"_s), 2);
 
         // An institution whose approved count is 0 takes none.
         ChooseInstitution(&w, u"DW-B"_s);
         w.SaveButton->click();
-        QCOMPARE(env.prompts.last(), u"该单位的车辆数超过了设置的车辆最大数据了，不能再保存！"_s);
+        QCOMPARE(env.prompts.last().section(u'\n', 0, 0), overQuota);
+        QVERIFY(env.prompts.last().contains(u"“核定车辆数”为 0"_s));
         QCOMPARE(env.count(u"cl_cldab"_s), 2);
 
         // The brand learned once, however often it was saved.

@@ -375,6 +375,8 @@ private Q_SLOTS:
     void leaveOverAVehicleOutOrInRepair() {
         TestEnv env;
         env.loginAs(u"op1"_s);
+        // Out in the morning, back in the evening of the same day.
+        Clock::pin(QDateTime(Today, QTime(9, 0)));
         AddVehicle(env, u"京A1"_s);
         AddVehicle(env, u"京C3"_s);
         Dispatch(env, u"京A1"_s);

@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/displayformat.h"
 #include "platform/ui/flowlayout.h"
+#include "platform/ui/focuschain.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
@@ -238,8 +239,9 @@ Editor::FieldRef Editor::check(const char* name, const QString& label, const cha
 void Editor::placeButton(Field& f, QPushButton* b, const char* name) {
     b->setObjectName(name ? QLatin1String(name) : f.name + QStringLiteral("Button"));
     b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field; F4 or the mouse clicks it
     b->setMaximumWidth(40);
-    b->hide(); // shown while its field (or the button) has the focus
+    b->hide(); // shown while its field has the focus
     // Its room stays while it is hidden, so the dialog neither grows nor moves
     // its fields as the focus goes from field to field.
     KeepRoomWhenHidden(b);
@@ -467,6 +469,10 @@ void FitFieldsToContent(QWidget* dialog) {
             if (kind == Editor::Width::FreeText)
                 kind = Editor::Width::Name;
             w->setMinimumWidth(std::max(w->minimumWidth(), Editor::widthForText(w, kind)));
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && kind == Editor::Width::Money) {
+                ShowAsMoneyField(e);
+                FocusChain::selectAllOnFocus(e);
+            }
         }
     }
 }
@@ -494,6 +500,21 @@ QString Editor::sampleText(Width w) {
 
 void Editor::sizeFields() {
     sized_ = true;
+    // Tab goes through the fields in their declared (Enter) order, whatever a
+    // window moved where.
+    QList<QWidget*> order;
+    for (const Field& f : fields_)
+        order << f.widget;
+    FocusChain::tabInOrder(order);
+    for (Field& f : fields_) {
+        if (f.edit && !f.check) {
+            const Width w = widthOf(f);
+            if (f.numeric || w == Width::Money || w == Width::Number)
+                FocusChain::selectAllOnFocus(f.edit); // typing replaces the number shown
+            if (w == Width::Money)
+                ShowAsMoneyField(f.edit);
+        }
+    }
     for (Field& f : fields_) {
         // A field the window hides takes its button's room along.
         if (f.button && f.widget->isHidden()) {
@@ -610,6 +631,11 @@ bool Editor::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // The field's ">>>" is out of the Tab chain: F4 clicks it from the field.
+        if (k->key() == Qt::Key_F4 && f->edit && f->button && f->button->isVisible() && f->button->isEnabled()) {
+            f->button->click();
+            return true;
+        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (f->enter == Field::Enter::Saves)
                 BitBtn1->click();

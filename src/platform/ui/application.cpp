@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "focuschain.h"
 #include "platform/db/dberror.h"
 #include "prompt.h"
 
@@ -22,6 +23,7 @@ void MarvoltApplication::setupCommon() {
 }
 
 bool MarvoltApplication::notify(QObject* receiver, QEvent* event) {
+    FocusChain::onEvent(receiver, event); // ">>>" buttons stay out of the Tab chain
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {

@@ -1,6 +1,11 @@
 #include "displayformat.h"
 
+#include "platform/db/textfmt.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
 
 namespace {
 bool containsAny(const QString& s, std::initializer_list<const char16_t*> words) {
@@ -11,7 +16,11 @@ bool containsAny(const QString& s, std::initializer_list<const char16_t*> words)
 }
 } // namespace
 
-ValueKind ValueKindOf(const QString& caption) {
+ValueKind ValueKindOf(const QString& caption, const QString& field) {
+    // Amount columns are named "...je" (Je, je2, qzje, tbje, hjje, yqkje ...).
+    static const QRegularExpression amount(QStringLiteral("je\\d*$"), QRegularExpression::CaseInsensitiveOption);
+    if (!field.isEmpty() && amount.match(field).hasMatch())
+        return ValueKind::Money;
     // The more specific words first: "百公里油耗(升)" is a consumption, not litres;
     // "公里补贴" is money.
     if (containsAny(caption, {u"百公里"}))
@@ -36,4 +45,29 @@ QString DefaultNumberFormat(ValueKind k) {
     default:
         return {};
     }
+}
+
+QString MoneyText(double amount) {
+    return QString::number(amount == 0 ? 0.0 : amount, 'f', 2); // never "-0.00"
+}
+
+QString FigureText(double value, const QString& caption, const QString& field) {
+    const QString format = DefaultNumberFormat(ValueKindOf(caption, field));
+    if (format.isEmpty())
+        return FloatToStr(value);
+    return QString::number(value == 0 ? 0.0 : value, 'f', int(format.size() - format.indexOf(QLatin1Char('.')) - 1));
+}
+
+void ShowAsMoneyField(QLineEdit* edit) {
+    if (edit)
+        edit->setAlignment(NumberAlignment);
+}
+
+void SizeForDate(QLineEdit* edit) {
+    if (!edit)
+        return;
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    // The text, the edit's inner margins (2 each side), its frame and a little air.
+    const int need = edit->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-17")) + 4 + 2 * frame + 8;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), need));
 }

@@ -1,7 +1,11 @@
 #include "flowlayout.h"
 
+#include "displayformat.h"
+
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QWidget>
 #include <QWidgetItem>
@@ -228,4 +232,22 @@ void KeepRoomWhenHidden(QWidget* w) {
     QSizePolicy p = w->sizePolicy();
     p.setRetainSizeWhenHidden(true);
     w->setSizePolicy(p);
+}
+
+QHBoxLayout* DateRangeRow(QWidget* parent, const QString& fromCaption, QLineEdit* from, QWidget* fromButton,
+                          const QString& toCaption, QLineEdit* to, QWidget* toButton) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString& caption, QLineEdit* edit, QWidget* button) {
+        row->addWidget(new QLabel(caption, parent));
+        SizeForDate(edit);
+        row->addWidget(edit);
+        if (button) {
+            KeepRoomWhenHidden(button);
+            row->addWidget(button);
+        }
+    };
+    add(fromCaption, from, fromButton);
+    add(toCaption, to, toButton);
+    return row;
 }

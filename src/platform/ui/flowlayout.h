@@ -11,6 +11,8 @@
 #include <QLayout>
 #include <QList>
 
+class QHBoxLayout;
+class QLineEdit;
 class QWidget;
 
 class FlowLayout : public QLayout {
@@ -50,3 +52,9 @@ private:
 
 // Widgets that keep their room while hidden (">>>" buttons shown with the focus).
 void KeepRoomWhenHidden(QWidget* w);
+
+// A date range ("费用日期从 [date] >>> 到 [date] >>>") as one item of a flow: it
+// stays on one line, or moves to the next line as a whole. Its date fields
+// show a whole date; a button may be null.
+QHBoxLayout* DateRangeRow(QWidget* parent, const QString& fromCaption, QLineEdit* from, QWidget* fromButton,
+                          const QString& toCaption, QLineEdit* to, QWidget* toButton);

@@ -90,7 +90,7 @@ QString QueryModel::displayFormat(int col) const {
         return {};
     if (!cols_[col].format.isEmpty())
         return cols_[col].format;
-    return DefaultNumberFormat(ValueKindOf(cols_[col].title));
+    return DefaultNumberFormat(ValueKindOf(cols_[col].title, cols_[col].field));
 }
 
 QString QueryModel::formatted(int row, int col, const QString &fmt) const {

@@ -6,6 +6,17 @@
 #include <QWidget>
 #include <algorithm>
 
+void GrowToScreenHeight(QWidget* w) {
+    ResizeWithinScreen(w, QSize(w->width(), QWIDGETSIZE_MAX));
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    r.moveTop(std::max(r.top(), screen->availableGeometry().top()));
+    w->move(r.topLeft());
+}
+
 void ResizeWithinScreen(QWidget* w, const QSize& wanted) {
     QScreen* screen = w->parentWidget() ? w->parentWidget()->window()->screen() : w->screen();
     if (!screen)

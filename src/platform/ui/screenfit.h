@@ -9,3 +9,7 @@ class QWidget;
 // Resizes `w` to `wanted`, or less where the screen it opens on (its parent
 // window's) is smaller.
 void ResizeWithinScreen(QWidget* w, const QSize& wanted);
+
+// A dialog whose grid takes the room its fields leave: as tall as the screen
+// it opens on allows (title bar and frame included), centred there.
+void GrowToScreenHeight(QWidget* w);
