@@ -1,6 +1,6 @@
 // Entry that goes where it is typed: Tab moves through a dialog's fields in the
 // order they are read (the Enter order of the kit's editors) and never lands
-// on a ">>>" button, which F4 opens from its field; a number field selects its
+// on a ">>>" button, which the mouse clicks; a number field selects its
 // text as it takes the focus, so typing replaces a "0"; money is typed
 // right-aligned.
 #include "dialogcases.h"
@@ -148,9 +148,9 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
-    // F4 in a field opens its ">>>"; the mouse still clicks it; a field
-    // without a button ignores F4.
-    void f4OpensThePickOfTheField() {
+    // A field's ">>>" is out of the Tab chain and still opens its pick list
+    // with the mouse.
+    void pickButtonIsClickedNotTabbed() {
         TestEnv env;
         env.loginAs(u"admin"_s);
         TFormxzcl w(nullptr);
@@ -166,19 +166,8 @@ private Q_SLOTS:
         auto* button = child<QAbstractButton>(&w, "BitBtn2");
         QVERIFY(button->isVisible());
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-        QTest::keyClick(brand, Qt::Key_F4);
-        QCOMPARE(picks, 1);
-        Modal::intercept(u"TFormdcfzxx"_s, [&picks](QDialog* d) {
-            ++picks;
-            d->reject();
-        });
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(picks, 2);
-        QLineEdit* plate = w.edit(u"Edit1"_s);
-        plate->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(plate, Qt::Key_F4);
-        QCOMPARE(picks, 2);
+        QCOMPARE(picks, 1);
         QCOMPARE(Modal::pendingIntercepts(), QStringList());
         QCOMPARE(env.unexpected(), QString());
     }

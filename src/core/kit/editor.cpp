@@ -239,7 +239,7 @@ Editor::FieldRef Editor::check(const char* name, const QString& label, const cha
 void Editor::placeButton(Field& f, QPushButton* b, const char* name) {
     b->setObjectName(name ? QLatin1String(name) : f.name + QStringLiteral("Button"));
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field; F4 or the mouse clicks it
+    b->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field; the mouse clicks it
     b->setMaximumWidth(40);
     b->hide(); // shown while its field has the focus
     // Its room stays while it is hidden, so the dialog neither grows nor moves
@@ -631,11 +631,6 @@ bool Editor::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        // The field's ">>>" is out of the Tab chain: F4 clicks it from the field.
-        if (k->key() == Qt::Key_F4 && f->edit && f->button && f->button->isVisible() && f->button->isEnabled()) {
-            f->button->click();
-            return true;
-        }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (f->enter == Field::Enter::Saves)
                 BitBtn1->click();

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -51,24 +50,6 @@ protected:
     }
 };
 
-class PickKey : public QObject {
-public:
-    PickKey(QObject* parent, QWidget* button) : QObject(parent), button_(button) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F4)
-            return false;
-        auto* b = qobject_cast<QAbstractButton*>(button_.data());
-        if (!b || !b->isVisible() || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    }
-
-private:
-    QPointer<QWidget> button_;
-};
 } // namespace
 
 void selectAllOnFocus(QLineEdit* edit) {
@@ -79,9 +60,5 @@ void selectAllOnFocus(QLineEdit* edit) {
     edit->installEventFilter(new SelectOnFocus(edit));
 }
 
-void pickKey(QWidget* field, QWidget* button) {
-    if (field && button)
-        field->installEventFilter(new PickKey(field, button));
-}
 
 } // namespace FocusChain

@@ -3,8 +3,7 @@
 //
 // Tab goes from field to field in the order the operator reads them (the
 // Enter order where a window has one); the ">>>" pick and date buttons are
-// never in that chain: they stay clickable, and a field's button is reached
-// from its field with F4. A number field selects its text when it takes the
+// never in that chain: they stay clickable with the mouse. A number field selects its text when it takes the
 // focus, so typing replaces what it holds (a "0" does not become "0200").
 #include <QList>
 
@@ -24,6 +23,4 @@ void tabInOrder(const QList<QWidget*>& widgets);
 // The text of `edit` is selected whenever it takes the focus (by Tab, Enter
 // or the mouse), so a typed number replaces the one shown.
 void selectAllOnFocus(QLineEdit* edit);
-// F4 in `field` clicks `button` while the button is shown.
-void pickKey(QWidget* field, QWidget* button);
 } // namespace FocusChain
