@@ -20,7 +20,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -31,120 +31,30 @@ constexpr int kStopped = 75; // the exit code of a run ended by MARVOLT_SETUP_ST
     ::_exit(kStopped);
 }
 
-// A file system layer over the engine's own that ends the process at a chosen
-// write into the database file or before its journal is removed.
-namespace killpoint {
-sqlite3_vfs* real = nullptr;
-sqlite3_vfs shim;
-long long writesLeft = -1; // ends at the write that takes this to 0
-bool atJournalDelete = false;
-
-struct File {
-    sqlite3_file base;
-    sqlite3_file* inner;
-    bool database;
-};
-sqlite3_io_methods methods;
-
+// The live database file: the stop-at seam counts only its writes.
 bool isDatabase(const char* name) {
     const char* tail = "/dat/derozir.ivi";
     const size_t n = std::strlen(name), t = std::strlen(tail);
     return n >= t && std::strcmp(name + n - t, tail) == 0;
 }
 
-sqlite3_file* in(sqlite3_file* f) {
-    return reinterpret_cast<File*>(f)->inner;
-}
-int xClose(sqlite3_file* f) {
-    return in(f)->pMethods->xClose(in(f));
-}
-int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
-    return in(f)->pMethods->xRead(in(f), b, n, o);
-}
-int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-    if (reinterpret_cast<File*>(f)->database && writesLeft > 0 && --writesLeft == 0)
-        stopHere();
-    return in(f)->pMethods->xWrite(in(f), b, n, o);
-}
-int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
-    return in(f)->pMethods->xTruncate(in(f), s);
-}
-int xSync(sqlite3_file* f, int fl) {
-    return in(f)->pMethods->xSync(in(f), fl);
-}
-int xFileSize(sqlite3_file* f, sqlite3_int64* s) {
-    return in(f)->pMethods->xFileSize(in(f), s);
-}
-int xLock(sqlite3_file* f, int l) {
-    return in(f)->pMethods->xLock(in(f), l);
-}
-int xUnlock(sqlite3_file* f, int l) {
-    return in(f)->pMethods->xUnlock(in(f), l);
-}
-int xCheckReservedLock(sqlite3_file* f, int* r) {
-    return in(f)->pMethods->xCheckReservedLock(in(f), r);
-}
-int xFileControl(sqlite3_file* f, int op, void* a) {
-    return in(f)->pMethods->xFileControl(in(f), op, a);
-}
-int xSectorSize(sqlite3_file* f) {
-    return in(f)->pMethods->xSectorSize(in(f));
-}
-int xDeviceCharacteristics(sqlite3_file* f) {
-    return in(f)->pMethods->xDeviceCharacteristics(in(f));
-}
-
-int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-    auto* file = reinterpret_cast<File*>(f);
-    file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
-    file->database = name && (flags & SQLITE_OPEN_MAIN_DB) && isDatabase(name);
-    const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
-    // The engine calls xClose only when pMethods is set.
-    f->pMethods = file->inner->pMethods ? &methods : nullptr;
-    return rc;
-}
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    if (atJournalDelete && name && std::strstr(name, "/dat/derozir.ivi-journal"))
-        stopHere();
-    return real->xDelete(real, name, syncDir);
-}
-
-void install() {
-    real = sqlite3_vfs_find(nullptr);
-    shim = *real;
-    shim.iVersion = 1; // open/delete/access and the rest of version 1 are enough here
-    shim.zName = "marvolt-killpoint";
-    shim.szOsFile = int(sizeof(File)) + real->szOsFile;
-    shim.xOpen = xOpen;
-    shim.xDelete = xDelete;
-    methods = sqlite3_io_methods{};
-    methods.iVersion = 1;
-    methods.xClose = xClose;
-    methods.xRead = xRead;
-    methods.xWrite = xWrite;
-    methods.xTruncate = xTruncate;
-    methods.xSync = xSync;
-    methods.xFileSize = xFileSize;
-    methods.xLock = xLock;
-    methods.xUnlock = xUnlock;
-    methods.xCheckReservedLock = xCheckReservedLock;
-    methods.xFileControl = xFileControl;
-    methods.xSectorSize = xSectorSize;
-    methods.xDeviceCharacteristics = xDeviceCharacteristics;
-    sqlite3_vfs_register(&shim, 1);
-}
-} // namespace killpoint
-
 void armStop() {
     const QString at = qEnvironmentVariable("MARVOLT_SETUP_STOP_AT");
     if (at.isEmpty())
         return;
     if (at.startsWith(QLatin1String("write:"))) {
-        killpoint::writesLeft = at.mid(6).toLongLong();
-        killpoint::install();
+        // Ends at the write into the database file that takes this to 0.
+        auto writesLeft = std::make_shared<long long>(at.mid(6).toLongLong());
+        FileFault::setEngineHooks({[writesLeft](const char* path) {
+                                       if (isDatabase(path) && --*writesLeft == 0)
+                                           stopHere();
+                                   },
+                                   {}});
     } else if (at == QLatin1String("journal")) {
-        killpoint::atJournalDelete = true;
-        killpoint::install();
+        FileFault::setEngineHooks({{}, [](const char* path) {
+                                       if (std::strstr(path, "/dat/derozir.ivi-journal"))
+                                           stopHere();
+                                   }});
     } else {
         const int step = at.toInt();
         Installation::setStepHook([step](int done) {
@@ -185,7 +95,6 @@ int finish(const Installation::Report& r) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // Under the stop-at layer, so a stop lands on the engine's real file calls.
     FileFault::installEngineLayer();
     const QStringList a = app.arguments();
     if (a.size() < 2)

@@ -41,7 +41,10 @@ struct File {
     sqlite3_file base;
     sqlite3_file* inner;
     bool injected; // the test seam applies to this file
+    const char* mainDb; // its name when the engine opened it as a main database (valid until closed)
 };
+
+EngineHooks g_hooks;
 
 sqlite3_file* in(sqlite3_file* f) {
     return reinterpret_cast<File*>(f)->inner;
@@ -58,6 +61,8 @@ int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
     return in(f)->pMethods->xRead(in(f), b, n, o);
 }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+    if (g_hooks.beforeMainDbWrite && reinterpret_cast<File*>(f)->mainDb)
+        g_hooks.beforeMainDbWrite(reinterpret_cast<File*>(f)->mainDb);
     if (reinterpret_cast<File*>(f)->injected) {
         const qint64 budget = g_budget.load();
         if (budget >= 0) {
@@ -106,6 +111,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     auto* file = reinterpret_cast<File*>(f);
     file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
     file->injected = injectedFor(name);
+    file->mainDb = (flags & SQLITE_OPEN_MAIN_DB) ? name : nullptr;
     // A full disk has no room for a new file either (the engine's journal).
     if (file->injected && g_budget.load() == 0 && (flags & SQLITE_OPEN_CREATE) && name && ::access(name, F_OK) != 0) {
         t_errno = g_err.load();
@@ -119,6 +125,8 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     return rc;
 }
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    if (g_hooks.beforeDelete && name)
+        g_hooks.beforeDelete(name);
     errno = 0;
     return keep(real->xDelete(real, name, syncDir));
 }
@@ -167,6 +175,10 @@ Cause probe(const QString& folder) {
     return Cause::None;
 }
 } // namespace
+
+void setEngineHooks(EngineHooks hooks) {
+    layer::g_hooks = std::move(hooks);
+}
 
 void installEngineLayer() {
     static std::once_flag once;

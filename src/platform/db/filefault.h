@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Why a file operation failed, told to the operator in Chinese with what to do.
 // The database engine reports only its own codes ("cannot open", "disk I/O
@@ -26,6 +27,15 @@ struct Fault {
 // The engine's file calls pass through the recording layer from now on (once per
 // process; before any database is opened).
 void installEngineLayer();
+
+// Called by the layer before the engine writes into a main database file and
+// before it deletes a file (the set-up tool's stop-at seam ends the process
+// there). Set before any database is opened; not for the program itself.
+struct EngineHooks {
+    std::function<void(const char* path)> beforeMainDbWrite;
+    std::function<void(const char* path)> beforeDelete;
+};
+void setEngineHooks(EngineHooks hooks);
 
 // The system error number of the last failed file call of this thread (engine or
 // partial files), 0 when none since clear().
