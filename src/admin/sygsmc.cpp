@@ -2,7 +2,7 @@
 
 #include "core/dbware.h"
 #include "core/global.h"
-#include "platform/db/transaction.h"
+#include "platform/db/query.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
@@ -53,11 +53,17 @@ void TFormsygsmc::showEvent(QShowEvent* e) {
     }
 }
 
+// Read as one text: the row's name, every row, so a second row stored by an
+// older copy of the program shows as a change too.
+static const QString OrganisationRows = QStringLiteral("select gsmc from cl_sygsmcb order by 1");
+
 void TFormsygsmc::FormShow() {
     db::Query* qcx = dbhouse->qcx;
     qcx->OpenWith(QStringLiteral("select gsmc from cl_sygsmcb "));
     Edit1->setText(qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString());
     qcx->Close();
+    stored_.clear();
+    stored_.rows(OrganisationRows, {});
     Edit2->setText(GlobalSettings->StrTqs);
 }
 
@@ -68,14 +74,23 @@ void TFormsygsmc::BitBtn1Click() {
     }
     if (Edit2->text().isEmpty())
         Edit2->setText(QStringLiteral("0"));
-    // The table holds exactly one row: the old one goes, the new one comes, together.
-    db::Transaction t;
-    db::Query* qup = dbhouse->qup;
-    qup->ExecWith(QStringLiteral("delete from cl_sygsmcb"));
-    db::Query* qins = dbhouse->qins;
-    qins->ExecWith(QStringLiteral("insert into  cl_sygsmcb(gsmc) values(:gsmc)"),
-                   {{QStringLiteral("gsmc"), Edit1->text()}});
-    t.commit();
+    // The table holds exactly one row: the old one goes, the new one comes,
+    // together, under the write lock. A name another workstation stored since
+    // the dialog was filled is not replaced; the fields keep what was typed.
+    Stored::Seen now;
+    const bool saved = Stored::Locked([&] {
+        stored_.expectRowsUnchanged();
+        db::Query* qup = dbhouse->qup;
+        qup->ExecWith(QStringLiteral("delete from cl_sygsmcb"));
+        db::Query* qins = dbhouse->qins;
+        qins->ExecWith(QStringLiteral("insert into  cl_sygsmcb(gsmc) values(:gsmc)"),
+                       {{QStringLiteral("gsmc"), Edit1->text()}});
+        now.rows(OrganisationRows, {});
+    });
+    if (!saved)
+        return;
+    // The next 保存 replaces what this one stored.
+    stored_ = now;
 
     // Kept in memory; the settings file gets it when the program ends. Set after
     // the row is stored, so a failed save changes nothing.

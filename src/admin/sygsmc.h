@@ -1,4 +1,6 @@
 #pragma once
+#include "core/storedrecord.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -29,4 +31,5 @@ protected:
 
 private:
     bool shown_ = false;
+    Stored::Seen stored_; // the organisation row the name was filled from
 };

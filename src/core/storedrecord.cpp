@@ -82,6 +82,12 @@ void Seen::rows(const QString& sql, const QVariantMap& params) {
     rows_.push_back({sql, params, RowsContent(sql, params)});
 }
 
+void Seen::expectRowsUnchanged() const {
+    for (const Rows& r : rows_)
+        if (RowsContent(r.sql, r.params) != r.content)
+            refuse(modifiedMessage());
+}
+
 void Seen::clear() {
     values_.clear();
     rows_.clear();
@@ -173,9 +179,7 @@ void Record::expectUnchanged(const Seen& seen) const {
         if (stored != values_.cend() && !SameValue(*stored, it.value()))
             refuse(modifiedMessage());
     }
-    for (const Seen::Rows& r : seen.rows_)
-        if (RowsContent(r.sql, r.params) != r.content)
-            refuse(modifiedMessage());
+    seen.expectRowsUnchanged();
 }
 
 namespace {
@@ -211,6 +215,14 @@ bool ActOnAll(std::vector<Record>& recs, const std::function<void(std::vector<Re
         for (Record& r : recs)
             r.load();
         work(recs);
+        t.commit();
+    });
+}
+
+bool Locked(const std::function<void()>& work) {
+    return run([&] {
+        db::Transaction t(db::Transaction::Immediate);
+        work();
         t.commit();
     });
 }

@@ -49,6 +49,9 @@ public:
     // The rows `sql` selects now (read when the form is filled); compared again
     // row by row and cell by cell at the save.
     void rows(const QString& sql, const QVariantMap& params);
+    // Refuses with modifiedMessage() when the rows read by rows() are no longer
+    // as they were (a window acting on rows without a record of its own).
+    void expectRowsUnchanged() const;
     void clear();
     bool isEmpty() const { return values_.isEmpty() && rows_.empty(); }
     const QVariantMap& values() const { return values_; }
@@ -125,6 +128,10 @@ bool Act(Record& rec, const std::function<void(Record&)>& work);
 // The same for an action on several records at once (a delete of the rows of
 // one document): every record is read before `work` runs.
 bool ActOnAll(std::vector<Record>& recs, const std::function<void(std::vector<Record>&)>& work);
+
+// The same for an action whose stored state is not one keyed record (a
+// one-row settings table): `work` reads what it depends on and refuses.
+bool Locked(const std::function<void()>& work);
 
 // The message a state change gives: "<what>，请刷新后再操作！".
 QString changedMessage(const QString& what);

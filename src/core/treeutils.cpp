@@ -294,7 +294,8 @@ bool TTreeUtils::RenameNode(const QString& caption, QTreeWidgetItem* node) {
     if (!node)
         return false;
     const bool ok = writes(QStringLiteral("修改节点失败："), [&] {
-        expectStored(node, QStringLiteral("修改"));
+        // A caption stored meanwhile by another workstation is not overwritten.
+        expectStored(node, QStringLiteral("修改"), Stored::modifiedMessage());
         return ExecSql(
             QStringLiteral("update %1 set %2 = :caption where %3 = :id").arg(table_, captionField_, idField_),
             {{QStringLiteral("caption"), caption}, {QStringLiteral("id"), node->data(0, IdRole)}});
@@ -350,20 +351,27 @@ QList<int> TTreeUtils::subtreeIds(int id) {
     return ids;
 }
 
-void TTreeUtils::expectStored(QTreeWidgetItem* node, const QString& verb) {
+void TTreeUtils::expectStored(QTreeWidgetItem* node, const QString& verb, const QString& changed) {
     // The tree may be minutes old: the node must still be stored with the
     // caption and parent the tree shows (renamed or moved at another
     // workstation, it is not the node the operator chose).
     QTreeWidgetItem* parent = node->parent();
+    const QVariant id = node->data(0, IdRole);
+    q_->OpenWith(QStringLiteral("select count(*) from %1 where %2 = :id").arg(table_, idField_),
+                 {{QStringLiteral("id"), id}});
+    const bool exists = q_->Fields(0).AsInteger() > 0;
+    q_->Close();
+    if (!exists)
+        Stored::refuse(Stored::goneMessage(verb));
     q_->OpenWith(QStringLiteral("select count(*) from %1 where %2 = :id and %3 = :pid and %4 = :caption")
                      .arg(table_, idField_, parentField_, captionField_),
-                 {{QStringLiteral("id"), node->data(0, IdRole)},
+                 {{QStringLiteral("id"), id},
                   {QStringLiteral("pid"), parent ? parent->data(0, IdRole).toInt() : 0},
                   {QStringLiteral("caption"), node->data(0, CaptionRole).toString()}});
     const bool stored = q_->Fields(0).AsInteger() > 0;
     q_->Close();
     if (!stored)
-        Stored::refuse(Stored::goneMessage(verb));
+        Stored::refuse(changed.isEmpty() ? Stored::goneMessage(verb) : changed);
 }
 
 bool TTreeUtils::writes(const QString& failure, const std::function<bool()>& body) {

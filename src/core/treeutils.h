@@ -108,8 +108,10 @@ private:
     void onFillDone(int generation);
 
     QTreeWidget* tree_;
-    // Refuses (Stored::Refused) when the node is no longer stored as the tree shows it.
-    void expectStored(QTreeWidgetItem* node, const QString& verb);
+    // Refuses (Stored::Refused) when the node is no longer stored as the tree
+    // shows it: gone, or stored with another caption or parent (`changed`;
+    // empty: refused as gone, the node the operator chose is not there).
+    void expectStored(QTreeWidgetItem* node, const QString& verb, const QString& changed = {});
     db::Connection& conn_;
     db::Query* q_;
     QString table_, idField_, parentField_, captionField_, rootCaption_;

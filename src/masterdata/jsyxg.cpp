@@ -27,6 +27,9 @@ void TFormjsyxg::fillFrom(const db::Query& row) {
     DriverEditor::fillFrom(row);
     oldLicenceNo_ = row.FieldByName(QStringLiteral("jsyzh")).AsString();
     oldReviewDate_ = row.FieldByName(QStringLiteral("nsdq")).AsString();
+    photos_.clear();
+    photos_.rows(QStringLiteral("select iid, jsyxm, tpmc, jsytp from cl_jsytpb where jsyzh= :jsyzh order by iid "),
+                 {{QStringLiteral("jsyzh"), oldLicenceNo_}});
     db::Query* q = dbhouse->qdctp;
     q->OpenWith(QStringLiteral("select * from cl_jsytpb where jsyzh= :jsyzh order by iid "),
                 {{QStringLiteral("jsyzh"), oldLicenceNo_}});
@@ -43,6 +46,10 @@ void TFormjsyxg::fillFrom(const db::Query& row) {
 // as stored now (another workstation may have changed them since the list was
 // read), and whether another driver still holds that number.
 QString TFormjsyxg::refusalUnderLock() {
+    // A chosen photo replaces all the driver's photos: one stored or renamed on
+    // another workstation since the window was filled is not deleted.
+    if (!photoJpeg_.isEmpty())
+        photos_.expectRowsUnchanged();
     db::Query* q = dbhouse->qcx;
     q->OpenWith(QStringLiteral("select jsyzh, nsdq from cl_jsyb where iid= :iid "),
                 {{QStringLiteral("iid"), rowIid()}});

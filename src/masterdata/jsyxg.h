@@ -1,4 +1,5 @@
 #pragma once
+#include "core/storedrecord.h"
 #include "masterdata/xzjsy.h"
 
 // The modify window of a driver, filled from the driver list's current row.
@@ -17,4 +18,5 @@ private:
     QString oldLicenceNo_;
     QString oldReviewDate_;
     bool oldNumberShared_ = false; // another driver holds the number this one had
+    Stored::Seen photos_;          // the driver's photos as the window was filled
 };

@@ -46,14 +46,33 @@ void TFormxgcl::fillFrom(const db::Query& row) {
     edit(u"Edit23"_s)->clear();
     storedDwdjh_ = row.FieldByName(u"dwdjh"_s).AsString();
     shownState_ = row.FieldByName(u"Dqzt"_s).AsString();
+    pictures_ = readPictures(row.FieldByName(u"Cphm"_s).AsString());
     showPicture(VehiclePictures::first(row.FieldByName(u"Cphm"_s).AsString()));
 }
 
+Stored::Seen TFormxgcl::readPictures(const QString& plate) const {
+    Stored::Seen s;
+    s.set(u"Cphm"_s, plate);
+    s.rows(u"select iid, tpmc, cltp from cl_cltpb where cphm= :cphm order by iid "_s, {{u"cphm"_s, plate}});
+    return s;
+}
+
+// The picture buttons act at once on all the vehicle's pictures, as stored now:
+// none are touched for a vehicle deleted meanwhile, and a picture stored or
+// replaced on another workstation since the window showed them is never
+// deleted (refused; the window keeps what it shows).
 void TFormxgcl::DeletePictureClick() {
-    VehicleEditor::DeletePictureClick();
-    // The pictures of the vehicle as stored now: none are touched for a vehicle deleted meanwhile.
     Stored::Record vehicle(u"cl_cldab"_s, rowIid(), u"修改"_s);
-    Stored::Act(vehicle, [](Stored::Record& v) { VehiclePictures::removeAll(v.text(u"Cphm"_s)); });
+    Stored::Seen now;
+    const bool done = Stored::Act(vehicle, [&](Stored::Record& v) {
+        v.expectUnchanged(pictures_);
+        VehiclePictures::removeAll(v.text(u"Cphm"_s));
+        now = readPictures(v.text(u"Cphm"_s));
+    });
+    if (!done)
+        return;
+    pictures_ = now;
+    VehicleEditor::DeletePictureClick();
 }
 
 void TFormxgcl::SavePictureClick() {
@@ -70,8 +89,15 @@ void TFormxgcl::SavePictureClick() {
     if (jpeg.isEmpty())
         return;
     Stored::Record vehicle(u"cl_cldab"_s, rowIid(), u"修改"_s);
-    if (Stored::Act(vehicle, [&](Stored::Record& v) { VehiclePictures::replaceAll(v.text(u"Cphm"_s), jpeg); }))
-        Prompt::ShowMessage(u"车辆图片保存成功！"_s);
+    Stored::Seen now;
+    if (!Stored::Act(vehicle, [&](Stored::Record& v) {
+            v.expectUnchanged(pictures_);
+            VehiclePictures::replaceAll(v.text(u"Cphm"_s), jpeg);
+            now = readPictures(v.text(u"Cphm"_s));
+        }))
+        return;
+    pictures_ = now;
+    Prompt::ShowMessage(u"车辆图片保存成功！"_s);
 }
 
 // Runs in the update's transaction. A vehicle moved to another institution

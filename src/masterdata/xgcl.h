@@ -1,4 +1,5 @@
 #pragma once
+#include "core/storedrecord.h"
 #include "masterdata/xzcl.h"
 
 // "修改车辆": changes one vehicle, addressed by its iid (its plate cannot change here). Its picture buttons act at
@@ -21,4 +22,8 @@ protected:
 private:
     QString storedDwdjh_; // the institution the vehicle belonged to when the window was filled
     QString shownState_;  // the state (Dqzt) the window was filled with
+    // The vehicle's pictures as the window was filled (or as its own picture
+    // button last left them): the buttons replace or delete all of them.
+    Stored::Seen pictures_;
+    Stored::Seen readPictures(const QString& plate) const;
 };

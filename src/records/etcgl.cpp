@@ -510,8 +510,13 @@ bool TFormetcgl::writeUnit(DBGrid* grid, const QString& table, int row, const QS
     const int iid = q->FieldByName(u"iid"_s).AsInteger();
     if (q->FieldByName(u"sscd"_s).AsString() == value.toString())
         return true;
+    // The unit the grid showed is the one replaced: another workstation's unit
+    // stored meanwhile is not overwritten.
+    Stored::Seen shown;
+    shown.take(*q, {u"sscd"_s});
     Stored::Record rec(table, iid, u"修改"_s);
-    Stored::Act(rec, [&](Stored::Record&) {
+    Stored::Act(rec, [&](Stored::Record& r) {
+        r.expectUnchanged(shown);
         dbhouse->qup->ExecWith(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s,
                                {{u"sscd"_s, value.toString()}, {u"iid"_s, iid}});
     });

@@ -502,6 +502,43 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // A photo stored meanwhile on another workstation stops only a save that
+    // would replace the photos; any other change of the driver goes through.
+    void photoStoredMeanwhileStopsOnlyAPhotoReplace() {
+        TestEnv env;
+        addDriver(env, QStringLiteral("甲"), QStringLiteral("R1"));
+        env.exec(QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc,jsytp) values('R1','p',:b)"),
+                 {{QStringLiteral("b"), readAll(fixture("drivers_photo2.jpg"))}});
+        const QString storeOne = QStringLiteral("insert into cl_jsytpb(jsyzh,tpmc) values('R1','侧面')");
+        TFormjsycx* l = openList();
+        l->DBGrid1->clickRow(0);
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+            env.exec(storeOne);
+            ed(d, "Edit13")->setText(QStringLiteral("13800000001"));
+            child<QPushButton>(d, "SaveButton")->click();
+        });
+        l->ModifyButton->click();
+        QCOMPARE(env.prompts.last(), QStringLiteral("修改成功！"));
+        QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='R1'")), 2);
+
+        l->DBGrid1->clickRow(0);
+        Modal::intercept(QStringLiteral("TFormjsyxg"), [&](QDialog* d) {
+            env.exec(storeOne);
+            ed(d, "Edit13")->setText(QStringLiteral("13800000002"));
+            FileDialogs::queueAnswer(fixture("drivers_photo.png"));
+            child<QPushButton>(d, "BitBtn7")->click();
+            child<QPushButton>(d, "SaveButton")->click();
+            QVERIFY(d->isVisible());
+            QCOMPARE(ed(d, "Edit13")->text(), QStringLiteral("13800000002"));
+            d->reject();
+        });
+        l->ModifyButton->click();
+        QCOMPARE(env.prompts.last(), QStringLiteral("该记录已被其他工作站修改，请刷新后再操作！"));
+        QCOMPARE(env.count(QStringLiteral("cl_jsytpb"), QStringLiteral("jsyzh='R1'")), 3);
+        QCOMPARE(env.scalar(QStringLiteral("select Sjhm from cl_jsyb")).toString(), QStringLiteral("13800000001"));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     void pictureButtonOpensPicturesOfCurrentDriver() {
         TestEnv env;
         addDriver(env, QStringLiteral("甲"), QStringLiteral("T1"));

@@ -4,6 +4,8 @@
 #include "stale.h"
 
 #include "admin/adminfixture.h"
+#include "admin/sygsmc.h"
+#include "core/storedrecord.h"
 
 #include "core/kit/picklist.h"
 #include "reports/dczyxx.h"
@@ -297,7 +299,6 @@ Stale::Declare folderPicker("TFolderPicker", "chooses a folder");
 Stale::Declare csh("TFormcsh", "empties whole tables at the operator's request, no record of a list");
 Stale::Declare mmts("TFormmmts", "types the administrator's password");
 Stale::Declare qdlj2("TFormqdlj2", "chooses the automatic backup folder (a setting)");
-Stale::Declare sygsmc("TFormsygsmc", "replaces the company name setting as a whole");
 Stale::Declare xtbf("TFormxtbf", "backs up and restores the whole database file");
 Stale::Declare zxbz("TFormzxbz", "opens the support page");
 Stale::Declare mmlr1("Tmmlr1_fm", "types an old and a new password; the change is Tuserfm's case");
@@ -333,7 +334,32 @@ Stale::Declare popup("TMSNPopUpWindow", "shows a reminder pop-up");
 Stale::Declare designer("TReportDesigner", "edits a report template file");
 Stale::Declare preview("TReportPreview", "shows and prints a report");
 
+// ---- the organisation's name: one row, replaced as a whole by the dialog
+qint64 Organisation(TestEnv& env) {
+    return env.scalar(u"select rowid from cl_sygsmcb"_s).toLongLong();
+}
+void SaveOrganisation(TestEnv&, qint64, const Meanwhile& m) {
+    TFormsygsmc w;
+    w.show();
+    w.Edit1->setText(u"第三中学"_s);
+    m();
+    w.BitBtn1->click();
+}
+// The system initialised on another desk: the dialog's name is not stored over it.
+Stale::Add organisationEmptied({
+    .name = u"name saved after another desk emptied the organisation table"_s,
+    .window = u"TFormsygsmc"_s,
+    .arrange = Organisation,
+    .table = u"cl_sygsmcb"_s,
+    .meanwhileSql = {u"delete from cl_sygsmcb"_s},
+    .act = SaveOrganisation,
+    .expected = Stored::modifiedMessage(),
+});
+
 // ---- changes saved after another desk changed the record
+Stale::Changed organisationChangeMeanwhile(organisationEmptied,
+                                           "name saved after another desk renamed the organisation",
+                                           {u"update cl_sygsmcb set gsmc='第一中学'"_s}, u"保存成功"_s);
 Stale::Changed operatorChangeMeanwhile(operatorChange, "change after another desk renamed the operator",
                                        {u"update userk set loginuser='王五' where dm='op3'"_s}, QString(),
                                        u"该操作员已在其他工作站修改，请刷新后再操作！"_s);

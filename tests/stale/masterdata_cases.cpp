@@ -6,6 +6,7 @@
 #include "institutions/helpers.h"
 
 #include "core/kit/editor.h"
+#include "core/storedrecord.h"
 #include "core/windowregistry.h"
 #include "masterdata/bmmc.h"
 #include "masterdata/cldacx.h"
@@ -14,6 +15,7 @@
 #include "masterdata/gsbmcx.h"
 #include "masterdata/jsycx.h"
 #include "masterdata/jsytp.h"
+#include "masterdata/jsyxg.h"
 #include "masterdata/khgl.h"
 #include "masterdata/pjcx.h"
 #include "masterdata/qttp.h"
@@ -321,6 +323,26 @@ Stale::Add driverDelete({
     .expected = Gone,
 });
 
+// A photo chosen in the change window replaces all the driver's photos.
+qint64 DriverWithPhoto(TestEnv& env) {
+    const qint64 iid = Driver(env);
+    env.exec(u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm,jsytp) values('J100','正面','张三',X'FFD8FFD9')"_s);
+    return iid;
+}
+Stale::Add driverPhotoChange({
+    .name = u"change with a chosen photo of a driver deleted meanwhile deletes no photo"_s,
+    .window = u"TFormjsyxg"_s,
+    .arrange = DriverWithPhoto,
+    .table = u"cl_jsyb"_s,
+    .meanwhileSql = DeleteDriver,
+    .act = Stale::ChangeFromList(u"TFormjsycx"_s, u"TFormjsyxg"_s, {},
+                                 [](QDialog* d) {
+                                     FileDialogs::queueAnswer(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo.jpg"));
+                                     static_cast<TFormjsyxg*>(d)->BitBtn7->click();
+                                 }),
+    .expected = GoneChange,
+});
+
 qint64 DriverPhoto(TestEnv& env) {
     env.exec(u"insert into cl_jsyb(Ygxm,Jsyzh) values('张三','J100')"_s);
     return Stale::Seed(env, u"cl_jsytpb"_s, u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm) values('J100','正面','张三')"_s);
@@ -392,6 +414,33 @@ Stale::Add vehiclePictureDelete({
             Modal::intercept(u"TFormxgcl"_s, [&](QDialog* d) {
                 m();
                 static_cast<TFormxgcl*>(d)->DeletePictureButton->click();
+                d->reject();
+            });
+            WindowRegistry::open(u"TFormcldacx"_s);
+            Formcldacx->DBGrid1->clickRow(0);
+            Formcldacx->ModifyButton->click();
+        },
+    .expected = GoneChange,
+});
+
+qint64 VehicleWithPicture(TestEnv& env) {
+    const qint64 iid = Vehicle(env);
+    env.exec(u"insert into cl_cltpb(cphm,tpmc,cltp) values('京M1','前',X'FFD8FFD9')"_s);
+    return iid;
+}
+Stale::Add vehiclePictureReplace({
+    .name = u"picture save of a vehicle deleted meanwhile replaces no picture"_s,
+    .window = u"TFormxgcl"_s,
+    .arrange = VehicleWithPicture,
+    .table = u"cl_cldab"_s,
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& m) {
+            Modal::intercept(u"TFormxgcl"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormxgcl*>(d);
+                FileDialogs::queueAnswer(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo.jpg"));
+                w->PictureButton->click();
+                m();
+                w->SavePictureButton->click();
                 d->reject();
             });
             WindowRegistry::open(u"TFormcldacx"_s);
@@ -535,11 +584,11 @@ Stale::Add regionFilledMeanwhile({
     .expected = u"此类别下面还有记录，不能删除！"_s,
 });
 Stale::Add regionRename({
-    .name = u"rename of a region node whose id another node took meanwhile"_s,
-    .window = u"TFormkhgl"_s,
+    .name = u"rename of a region node deleted meanwhile"_s,
+    .window = u"TFormxgt"_s,
     .arrange = Regions,
     .table = u"jf_qyb"_s,
-    .meanwhileSql = ReplaceNode,
+    .meanwhileSql = {u"delete from jf_qyb where ID=5"_s},
     .act =
         [](TestEnv&, qint64, const Meanwhile& m) {
             TFormkhgl* w = OpenInstitutions();
@@ -568,7 +617,6 @@ Stale::Declare xzjsy("TFormxzjsy", "adds a driver");
 Stale::Declare xzbm("TFormxzbm", "adds a code name");
 Stale::Declare xzfz("TFormxzfz", "adds an auxiliary value");
 Stale::Declare xzqy("TFormxzqy", "names a new region node (the tree adds it)");
-Stale::Declare xgt("TFormxgt", "types a node's new caption; the rename is TFormkhgl's case");
 Stale::Declare spcxts("TFormspcxts", "types a search text");
 Stale::Declare zhcxtj("TFormzhcxtj", "chooses search conditions");
 Stale::Declare tpbj("TFormtpbj", "shows pictures and saves them to files");
@@ -637,6 +685,25 @@ Stale::Changed institutionChangeMeanwhile(institutionChange,
                                           "change after another desk changed the institution's telephone",
                                           {u"update jf_dwmcb set lxdh='6688' where iid= :iid"_s});
 
+Stale::Changed driverPhotoChangeMeanwhile(driverPhotoChange,
+                                          "change with a chosen photo after another desk stored a photo",
+                                          {u"insert into cl_jsytpb(jsyzh,tpmc,jsyxm) values('J100','侧面','张三')"_s});
+// The rename confirms nothing: what it wrote shows it went through.
+Stale::Changed driverPhotoRenameMeanwhile(driverPhotoRename, "rename after another desk renamed the photo",
+                                          {u"update cl_jsytpb set tpmc='背面' where iid= :iid"_s}, QString());
+Stale::Changed vehiclePictureDeleteMeanwhile(vehiclePictureDelete,
+                                             "picture delete after another desk stored another picture",
+                                             {u"insert into cl_cltpb(cphm,tpmc) values('京M1','后')"_s}, QString());
+Stale::Changed vehiclePictureReplaceMeanwhile(vehiclePictureReplace,
+                                              "picture save after another desk replaced the picture",
+                                              {u"update cl_cltpb set cltp=X'FFD8FFFEFFD9' where cphm='京M1'"_s},
+                                              u"车辆图片保存成功！"_s);
+Stale::Changed regionRenameMeanwhile(regionRename, "rename after another desk renamed the node",
+                                     {u"update jf_qyb set Caption2='南城' where ID=5"_s}, QString());
+// Node ids are the stored maximum + 1: the node of this id is another one now.
+Stale::Changed regionReplacedMeanwhile(regionRename, "rename of a node whose id another node took meanwhile",
+                                       ReplaceNode, QString());
+
 Stale::SavesNoChange ygcxNo("TFormygcx", "lists employees and deletes them; its change is TFormxgyg's");
 Stale::SavesNoChange gbcxNo("TFormgbcx", "lists guests and deletes them; its change is TFormxggb's");
 Stale::SavesNoChange gsbmcxNo("TFormgsbmcx", "lists departments and deletes them; its change is TFormxggsbm's");
@@ -649,9 +716,9 @@ Stale::SavesNoChange ykxxNo("TFormykxx", "lists fuel cards and deletes them; its
 Stale::SavesNoChange ykczcxNo("TFormykczcx", "lists top-ups and deletes them");
 Stale::SavesNoChange ykczNo("TFormykcz", "adds a top-up to the card's stored balance");
 Stale::SavesNoChange jsycxNo("TFormjsycx", "lists drivers and deletes them; its change is TFormjsyxg's");
-Stale::SavesNoChange jsytpNo("TFormjsytp", "adds, renames and deletes driver photos one at a time");
 Stale::SavesNoChange qttpNo("TFormqttp", "adds and deletes vehicle pictures one at a time");
 Stale::SavesNoChange khglNo("TFormkhgl",
-                            "lists institutions, deletes them and edits the region tree; its change is TFormxzddkh's");
+                            "lists institutions, deletes them and adds and deletes region nodes; its changes are "
+                            "TFormxzddkh's and TFormxgt's");
 
 } // namespace

@@ -371,8 +371,9 @@ Stale::SavesNoChange wzjlcxNo("TFormwzjlcx", "lists violations and deletes them;
 Stale::SavesNoChange sgcxNo("TFormsgcx", "lists accidents and deletes them; its change is TFormxgsg's");
 Stale::SavesNoChange qtglNo("TFormqtgl", "lists other items and deletes them; its change is TFormxzqt's");
 Stale::SavesNoChange ebcxNo("TFormebcx", "lists second-level maintenance and deletes it; its change is TFormxzeb's");
-Stale::SavesNoChange etcglNo("TFormetcgl",
-                             "deletes cards and movements and types a row's unit; its card change is Tformxzetc's");
+// The unit typed into the grid saves nothing else: what it wrote shows it went through.
+Stale::Changed cardUnitEditMeanwhile(cardUnitEdit, "unit typed after another desk changed the row's unit",
+                                     {u"update x_etcczb set sscd='三车队' where iid= :iid"_s}, QString());
 Stale::SavesNoChange dqtsNo("TFormdqts", "marks due rows handled");
 
 } // namespace

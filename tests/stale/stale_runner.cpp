@@ -229,7 +229,7 @@ private Q_SLOTS:
         for (int i = 0; i < int(Stale::changeCases().size()); ++i) {
             const Stale::ChangeCase& c = Stale::changeCases()[size_t(i)];
             QTest::newRow(qPrintable(c.of.window + u": "_s + c.name)) << i << true;
-            QTest::newRow(qPrintable(c.of.window + u": nothing changed meanwhile"_s)) << i << false;
+            QTest::newRow(qPrintable(c.of.window + u": "_s + c.name + u", nothing changed meanwhile"_s)) << i << false;
         }
     }
 
