@@ -1,5 +1,6 @@
 #include "global.h"
 
+#include "platform/db/filefault.h"
 #include "platform/db/inifile.h"
 #include "platform/ui/prompt.h"
 
@@ -76,7 +77,11 @@ bool TGlobal::SaveSettingsOrSay() {
     QString error;
     if (SaveSettings(&error))
         return true;
-    Prompt::ErrorBox(QStringLiteral("设置文件“%1”保存失败：%2\n原有的设置文件保持不变。")
-                         .arg(QDir::toNativeSeparators(FileName), error));
+    // The failed save left the system's error behind: it says what to do.
+    const FileFault::Fault fault = FileFault::fromErrno(FileFault::lastErrno());
+    const QString todo =
+        fault.cause == FileFault::Cause::None ? QString() : QStringLiteral("\n") + FileFault::advice(fault.cause);
+    Prompt::ErrorBox(QStringLiteral("设置文件“%1”保存失败：%2\n原有的设置文件保持不变。%3")
+                         .arg(QDir::toNativeSeparators(FileName), error, todo));
     return false;
 }

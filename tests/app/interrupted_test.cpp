@@ -155,7 +155,9 @@ private Q_SLOTS:
             if (!saved) {
                 ++failures;
                 QCOMPARE(read(env.iniFile()), before);
-                QVERIFY2(env.prompts.last().endsWith(QStringLiteral("原有的设置文件保持不变。")),
+                // The Part's words, then what to do about the cause.
+                QVERIFY2(env.prompts.last().contains(QStringLiteral("原有的设置文件保持不变。")) &&
+                             env.prompts.last().endsWith(QStringLiteral("请腾出磁盘空间后再试。")),
                          qPrintable(env.prompts.last()));
             }
             QCOMPARE(partials(env.dir()), QStringList());
