@@ -74,7 +74,10 @@ Scope::Scope(QWidget* parent, const QString& text) : parent_(parent), text_(text
     clock_.start();
     innermost() = this;
     remote_ = std::make_unique<db::Remote::Scope>([this](const std::function<bool(int)>& done) { wait(done); },
-                                                  [this] { showIfDue(); });
+                                                  [this] {
+                                                      busy(true);
+                                                      showIfDue();
+                                                  });
 }
 
 Scope::~Scope() {
