@@ -458,7 +458,7 @@ void TFormmain::FormClose() {
         // The planner's statistics follow the data's growth (before the copy, so it
         // has them too). When a table is due this takes a while at a big office:
         // the operator sees it under way and may stop it (the rest waits for the next exit).
-        if (startupDone_ && con.isOpen())
+        if (startupDone_ && con.isOpen() && !db::PlanStats::due(con).isEmpty())
             LongWork::run(nullptr, QStringLiteral("正在更新数据库的查询统计信息，请稍候..."), [&con] {
                 LongWork::Scope* work = LongWork::Scope::current();
                 db::PlanStats::refresh(con, [work](int done, int tables) { work->step(done, tables); });

@@ -139,9 +139,9 @@ void Scope::showIfDue() {
 }
 
 void Scope::pump() {
-    // Only once the window is there does the operator's input come in: it is
-    // modal, so only 取消 can take it.
-    QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // Only once the window is there do events come in: it is modal, so of the
+    // operator's input only 取消 reaches anything.
+    QCoreApplication::processEvents();
     lastPump_ = clock_.elapsed();
 }
 
@@ -157,12 +157,12 @@ void Scope::busy(bool on) {
 
 void Scope::wait(const std::function<bool(int)>& waitDone) {
     busy(true);
-    // A short statement is over before anything is shown or let in.
-    if (!waitDone(20)) {
-        while (!waitDone(kPumpMs / 2)) {
-            showIfDue();
+    // Until the progress window is due nothing is let in: a short statement is
+    // over before anything is shown, and no other handler runs meanwhile.
+    while (!waitDone(kPumpMs / 2)) {
+        showIfDue();
+        if (dialog_)
             pump();
-        }
     }
     // Between statements the window is the operator's again (a message box
     // that follows gets the ordinary cursor); the next statement brings both back.
