@@ -5,16 +5,29 @@
 // the raw statements it needs. An action on a screenful should cost at five years
 // no more than 1.5x its cost at one year; a statistic over one year no more than
 // half of the same statistic over five years.
+// Long work at five years: the cost detail's time to its first feedback and
+// to 取消, the 7,000-page dispatch detail preview's first page and memory,
+// Ctrl+End on the dispatch list, and the upgrade at start-up beside the engine
+// doing the same steps.
 //   build/bench/scale_bench   (uses copies of build/program/dat/derozir.ivi)
+#include "app/upgradewindow.h"
 #include "benchutil.h"
 #include "core/global.h"
 #include "core/kit/search.h"
 #include "platform/db/clock.h"
 #include "platform/db/planstats.h"
 #include "platform/db/query.h"
+#include "platform/db/remote.h"
+#include "platform/db/schemaupgrade.h"
+#include "platform/report/reportpreview.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/seams.h"
+#include "reports/ccmxcx.h"
 #include "reports/fyhzcx.h"
 #include "reports/qktj.h"
+#include "reports/xhmxcx.h"
 #include "upkeep/qcgl.h"
 #include "vehicleuse/ccdj.h"
 #include "vehicleuse/cjcx.h"
@@ -23,9 +36,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +136,17 @@ void generate(int years) {
     db::PlanStats::refresh(db::Connection::main());
 }
 
+// Resident memory of this process, MB.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
 struct Row {
     double program = 0, raw = 0;
 };
@@ -152,6 +179,8 @@ void bindRange(bench::Raw& r, const QDate& from, const QDate& to) {
     r.bind(":rq0", from.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
     r.bind(":rq1", to.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
 }
+
+void longWork(Results& res, int years);
 
 Results measure(int years) {
     Results res;
@@ -411,9 +440,190 @@ Results measure(int years) {
         if (years == 5)
             stat(QStringLiteral("debt statistics, five years"), kToday.addYears(-5).addDays(1));
     }
+    longWork(res, years);
     if (!prompts.unexpected().isEmpty())
         std::printf("  unexpected prompts: %s\n", qPrintable(prompts.unexpected().join(QStringLiteral(" | "))));
     return res;
+}
+
+void longWork(Results& res, int years) {
+    const QDate from = kToday.addYears(-years).addDays(1);
+    // 出车信息管理: Ctrl+End from the first chunk to the last stored dispatch.
+    {
+        bench::Raw tail(db::Query::tailStatement(QStringLiteral("select * from cl_ccdjb  order by iid ")));
+        double program = 1e300, raw = 1e300;
+        for (int i = 0; i < 5; ++i) {
+            auto* w = new TFormcjcx();
+            w->show();
+            QApplication::processEvents();
+            program = std::min(program, bench::timed([&] { w->DBGrid1->goToLastRow(); }));
+            w->close();
+            delete w;
+            raw = std::min(raw, bench::timed([&] {
+                               tail.bind(":mvchunkbefore", std::numeric_limits<qint64>::max());
+                               tail.bind(":mvchunkrows", qint64(db::Query::kListChunk));
+                               tail.run();
+                           }));
+        }
+        put(res, QStringLiteral("dispatch list, Ctrl+End"), {program, raw}, QStringLiteral("last 256 rows by iid"));
+    }
+    if (years != 5)
+        return;
+
+    // 费用明细查询 over five years through its button: when the busy cursor
+    // shows, when the progress window comes, and how soon 取消 ends the work.
+    {
+        TFormxhmxcx w;
+        w.show();
+        QApplication::processEvents();
+        w.Edit4->setText(from.toString(QStringLiteral("yyyy-MM-dd")));
+        w.Edit5->setText(kToday.toString(QStringLiteral("yyyy-MM-dd")));
+        const QString where = QStringLiteral(" from cl_xhmxb where cphm like :cphm  and fsrq>= :rq0  and fsrq<= :rq1 "
+                                             " and srbz= :srbz ");
+        bench::Raw list(Search::escapeLikes(QStringLiteral("select *") + where + QStringLiteral(" order by cphm ")));
+        bench::Raw sum(Search::escapeLikes(QStringLiteral("select sum(je) as expr1001") + where));
+        auto raw = [&] {
+            for (bench::Raw* r : {&list, &sum}) {
+                r->bind(":cphm", QByteArray("%"));
+                bindRange(*r, from, kToday);
+                r->bind(":srbz", QByteArray("否"));
+                r->run();
+            }
+        };
+        QElapsedTimer clock;
+        double busyAt = -1, windowAt = -1, cancelledAt = -1;
+        db::Remote::setStatementHook([&](const QString&) {
+            if (busyAt < 0 && QGuiApplication::overrideCursor())
+                busyAt = clock.nsecsElapsed() / 1e6;
+            return false;
+        });
+        LongWork::onShown([&](TLongWorkDialog*) { windowAt = clock.nsecsElapsed() / 1e6; });
+        clock.start();
+        w.spSkinButton2->click();
+        const double whole = clock.nsecsElapsed() / 1e6;
+        const double rawTime = bench::timed(raw);
+        put(res, QStringLiteral("cost detail 5y, busy cursor at"), {busyAt, rawTime},
+            QStringLiteral("list + sum over five years"));
+        put(res, QStringLiteral("cost detail 5y, progress window at"), {windowAt, rawTime},
+            QStringLiteral("list + sum over five years"));
+        put(res, QStringLiteral("cost detail 5y, whole query"), {whole, rawTime},
+            QStringLiteral("list + sum over five years"));
+        // 取消 pressed as the progress window appears.
+        LongWork::onShown([&](TLongWorkDialog* d) {
+            windowAt = clock.nsecsElapsed() / 1e6;
+            d->btnCancel->click();
+        });
+        w.Edit1->setText(QStringLiteral("京"));
+        clock.restart();
+        w.spSkinButton2->click();
+        cancelledAt = clock.nsecsElapsed() / 1e6 - windowAt;
+        put(res, QStringLiteral("cost detail 5y, 取消 to window back"), {cancelledAt, rawTime},
+            QStringLiteral("list + sum over five years"));
+        db::Remote::setStatementHook({});
+        LongWork::resetForTests();
+        w.close();
+    }
+
+    // 出车明细查询 over five years: the preview's first page and its memory.
+    {
+        TFormccmxcx w;
+        w.show();
+        QApplication::processEvents();
+        w.Edit4->setText(from.toString(QStringLiteral("yyyy-MM-dd")));
+        w.Edit5->setText(kToday.toString(QStringLiteral("yyyy-MM-dd")));
+        w.spSkinButton2->click();
+        bench::Raw rows(QStringLiteral("select * from cl_ccdjb where cphm like '%' and drq>= :rq0 and drq<= :rq1 "
+                                       " order by cphm "));
+        const double rawTime = bench::timed([&] {
+            bindRange(rows, from, kToday);
+            rows.run();
+        });
+        const double before = residentMb();
+        double firstPage = -1, peak = before, lastPage = -1;
+        int pages = 0;
+        QElapsedTimer clock;
+        const int ticket = Modal::intercept(QStringLiteral("TReportPreview"), [&](QDialog* d) {
+            firstPage = clock.nsecsElapsed() / 1e6;
+            auto* p = static_cast<TReportPreview*>(d);
+            pages = p->pages().pageCount();
+            peak = std::max(peak, residentMb());
+            lastPage = bench::timed([&] { p->LastClick(); });
+            for (int i = 0; i < 200; ++i)
+                p->PriorClick();
+            peak = std::max(peak, residentMb());
+        });
+        Modal::setTestMode(true); // the preview goes to the handler above instead of waiting for a person
+        clock.start();
+        w.spSkinButton1->click();
+        Modal::setTestMode(false);
+        Modal::withdraw(ticket);
+        std::printf("  dispatch detail 5y preview: %d pages, first page at %.0f ms, last page %.0f ms, "
+                    "memory %.0f MB over the query result (%.0f MB before)\n",
+                    pages, firstPage, lastPage, peak - before, before);
+        put(res, QStringLiteral("dispatch detail 5y preview, first page"), {firstPage, rawTime},
+            QStringLiteral("the detail query itself"));
+        put(res, QStringLiteral("dispatch detail 5y preview, MB added"), {peak - before, 0},
+            QStringLiteral("(memory, not time)"));
+        w.close();
+    }
+
+    // The upgrade at start-up (safety copy, index builds, analysis) beside the
+    // engine doing the same: an online backup into a file, the statements, analyze.
+    {
+        const QString drop =
+            QStringLiteral("drop index if exists cl_xhmxb_srbz_fsrq; drop index if exists cl_wbpjb_djrq; "
+                           "drop index if exists cl_wbjlb_sxrq; drop index if exists x_khqkmxb_djrq; "
+                           "drop index if exists cl_jyjlb_totals; delete from sqlite_stat1;");
+        const QString step =
+            QStringLiteral("create index if not exists cl_xhmxb_srbz_fsrq on cl_xhmxb(srbz, Fsrq, Cphm, Fylb, Je);"
+                           "create index if not exists cl_wbpjb_djrq on cl_wbpjb(djrq);"
+                           "create index if not exists cl_wbjlb_sxrq on cl_wbjlb(Sxrq);"
+                           "create index if not exists x_khqkmxb_djrq on x_khqkmxb(djrq);"
+                           "create index if not exists cl_jyjlb_totals on cl_jyjlb(Cphm, Jyl, Je);"
+                           "analyze;");
+        db::Connection& con = db::Connection::main();
+        const int version = db::Schema::programVersion();
+        QList<db::Schema::Step> steps = db::Schema::steps();
+        steps.append({version + 1, step});
+        const QString dir = QFileInfo(con.path()).absolutePath();
+        auto reset = [&] {
+            con.exec(drop);
+            db::Schema::setVersion(con, version);
+            for (const QString& f : QDir(dir).entryList({QStringLiteral("*.v*-*.ivi"), QStringLiteral("raw.ivi")}))
+                QFile::remove(dir + QLatin1Char('/') + f);
+        };
+        reset();
+        db::Schema::setSteps(steps);
+        const double program = bench::timed([&] { StartupUpgrade::run(con, Secrets::databasePassword()); });
+        db::Schema::useBuiltinSteps();
+        reset();
+        // The engine's shell starts as the program does: a fresh keyed connection, nothing cached.
+        const double raw = bench::timed([&] {
+            const QByteArray key = Secrets::databasePassword().toUtf8();
+            sqlite3* live = nullptr;
+            sqlite3_open(con.path().toUtf8().constData(), &live);
+            sqlite3_key(live, key.constData(), int(key.size()));
+            sqlite3_busy_timeout(live, 5000);
+            sqlite3* copy = nullptr;
+            const QByteArray target = (dir + QStringLiteral("/raw.ivi")).toUtf8();
+            sqlite3_open(target.constData(), &copy);
+            sqlite3_key(copy, key.constData(), int(key.size()));
+            sqlite3_backup* b = sqlite3_backup_init(copy, "main", live, "main");
+            sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            sqlite3_close(copy);
+            const QByteArray all = QByteArrayLiteral("begin immediate;") + step.toUtf8() + QByteArrayLiteral("commit;");
+            char* err = nullptr;
+            if (sqlite3_exec(live, all.constData(), nullptr, nullptr, &err) != SQLITE_OK)
+                std::printf("  raw upgrade failed: %s\n", err ? err : "?");
+            sqlite3_free(err);
+            sqlite3_close(live);
+        });
+        reset();
+        bench::exec(step.toUtf8().constData());
+        put(res, QStringLiteral("upgrade at start-up"), {program, raw},
+            QStringLiteral("backup + 5 index builds + analyze"));
+    }
 }
 
 } // namespace
@@ -455,5 +665,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     half("cost summary, one year", "cost summary, five years");
     half("debt statistics, one year", "debt statistics, five years");
+    const Row up = f.value(QStringLiteral("upgrade at start-up"));
+    std::printf("upgrade at start-up / the engine's same steps: %.2f (goal <= 1.3)\n", up.program / up.raw);
     return 0;
 }

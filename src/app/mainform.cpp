@@ -17,6 +17,8 @@
 #include "platform/db/installation.h"
 #include "platform/db/instancelock.h"
 #include "platform/db/planstats.h"
+#include "platform/ui/longwork.h"
+#include "upgradewindow.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "platform/db/wholefile.h"
@@ -412,7 +414,8 @@ void TFormmain::FormShow() {
     }
     // The schema: an older database is upgraded in place, a newer one refused untouched.
     try {
-        const db::Schema::Result r = db::Schema::upgrade(con, key);
+        // Shown with its steps before the first begins; the steps run beside the window.
+        const db::Schema::Result r = StartupUpgrade::run(con, key);
         if (r.outcome == db::Schema::Outcome::Newer) {
             con.close();
             Prompt::ShowMessage(
@@ -423,12 +426,6 @@ void TFormmain::FormShow() {
             return;
         }
         if (r.outcome == db::Schema::Outcome::Upgraded) {
-            // New indexes and tables get the planner's statistics at once (an aid:
-            // a failure here leaves the upgrade standing).
-            try {
-                db::PlanStats::refresh(con);
-            } catch (const std::exception&) {
-            }
             Prompt::ShowMessage(QStringLiteral("数据文件已从版本%1升级到版本%2，升级前的数据已保存为：%3")
                                     .arg(r.from)
                                     .arg(r.to)
@@ -522,9 +519,14 @@ void TFormmain::FormClose() {
     CloseOtherForms();
     db::Connection& con = db::Connection::main();
     try {
-        // The planner's statistics follow the data's growth (before the copy, so it has them too).
-        if (startupDone_ && con.isOpen())
-            db::PlanStats::refresh(con);
+        // The planner's statistics follow the data's growth (before the copy, so it
+        // has them too). When a table is due this takes a while at a big office:
+        // the operator sees it under way and may stop it (the rest waits for the next exit).
+        if (startupDone_ && con.isOpen() && !db::PlanStats::due(con).isEmpty())
+            LongWork::run(nullptr, QStringLiteral("正在更新数据库的查询统计信息，请稍候..."), [&con] {
+                LongWork::Scope* work = LongWork::Scope::current();
+                db::PlanStats::refresh(con, [work](int done, int tables) { work->step(done, tables); });
+            });
     } catch (...) {
         // Statistics are an aid: failing to refresh them does not stop the exit.
     }

@@ -288,6 +288,8 @@ bool writeGridFile(DBGrid *grid, const EhChoice &choice, const QString &path, bo
 void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
     if (!usable(ds) || !grid || !grid->queryModel())
         return;
+    if (!ReadEveryRow(ds, grid->window()))
+        return;
     if (!confirmTooManyRows(ds->RecordCount(), kMaxRecords))
         return;
     QString path = FileDialogs::getSaveFileName(grid->window(), QString(), exportStart(grid),
@@ -361,6 +363,8 @@ bool WriteDataSetXls(db::Query *ds, DBGrid *grid, int firstColumn, const QString
 void ExportGridToExcel(DBGrid *grid) {
     if (!grid || !grid->query() || !grid->queryModel() || !grid->query()->Active())
         return;
+    if (!ReadEveryRow(grid->query(), grid->window()))
+        return;
     if (!confirmTooManyRows(grid->query()->RecordCount(), 65536))
         return;
     QString path =
@@ -381,6 +385,8 @@ void ExportGridToExcel(DBGrid *grid) {
 
 void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     if (!grid || !grid->queryModel() || !usable(grid->query()))
+        return;
+    if (!ReadEveryRow(grid->query(), grid->window()))
         return;
     QStringList filters;
     for (const EhChoice &c : kEhChoices)

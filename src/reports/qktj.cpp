@@ -120,23 +120,25 @@ void TFormqktj::BitBtn3Click() {
     const QVariantMap mine{{u"runid"_s, runKey_}};
     pg1->setRange(0, 100);
     pg1->setValue(0);
-    {
-        // The whole rebuild lands at once, or the last result stays. One statement
-        // for every customer: the debts per name and telephone less the repayments
-        // of the same name and telephone in the range (none when the telephone is empty).
+    runLong([&] {
+        // The whole rebuild lands at once, or the last result stays (also when
+        // stopped while the list is read back). One statement for every customer:
+        // the debts per name and telephone less the repayments of the same name
+        // and telephone in the range (none when the telephone is empty).
         db::Transaction t;
         dbhouse->qup->ExecWith(u"delete from x_khqkb where runid= :runid "_s, mine);
         QVariantMap values = bounds;
         values.insert(u"runid"_s, runKey_);
         values.insert(u"khmc"_s, Search::likePrefix(Edit1->text()));
         dbhouse->qup->ExecWith(Search::escapeLikes(RebuildSql(range)), values);
+        pg1->setValue(50);
+        dbhouse->qqktj->OpenWith(u"select * from x_khqkb where runid= :runid order by iid "_s, mine);
+        const double total = Debts::Scalar(u"select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "_s, mine);
         t.commit();
-    }
-    pg1->setValue(100);
-    dbhouse->qqktj->OpenWith(u"select * from x_khqkb where runid= :runid order by iid "_s, mine);
-    panels_[1]->setText(QString::number(dbhouse->qqktj->RecordCount()));
-    panels_[3]->setText(
-        MoneyText(Debts::Scalar(u"select sum(yqkje) as expr1001 from x_khqkb where runid= :runid "_s, mine)));
+        pg1->setValue(100);
+        panels_[1]->setText(QString::number(dbhouse->qqktj->RecordCount()));
+        panels_[3]->setText(MoneyText(total));
+    });
 }
 
 void TFormqktj::spSkinButton6Click() {

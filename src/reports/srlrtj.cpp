@@ -51,13 +51,14 @@ void TFormsrlrtj::spSkinButton2Click() {
             f.values);
     }
     ins->Close();
-    t.commit();
-    runKey_ = key;
-
+    // Read back before the commit: work stopped anywhere leaves the table and
+    // the grid with the last complete result.
     const double total =
         sum(u"select sum(je) as expr1001 from cl_tmpxhmxb where runid= :runid "_s, {{u"runid"_s, key}});
     db::Query* q = dbhouse->qlrtj;
     run(q, u"select * from cl_tmpxhmxb where runid= :runid order by Cphm "_s, {{u"runid"_s, key}});
+    t.commit();
+    runKey_ = key;
     if (q->IsEmpty())
         Prompt::ShowMessage(u"没有您需要查询的数据！"_s);
     showTotals(total);

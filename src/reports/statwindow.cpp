@@ -7,9 +7,11 @@
 #include "core/kit/search.h"
 #include "core/pickdate.h"
 #include "platform/db/clock.h"
+#include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/report/reportpreview.h"
 #include "platform/ui/displayformat.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/widgets.h"
@@ -23,10 +25,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +61,46 @@ void StatsFrame::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
-    FormShow();
+    // The opening list of the last 360 days is long work at a big office too.
+    runLong([this] { FormShow(); });
+}
+
+bool StatsFrame::runLong(const std::function<void()>& action) {
+    // What the window shows, kept aside without a copy.
+    struct GridState {
+        QPointer<DBGrid> grid;
+        db::Query* q;
+        db::Query::Saved rows;
+        bool hidden;
+    };
+    std::vector<GridState> grids;
+    for (DBGrid* g : findChildren<DBGrid*>())
+        if (db::Query* q = g->query())
+            grids.push_back({g, q, q->save(), g->isHidden()});
+    QList<QPair<QPointer<QLabel>, QString>> texts;
+    for (QStatusBar* sb : findChildren<QStatusBar*>())
+        for (QLabel* l : sb->findChildren<QLabel*>())
+            texts.append({l, l->text()});
+    QList<QPair<QPointer<QProgressBar>, QList<int>>> bars;
+    for (QProgressBar* b : findChildren<QProgressBar*>())
+        bars.append({b, {b->minimum(), b->maximum(), b->value()}});
+
+    if (LongWork::run(this, QStringLiteral("正在查询，请稍候..."), action))
+        return true;
+    for (const GridState& g : grids) {
+        g.q->restore(g.rows);
+        if (g.grid)
+            g.grid->setHidden(g.hidden);
+    }
+    for (const auto& [l, t] : texts)
+        if (l)
+            l->setText(t);
+    for (const auto& [b, v] : bars)
+        if (b) {
+            b->setRange(v[0], v[1]);
+            b->setValue(v[2]);
+        }
+    return false;
 }
 
 void StatsFrame::closeEvent(QCloseEvent* e) {
@@ -126,7 +170,7 @@ StatsWindow::StatsWindow(const Kind& kind) : StatsFrame(kind.list), kind_(kind) 
     ButtonFollowsFocus(this, Edit5, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { PickDateInto(Edit4, Edit5, BitBtn1); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { PickDateInto(Edit5, nullptr, BitBtn2); });
-    connect(spSkinButton2, &QPushButton::clicked, this, [this] { spSkinButton2Click(); });
+    connect(spSkinButton2, &QPushButton::clicked, this, [this] { runLong([this] { spSkinButton2Click(); }); });
     connect(spSkinButton1, &QPushButton::clicked, this, [this] { spSkinButton1Click(); });
     connect(spSkinButton3, &QPushButton::clicked, this, [this] { spSkinButton3Click(); });
     connect(spSkinButton4, &QPushButton::clicked, this, &QWidget::close);

@@ -34,6 +34,11 @@ public:
 
 protected:
     explicit StatsFrame(db::Query* list) : list_(list) {}
+    // Runs one action of the window as long work (busy at once, progress and 取消
+    // after half a second). After 取消 the grids, the status bar and the progress
+    // bars show what they showed before, and what the action wrote is rolled
+    // back. False when it was stopped.
+    bool runLong(const std::function<void()>& action);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

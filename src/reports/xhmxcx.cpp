@@ -95,7 +95,7 @@ TFormxhmxcx::TFormxhmxcx()
     DBGrid2->hide();
 
     connect(spSkinButton5, &QPushButton::clicked, this, &TFormxhmxcx::spSkinButton5Click);
-    connect(spSkinButton6, &QPushButton::clicked, this, &TFormxhmxcx::spSkinButton6Click);
+    connect(spSkinButton6, &QPushButton::clicked, this, [this] { runLong([this] { spSkinButton6Click(); }); });
 }
 
 void TFormxhmxcx::showDetailGrid(bool detail) {
@@ -168,9 +168,10 @@ void TFormxhmxcx::spSkinButton6Click() {
     WorkRun::clear(dbhouse->qin, u"x_clfyhb"_s, runKey_);
     dbhouse->qin->ExecWith(Search::escapeLikes(build), f.values);
     dbhouse->qin->Close();
+    const qint64 key = f.values.value(u"runid"_s).toLongLong();
+    run(dbhouse->qhcx, u"select * from x_clfyhb where runid= :runid order by cphm "_s, {{u"runid"_s, key}});
     t.commit();
-    runKey_ = f.values.value(u"runid"_s).toLongLong();
-    run(dbhouse->qhcx, u"select * from x_clfyhb where runid= :runid order by cphm "_s, {{u"runid"_s, runKey_}});
+    runKey_ = key;
 }
 
 void TFormxhmxcx::spSkinButton3Click() {

@@ -249,26 +249,28 @@ TFormzhqkcx::TFormzhqkcx() : StatsFrame(dbhouse->qzhcx) {
 }
 
 void TFormzhqkcx::rebuild(const QString& vehicleFilter, const QVariantMap& values, const QDateTime& d0,
-                          const QDateTime& d1, bool latestPolicy) {
-    pg1->setMaximum(2);
+                          const QDateTime& d1, bool latestPolicy, const std::function<void(qint64 key)>& list) {
+    pg1->setRange(0, 3);
     pg1->setValue(0);
     const qint64 key = WorkRun::newKey();
     db::Transaction t;
     db::Query* qin = dbhouse->qin;
     WorkRun::clear(qin, u"cl_zhqkb"_s, runKey_);
     pg1->setValue(1);
-    pg1->repaint();
     QVariantMap v = values;
     v.insert(u"runid"_s, key);
     v.insert(u"rq0"_s, d0);
     v.insert(u"rq1"_s, d1);
     qin->ExecWith(Search::escapeLikes(StatusRowsSql(vehicleFilter, latestPolicy)), v);
     qin->Close();
+    pg1->setValue(2);
+    if (list)
+        list(key);
     t.commit();
     runKey_ = key;
-    pg1->setValue(2);
-    pg1->repaint();
-    pg1->setValue(0);
+    // Done: the bar stands full and the hint has been followed.
+    pg1->setValue(3);
+    Label3->hide();
 }
 
 void TFormzhqkcx::BitBtn1Click() {
@@ -296,8 +298,9 @@ void TFormzhqkcx::BitBtn1Click() {
         sql += u" and dwmc like :dwmc "_s;
         values.insert(u"dwmc"_s, u"%"_s + Search::likePrefix(Edit2->text()));
     }
-    rebuild(sql, values, d0, d1, true);
-    dbhouse->qzhcx->OpenWith(ListSql, {{u"runid"_s, runKey_}});
+    runLong([&] {
+        rebuild(sql, values, d0, d1, true, [](qint64 key) { dbhouse->qzhcx->OpenWith(ListSql, {{u"runid"_s, key}}); });
+    });
 }
 
 void TFormzhqkcx::spSkinButton3Click() {
@@ -320,16 +323,24 @@ void TFormzhqkcx::spSkinButton3Click() {
         Prompt::ErrorBox(error);
         return;
     }
-    BitBtn3->click();
-    QVariantMap values = c.values;
-    values.insert(u"runid"_s, runKey_);
-    dbhouse->qzhcx->OpenWith(Search::escapeLikes(u"select * from cl_zhqkb where runid= :runid and clpp like :clpp  "_s +
-                                                 c.sql + u" order by zgbm,dwmc,cphm,iid "_s),
-                             values);
+    runLong([&] {
+        rebuildAll([&c](qint64 key) {
+            QVariantMap values = c.values;
+            values.insert(u"runid"_s, key);
+            dbhouse->qzhcx->OpenWith(
+                Search::escapeLikes(u"select * from cl_zhqkb where runid= :runid and clpp like :clpp  "_s + c.sql +
+                                    u" order by zgbm,dwmc,cphm,iid "_s),
+                values);
+        });
+    });
+}
+
+void TFormzhqkcx::rebuildAll(const std::function<void(qint64 key)>& list) {
+    rebuild(u"  "_s, {}, WallClock(Clock::today().addDays(-410)), WallClock(Clock::today()), false, list);
 }
 
 void TFormzhqkcx::BitBtn3Click() {
-    rebuild(u"  "_s, {}, WallClock(Clock::today().addDays(-410)), WallClock(Clock::today()), false);
+    runLong([this] { rebuildAll({}); });
 }
 
 void TFormzhqkcx::spSkinButton6Click() {

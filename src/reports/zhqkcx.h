@@ -1,5 +1,6 @@
 #pragma once
 #include "statwindow.h"
+#include <functional>
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -40,13 +41,17 @@ public:
 
     // Replaces this window's rows of cl_zhqkb with one row per vehicle of
     // cl_cldab matching `vehicleFilter` (a where clause bound to `values`), with
-    // the latest (or earliest) policy dated from d0 to d1, in one transaction.
+    // the latest (or earliest) policy dated from d0 to d1, in one transaction;
+    // `list` opens the grid on the new rows (given their key) before it commits,
+    // so work stopped anywhere leaves table and grid as they were.
     void rebuild(const QString& vehicleFilter, const QVariantMap& values, const QDateTime& d0, const QDateTime& d1,
-                 bool latestPolicy);
+                 bool latestPolicy, const std::function<void(qint64 key)>& list = {});
     // The key of this window's rows in cl_zhqkb (0 before the first rebuild).
     qint64 runKey() const { return runKey_; }
 
 private:
+    // Every vehicle, the earliest policy of the last 410 days (the advanced query's rebuild).
+    void rebuildAll(const std::function<void(qint64 key)>& list);
     qint64 runKey_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/login.h"
 #include "app/mainform.h"
+#include "app/upgradewindow.h"
 #include "core/dbware.h"
 #include "core/global.h"
 #include "platform/db/clock.h"
@@ -18,6 +19,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,10 +243,21 @@ private Q_SLOTS:
         const QStringList before = {env.scalar("select count(*) from cl_xhmxb").toString()};
         db::Connection::main().close();
         Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+        const QString safety = env.dir() + "dat/derozir.v0-20240305090000.ivi";
+        // The window with its steps is there before the first step begins.
+        QStringList shown;
+        StartupUpgrade::onShown([&](TFormsjsj* w) {
+            shown << w->Label1->text();
+            for (QLabel* l : w->steps)
+                shown << l->text();
+            shown << (QFileInfo::exists(safety) ? "copied already" : "nothing done yet");
+        });
         TFormmain* m = startMain();
+        StartupUpgrade::onShown({});
+        QCOMPARE(shown, (QStringList{"正在把数据文件从版本0升级到版本2，请稍候，不要关闭计算机。", "1. 保存升级前的数据（安全副本）",
+                                     "2. 升级数据结构", "3. 更新查询统计信息", "nothing done yet"}));
         QVERIFY(m->startupDone());
         QVERIFY(!Shell::terminated());
-        const QString safety = env.dir() + "dat/derozir.v0-20240305090000.ivi";
         QCOMPARE(env.prompts.texts(), QStringList{"数据文件已从版本0升级到版本2，升级前的数据已保存为：" + safety});
         QCOMPARE(db::Schema::version(db::Connection::main()), 2);
         QCOMPARE(env.scalar("select mc from x_upgraded").toString(), QStringLiteral("seed"));
@@ -258,7 +272,11 @@ private Q_SLOTS:
         // The next start finds nothing to do.
         m->close();
         env.prompts.clear();
+        shown.clear();
+        StartupUpgrade::onShown([&](TFormsjsj*) { shown << "window"; });
         m = startMain();
+        StartupUpgrade::onShown({});
+        QVERIFY(shown.isEmpty()); // nothing to upgrade: no window
         QVERIFY(env.prompts.shown().isEmpty());
         QCOMPARE(QDir(env.dir() + "dat").entryList({"*.ivi"}, QDir::Files).size(), 2);
     }

@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/planstats.h"
 #include "platform/db/query.h"
+#include "platform/db/remote.h"
 #include "reports/fyhzcx.h"
 #include "reports/qktj.h"
 #include "reports/srlrtj.h"
@@ -32,8 +33,19 @@ namespace {
 // Every statement the engine runs while it lives, as written.
 class Capture {
 public:
-    Capture() { sqlite3_trace_v2(db::Connection::main().handle(), SQLITE_TRACE_STMT, &Capture::seen, this); }
-    ~Capture() { sqlite3_trace_v2(db::Connection::main().handle(), 0, nullptr, nullptr); }
+    // Statements of long work run on the worker's connection: they are seen as they are handed over.
+    Capture() {
+        sqlite3_trace_v2(db::Connection::main().handle(), SQLITE_TRACE_STMT, &Capture::seen, this);
+        db::Remote::setStatementHook([this](const QString& s) {
+            if (!statements.contains(s))
+                statements << s;
+            return false;
+        });
+    }
+    ~Capture() {
+        sqlite3_trace_v2(db::Connection::main().handle(), 0, nullptr, nullptr);
+        db::Remote::setStatementHook({});
+    }
     QStringList statements;
 
 private:

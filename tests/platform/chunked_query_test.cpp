@@ -83,7 +83,14 @@ private Q_SLOTS:
             QCOMPARE(q.totalRows(), 1000);
             QCOMPARE(q.loadedRows(), 100);
             w.read(q);
-            QVERIFY2(q.loadedRows() == 1000 || QByteArray(w.name) == "Locate", w.name);
+            // Last on a list read by iid reads the last chunk by key and nothing before it.
+            const bool last = QByteArray(w.name) == "Last";
+            const bool byKey = last && sql.contains("order by iid");
+            QVERIFY2(q.loadedRows() == (byKey ? 100 : 1000) || QByteArray(w.name) == "Locate", w.name);
+            if (last)
+                QCOMPARE(q.FieldByName("iid").AsString() + ":" + q.FieldByName("name").AsString() + ":" +
+                             q.FieldByName("born").AsString(),
+                         expected.last());
             q.fetchAll();
             QVERIFY(!q.canFetchMore());
             QCOMPARE(Rows(q), expected);

@@ -333,6 +333,8 @@ Stale::Declare gridFind("TGridFindDialog", "finds a row in a grid");
 Stale::Declare popup("TMSNPopUpWindow", "shows a reminder pop-up");
 Stale::Declare designer("TReportDesigner", "edits a report template file");
 Stale::Declare preview("TReportPreview", "shows and prints a report");
+Stale::Declare longWork("TLongWorkDialog", "shows how far long work is and offers 取消");
+Stale::Declare upgrade("TFormsjsj", "shows the steps of an upgrade at start-up");
 
 // ---- the organisation's name: one row, replaced as a whole by the dialog
 qint64 Organisation(TestEnv& env) {

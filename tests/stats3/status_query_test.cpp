@@ -124,7 +124,10 @@ private Q_SLOTS:
                  u"沪C1::::0:0:0:0::::0:0:0:-:否"_s);
         // No institution: an empty unit, listed first.
         QCOMPARE(Rows(dbhouse->qzhcx, {u"cphm"_s}), u"沪C1,京A123,京B9"_s);
-        QCOMPARE(w->pg1->value(), 0);
+        // The work is done: the bar stands full and the hint to click 查询 is gone.
+        QCOMPARE(w->pg1->value(), w->pg1->maximum());
+        QCOMPARE(w->pg1->text(), u"100%"_s);
+        QVERIFY(w->Label3->isHidden());
 
         // The plate is contained anywhere; the institution name too.
         w->Edit1->setText(u"A1"_s);

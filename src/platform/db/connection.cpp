@@ -2,10 +2,12 @@
 
 #include "dberror.h"
 #include "filefault.h"
+#include "remote.h"
 
 #include "textfmt.h"
 
 #include <QFileInfo>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace db {
@@ -173,6 +175,9 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     }
     db_ = h;
     path_ = path;
+    key_ = key;
+    static std::atomic<quint64> opened{0};
+    generation_ = ++opened;
     sqlite3_create_function_v2(db_, "storeddatetime", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, storedDateTime,
                                nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db_, 5000);
@@ -191,11 +196,38 @@ void Connection::close() {
     }
 }
 
+// Long work hands the program's connection's statements to the worker.
+bool Connection::routed() const {
+    return this == &main() && Remote::routes();
+}
+
 long long Connection::lastInsertRowId() const {
+    if (routed()) {
+        long long id = 0;
+        Remote::call(QStringLiteral("last_insert_rowid()"), [&](Connection& c) { id = c.lastInsertRowId(); });
+        return id;
+    }
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+bool Connection::autocommit() const {
+    if (routed()) {
+        bool on = true;
+        Remote::call(
+            QStringLiteral("autocommit"), [&](Connection& c) { on = c.autocommit(); }, true);
+        return on;
+    }
+    return !db_ || sqlite3_get_autocommit(db_);
+}
+
 void Connection::exec(const QString& sql) {
+    if (routed()) {
+        // A rollback still runs after 取消: it is what undoes the work.
+        const bool rollback = sql.trimmed().startsWith(QLatin1String("rollback"), Qt::CaseInsensitive);
+        Remote::call(
+            sql, [&](Connection& c) { c.exec(sql); }, rollback);
+        return;
+    }
     if (!db_)
         throw DbError(QStringLiteral("not connected"), sql);
     char* err = nullptr;

@@ -42,8 +42,14 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
+    // The key it was opened with and a number that changes with every open:
+    // a worker's own connection follows the program's (Remote).
+    const QString& key() const { return key_; }
+    quint64 generation() const { return generation_; }
     sqlite3* handle() const { return db_; }
     long long lastInsertRowId() const;
+    // No transaction is open.
+    bool autocommit() const;
 
     // Runs one or more statements without parameters (schema scripts, pragmas).
     void exec(const QString& sql);
@@ -63,7 +69,10 @@ private:
     struct StatementCache;
     sqlite3* db_ = nullptr;
     QString path_;
+    QString key_;
+    quint64 generation_ = 0;
     std::unique_ptr<StatementCache> statements_;
+    bool routed() const;
 };
 
 } // namespace db

@@ -15,7 +15,7 @@ QString quoted(const QString& name) {
 }
 } // namespace
 
-void refresh(Connection& c) {
+QStringList due(Connection& c) {
     Query q(&c);
     // Tables that have an index: only they give the planner a choice.
     q.OpenWith(QStringLiteral("select distinct tbl_name from sqlite_master where type='index' "
@@ -34,6 +34,7 @@ void refresh(Connection& c) {
             analysed[t] = std::max(analysed.value(t), n);
         }
     }
+    QStringList needed;
     for (const QString& t : tables) {
         // The rowid span is the size up to deleted rows, found without a scan.
         q.OpenWith(QStringLiteral("select max(rowid) - min(rowid) + 1 from ") + quoted(t));
@@ -44,9 +45,19 @@ void refresh(Connection& c) {
         const auto it = analysed.constFind(t.toLower());
         if (it != analysed.constEnd() && rows < 2 * std::max(*it, 1LL))
             continue;
-        c.exec(QStringLiteral("analyze ") + quoted(t));
+        needed << t;
     }
     q.Close();
+    return needed;
+}
+
+void refresh(Connection& c, const std::function<void(int, int)>& step) {
+    const QStringList tables = due(c);
+    for (int i = 0; i < tables.size(); ++i) {
+        if (step)
+            step(i, int(tables.size()));
+        c.exec(QStringLiteral("analyze ") + quoted(tables[i]));
+    }
 }
 
 } // namespace db::PlanStats

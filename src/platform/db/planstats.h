@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+#include <functional>
+
 namespace db {
 
 class Connection;
@@ -14,9 +17,12 @@ namespace PlanStats {
 // Tables with at least this many rows are worth statistics of their own.
 inline constexpr long long kMinRows = 1000;
 
-// Analyses the tables that need it, each in its own statement. Throws DbError
-// on a database error (the caller decides whether that matters).
-void refresh(Connection& c);
+// The tables that need analysing now (cheap: one rowid lookup per table).
+QStringList due(Connection& c);
+// Analyses the tables that need it, each in its own statement; `step(done,
+// tables)` hears before each. Throws DbError on a database error (the caller
+// decides whether that matters).
+void refresh(Connection& c, const std::function<void(int done, int tables)>& step = {});
 
 } // namespace PlanStats
 } // namespace db

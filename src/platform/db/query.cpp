@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "remote.h"
 #include "textfmt.h"
 
 #include <sqlite3.h>
@@ -106,7 +107,7 @@ void Query::Store::grow(size_t need) {
     mapped = true;
 }
 
-Query::Query(QObject* parent, Connection* conn) : QObject(parent), conn_(conn) {
+Query::Query(QObject* parent, Connection* conn) : QObject(parent), conn_(conn), res_(std::make_shared<Result>()) {
     SQL.setOnChange([this] { params_.clear(); });
 }
 Query::~Query() = default;
@@ -160,16 +161,20 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& value) {
 }
 } // namespace
 
-Statement* Query::prepareAndBind(const QString& sql) {
-    Connection& c = connection();
-    if (!c.isOpen())
-        throw DbError(QStringLiteral("not connected"), sql);
+const QByteArray& Query::utf8Of(const QString& sql) {
     // A query that runs its text again skips the conversion of the text.
     if (sql != preparedText_) {
         preparedText_ = sql;
         preparedUtf8_ = sql.toUtf8();
     }
-    Statement* st = c.acquire(preparedUtf8_);
+    return preparedUtf8_;
+}
+
+Statement* Query::bindOn(Connection& c, const QString& sql, const QByteArray& utf8,
+                         const QHash<QString, Param>& params) {
+    if (!c.isOpen())
+        throw DbError(QStringLiteral("not connected"), sql);
+    Statement* st = c.acquire(utf8);
     if (!st->stmt) {
         c.release(st);
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)), sql, SQLITE_MISUSE);
@@ -178,10 +183,14 @@ Statement* Query::prepareAndBind(const QString& sql) {
         const QString& k = st->paramKeys[i];
         if (k.isEmpty())
             continue;
-        auto it = params_.constFind(k);
-        bindValue(st->stmt, i + 1, it == params_.constEnd() ? QVariant() : it->value());
+        auto it = params.constFind(k);
+        bindValue(st->stmt, i + 1, it == params.constEnd() ? QVariant() : it->value());
     }
     return st;
+}
+
+bool Query::routed() const {
+    return Remote::routes() && &connection() == &Connection::main();
 }
 
 // Column names and types are derived once per prepared statement; a statement
@@ -267,29 +276,19 @@ QString Query::countStatement(const QString& sql) {
     return QStringLiteral("select count(*) from (") + body + QStringLiteral("\n)");
 }
 
-int Query::readRows(Statement* st, ReadMode mode) {
-    const bool announce = mode != ReadMode::First;
-    sqlite3_stmt* stmt = st->stmt;
-    // Stepping first lets a statement re-prepared after a schema change report its columns.
-    int rc = sqlite3_step(stmt);
-    describeColumns(st);
-    if (!announce) {
-        names_ = st->names;
-        index_ = st->index;
-        isDate_ = st->isDate;
-    } else if (st->names.size() != names_.size()) {
-        return SQLITE_SCHEMA;
-    }
-    const int ncol = int(names_.size());
-    const size_t cellsBefore = cellStore_.size, bytesBefore = arena_.size;
-    int rows = 0;
-    auto put = [this](const void* p, size_t n) {
+namespace {
+// Steps `stmt` (whose first step gave `rc`) to its end, storing each row's
+// cells in `cells` and their payloads in `arena`; `rows` counts them. Returns
+// the engine's last code; a failed read leaves both stores as they were.
+template <class StoreT> int stepRows(StoreT& cells, StoreT& arena, sqlite3_stmt* stmt, int rc, int ncol, int& rows) {
+    const size_t cellsBefore = cells.size, bytesBefore = arena.size;
+    auto put = [&arena](const void* p, size_t n) {
         if (n)
-            memcpy(arena_.append(n), p, n);
+            memcpy(arena.append(n), p, n);
     };
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < ncol; ++c) {
-            const uint32_t off = uint32_t(arena_.size);
+            const uint32_t off = uint32_t(arena.size);
             uint32_t len = 0;
             CellType type = CellType::Null;
             switch (sqlite3_column_type(stmt, c)) {
@@ -322,22 +321,68 @@ int Query::readRows(Statement* st, ReadMode mode) {
             default:
                 break;
             }
-            *reinterpret_cast<Cell*>(cellStore_.append(sizeof(Cell))) = Cell{off, (len << 3) | uint32_t(type)};
+            const uint32_t cellWords[2] = {off, (len << 3) | uint32_t(type)};
+            memcpy(cells.append(sizeof cellWords), cellWords, sizeof cellWords);
         }
         ++rows;
     }
     if (rc != SQLITE_DONE) {
-        // Nothing of a failed read stays.
-        cellStore_.size = cellsBefore;
-        arena_.size = bytesBefore;
-        return rc;
+        cells.size = cellsBefore;
+        arena.size = bytesBefore;
     }
+    return rc;
+}
+} // namespace
+
+// A first read: the statement's columns and rows into a result of their own.
+struct Query::Fill {
+    std::shared_ptr<Result> res = std::make_shared<Result>();
+    QStringList names;
+    QHash<QString, int> index;
+    std::vector<bool> isDate;
+    int rows = 0;
+};
+
+int Query::readFirst(Fill& f, Statement* st) {
+    sqlite3_stmt* stmt = st->stmt;
+    // Stepping first lets a statement re-prepared after a schema change report its columns.
+    const int first = sqlite3_step(stmt);
+    describeColumns(st);
+    f.names = st->names;
+    f.index = st->index;
+    f.isDate = st->isDate;
+    const int rc = stepRows(f.res->cells, f.res->arena, stmt, first, int(f.names.size()), f.rows);
+    return rc == SQLITE_DONE ? -f.rows - 1 : rc;
+}
+
+void Query::detach() {
+    if (res_.use_count() <= 1)
+        return;
+    auto copy = std::make_shared<Result>();
+    for (auto [from, to] : {std::pair{&res_->cells, &copy->cells}, std::pair{&res_->arena, &copy->arena}})
+        if (from->size)
+            memcpy(to->append(from->size), from->data, from->size);
+    res_ = copy;
+}
+
+int Query::readRows(Statement* st, ReadMode mode) {
+    detach();
+    sqlite3_stmt* stmt = st->stmt;
+    int rc = sqlite3_step(stmt);
+    describeColumns(st);
+    if (st->names.size() != names_.size())
+        return SQLITE_SCHEMA;
+    const int ncol = int(names_.size());
+    int rows = 0;
+    rc = stepRows(res_->cells, res_->arena, stmt, rc, ncol, rows);
+    if (rc != SQLITE_DONE)
+        return rc;
     if (mode == ReadMode::Prepend) {
         if (rows > 0) {
             // The rows read go before the others: only the cell records move (they
             // point into the byte store).
             Q_EMIT rowsAboutToBePrepended(rows);
-            Cell* cells = reinterpret_cast<Cell*>(cellStore_.data);
+            Cell* cells = reinterpret_cast<Cell*>(res_->cells.data);
             const size_t before = size_t(rows_) * size_t(ncol);
             std::rotate(cells, cells + before, cells + before + size_t(rows) * size_t(ncol));
             rows_ += rows;
@@ -347,21 +392,20 @@ int Query::readRows(Statement* st, ReadMode mode) {
         }
         return -rows - 1;
     }
-    if (announce && rows > 0)
+    if (rows > 0)
         Q_EMIT rowsAboutToBeAppended(rows_, rows_ + rows - 1);
     rows_ += rows;
     if (chunkRows_ > 0) {
         if (byIid_ && rows > 0 && iidCol_ >= 0 && cell(rows_ - 1, iidCol_).type() == CellType::Integer)
             lastIid_ = rawInt(rows_ - 1, iidCol_);
     }
-    if (announce && rows > 0)
+    if (rows > 0)
         Q_EMIT rowsAppended();
     return -rows - 1; // -1 - rows read when done
 }
 
 void Query::clearResult() {
-    cellStore_.clear();
-    arena_.clear();
+    res_ = std::make_shared<Result>();
     names_.clear();
     index_.clear();
     isDate_.clear();
@@ -373,7 +417,6 @@ void Query::clearResult() {
 void Query::Open() {
     const QString sql = SQL.Text();
     Close();
-    Connection& conn = connection();
     chunkParams_ = params_;
     knownTotal_ = -1;
     more_ = false;
@@ -383,38 +426,44 @@ void Query::Open() {
     startAfter_ = std::numeric_limits<qint64>::min();
     earlier_ = false;
     QString run = sql;
+    QHash<QString, Param> params = params_;
     bool tail = false;
     if (chunkRows_ > 0) {
         run = chunkStatement(sql, &byIid_, walk_);
-        params_[kLimit].setValue(chunkRows_);
-        params_[kSkip].setValue(0);
-        params_[kAfter].setValue(lastIid_);
+        params[kLimit].setValue(chunkRows_);
+        params[kSkip].setValue(0);
+        params[kAfter].setValue(lastIid_);
         if (fromEnd_ && byIid_) {
             tail = true;
             run = tailStatement(sql);
-            params_[kBefore].setValue(std::numeric_limits<qint64>::max());
+            params[kBefore].setValue(std::numeric_limits<qint64>::max());
         }
     }
-    int rc;
-    {
-        Statement* st;
-        try {
-            st = prepareAndBind(run);
-        } catch (...) {
-            params_ = chunkParams_;
-            throw;
-        }
-        params_ = chunkParams_;
-        Lease lease{conn, st};
-        lastSql_ = sql; // before the read: the iid column is found by it
-        rc = readRows(lease.s, ReadMode::First);
-    }
-    if (rc >= 0) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.handle()));
-        clearResult();
-        throw DbError(msg, sql, rc);
-    }
+    const QByteArray& utf8 = utf8Of(run);
+    Fill f;
+    int rc = 0;
+    QString error;
+    auto read = [&](Connection& c) {
+        Statement* st = bindOn(c, run, utf8, params);
+        Lease lease{c, st};
+        rc = readFirst(f, st);
+        if (rc >= 0)
+            error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    };
+    if (routed())
+        Remote::call(sql, read);
+    else
+        read(connection());
+    if (rc >= 0)
+        throw DbError(error, sql, rc);
+    lastSql_ = sql;
+    names_ = std::move(f.names);
+    index_ = std::move(f.index);
+    isDate_ = std::move(f.isDate);
+    res_ = std::move(f.res);
+    const int rows = f.rows;
     if (chunkRows_ > 0) {
+        rows_ = rows;
         iidCol_ = byIid_ ? fieldIndex(QStringLiteral("iid")) : -1;
         if (byIid_ && iidCol_ >= 0 && rows_ > 0) {
             lastIid_ = rawInt(rows_ - 1, iidCol_);
@@ -424,12 +473,10 @@ void Query::Open() {
         earlier_ = tail && iidCol_ >= 0 && rows_ >= chunkRows_;
     }
     // The rows are counted in only now, so a grid sees the whole first read at once.
-    const int rows = rows_;
     rows_ = 0;
     Q_EMIT aboutToReset();
     rows_ = rows;
     active_ = true;
-    lastSql_ = sql;
     cur_ = 0;
     bof_ = true;
     eof_ = rows_ == 0;
@@ -442,18 +489,10 @@ void Query::Open() {
 // the start. The count of rows read.
 int Query::readBounded(const QString& sql, const QList<QPair<QString, QVariant>>& bounds, ReadMode mode) {
     Connection& conn = connection();
-    const QHash<QString, Param> own = params_;
-    params_ = chunkParams_;
+    QHash<QString, Param> params = chunkParams_;
     for (const auto& [name, value] : bounds)
-        params_[name].setValue(value);
-    Statement* st;
-    try {
-        st = prepareAndBind(sql);
-    } catch (...) {
-        params_ = own;
-        throw;
-    }
-    params_ = own;
+        params[name].setValue(value);
+    Statement* st = bindOn(conn, sql, utf8Of(sql), params);
     int rc;
     {
         Lease lease{conn, st};
@@ -491,6 +530,54 @@ void Query::fetchMore() {
 void Query::fetchAll() {
     readEarlier(-1);
     readChunk(-1);
+}
+
+void Query::fetchAll(const std::function<void(qint64, qint64)>& step) {
+    if (!more_ && !earlier_)
+        return;
+    const qint64 total = totalRows();
+    step(rows_, total);
+    // Chunks of a few thousand rows: each a short read, the rows read so far
+    // kept when the work is stopped between them.
+    const int chunk = std::max(chunkRows_, 8192);
+    while (earlier_) {
+        readEarlier(chunk);
+        step(rows_, total);
+    }
+    while (more_) {
+        readChunk(chunk);
+        step(rows_, total);
+    }
+}
+
+// The last chunk of a list read by iid, read by its key in place of every row
+// before it; those are read again as the grid scrolls up to them.
+void Query::readTail() {
+    const QString run = tailStatement(lastSql_);
+    QHash<QString, Param> params = chunkParams_;
+    params[kLimit].setValue(chunkRows_);
+    params[kBefore].setValue(std::numeric_limits<qint64>::max());
+    Connection& conn = connection();
+    Fill f;
+    int rc;
+    {
+        Lease lease{conn, bindOn(conn, run, utf8Of(run), params)};
+        rc = readFirst(f, lease.s);
+    }
+    if (rc >= 0)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), lastSql_, rc);
+    Q_EMIT aboutToReset();
+    res_ = std::move(f.res);
+    rows_ = f.rows;
+    more_ = false;
+    earlier_ = rows_ >= chunkRows_;
+    knownTotal_ = -1;
+    if (rows_ > 0) {
+        firstIid_ = rawInt(0, iidCol_);
+        lastIid_ = rawInt(rows_ - 1, iidCol_);
+    }
+    cur_ = rows_ ? rows_ - 1 : 0;
+    Q_EMIT reset();
 }
 
 bool Query::fetchTo(int row) {
@@ -557,26 +644,36 @@ void Query::readNewRows() {
 int Query::ExecSQL() {
     const QString sql = SQL.Text();
     Close();
-    Connection& conn = connection();
-    Lease lease{conn, prepareAndBind(sql)};
-    int rc;
-    while ((rc = sqlite3_step(lease.s->stmt)) == SQLITE_ROW) {
-    }
+    const QByteArray& utf8 = utf8Of(sql);
+    int rc = SQLITE_DONE, changes = 0;
+    QString error;
+    auto exec = [&](Connection& c) {
+        Lease lease{c, bindOn(c, sql, utf8, params_)};
+        while ((rc = sqlite3_step(lease.s->stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+        else
+            changes = sqlite3_changes(c.handle());
+    };
+    if (routed())
+        Remote::call(sql, exec);
+    else
+        exec(connection());
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(conn.handle())), sql, rc);
-    return sqlite3_changes(conn.handle());
+        throw DbError(error, sql, rc);
+    return changes;
 }
 
 void Query::Close() {
-    if (!active_ && cellStore_.size == 0)
+    if (!active_ && res_->cells.size == 0)
         return;
     Q_EMIT aboutToReset();
     active_ = false;
     names_.clear();
     index_.clear();
     isDate_.clear();
-    cellStore_.clear();
-    arena_.clear();
+    res_ = std::make_shared<Result>();
     rows_ = 0;
     cur_ = 0;
     more_ = false;
@@ -584,6 +681,55 @@ void Query::Close() {
     knownTotal_ = -1;
     eof_ = bof_ = true;
     Q_EMIT reset();
+}
+
+Query::Saved Query::save() const {
+    Saved s;
+    s.res = res_;
+    s.active = active_;
+    s.names = names_;
+    s.index = index_;
+    s.isDate = isDate_;
+    s.rows = rows_;
+    s.cur = cur_;
+    s.eof = eof_;
+    s.bof = bof_;
+    s.lastSql = lastSql_;
+    s.more = more_;
+    s.byIid = byIid_;
+    s.walk = walk_;
+    s.earlier = earlier_;
+    s.iidCol = iidCol_;
+    s.knownTotal = knownTotal_;
+    s.lastIid = lastIid_;
+    s.firstIid = firstIid_;
+    s.chunkParams = chunkParams_;
+    return s;
+}
+
+void Query::restore(const Saved& s) {
+    Q_EMIT aboutToReset();
+    res_ = s.res ? s.res : std::make_shared<Result>();
+    active_ = s.active;
+    names_ = s.names;
+    index_ = s.index;
+    isDate_ = s.isDate;
+    rows_ = s.rows;
+    cur_ = s.cur;
+    eof_ = s.eof;
+    bof_ = s.bof;
+    lastSql_ = s.lastSql;
+    more_ = s.more;
+    byIid_ = s.byIid;
+    walk_ = s.walk;
+    earlier_ = s.earlier;
+    iidCol_ = s.iidCol;
+    knownTotal_ = s.knownTotal;
+    lastIid_ = s.lastIid;
+    firstIid_ = s.firstIid;
+    chunkParams_ = s.chunkParams;
+    Q_EMIT reset();
+    Q_EMIT cursorMoved(currentRow());
 }
 
 void Query::sortRows(const QList<SortKey>& keys) {
@@ -607,8 +753,8 @@ void Query::sortRows(const QList<SortKey>& keys) {
             return na ? -1 : 1;
         const Cell& ca = cell(a, col);
         const Cell& cb = cell(b, col);
-        return QString::fromUtf8(arena_.data + ca.off, int(ca.len()))
-            .compare(QString::fromUtf8(arena_.data + cb.off, int(cb.len())), Qt::CaseInsensitive);
+        return QString::fromUtf8(res_->arena.data + ca.off, int(ca.len()))
+            .compare(QString::fromUtf8(res_->arena.data + cb.off, int(cb.len())), Qt::CaseInsensitive);
     };
     std::vector<int> order(static_cast<size_t>(rows_));
     for (int r = 0; r < rows_; ++r)
@@ -624,11 +770,12 @@ void Query::sortRows(const QList<SortKey>& keys) {
         return false;
     });
     Q_EMIT aboutToReset();
+    detach();
     std::vector<Cell> sorted(size_t(rows_) * cols);
-    const Cell* all = reinterpret_cast<const Cell*>(cellStore_.data);
+    const Cell* all = reinterpret_cast<const Cell*>(res_->cells.data);
     for (size_t r = 0; r < order.size(); ++r)
         std::copy_n(all + size_t(order[r]) * cols, cols, sorted.begin() + std::ptrdiff_t(r * cols));
-    std::copy(sorted.begin(), sorted.end(), reinterpret_cast<Cell*>(cellStore_.data));
+    std::copy(sorted.begin(), sorted.end(), reinterpret_cast<Cell*>(res_->cells.data));
     cur_ = 0;
     bof_ = true;
     eof_ = false;
@@ -648,7 +795,11 @@ void Query::First() {
     setCursor(0);
 }
 void Query::Last() {
-    readChunk(-1); // the rows before those read are not needed to stand on the last
+    // A long list read by iid reads its last chunk by key, not every row on the way.
+    if (more_ && byIid_ && iidCol_ >= 0 && chunkRows_ > 0)
+        readTail();
+    else
+        readChunk(-1); // the rows before those read are not needed to stand on the last
     eof_ = true;
     bof_ = rows_ == 0;
     setCursor(rows_ ? rows_ - 1 : 0);
@@ -706,7 +857,7 @@ bool Query::Locate(const QString& field, const QVariant& value) {
         } else if (dateValue && columnIsDateTime(col) && t == CellType::Text) {
             // Date against date by wall-clock fields, never through a time zone.
             const Cell& c = cell(r, col);
-            const QDateTime at = StoredDateTime(arena_.data + c.off, int(c.len()));
+            const QDateTime at = StoredDateTime(res_->arena.data + c.off, int(c.len()));
             eq = at.isValid() && at.date() == wantedAt.date() && at.time() == wantedAt.time();
         } else {
             const QString text = textAt(r, col);
@@ -730,10 +881,10 @@ QString Query::textAt(int row, int col) const {
         return FloatToStr(rawFloat(row, col));
     case CellType::Text:
         if (columnIsDateTime(col))
-            return StoredDateTimeToStr(arena_.data + c.off, int(c.len()));
-        return QString::fromUtf8(arena_.data + c.off, int(c.len()));
+            return StoredDateTimeToStr(res_->arena.data + c.off, int(c.len()));
+        return QString::fromUtf8(res_->arena.data + c.off, int(c.len()));
     case CellType::Blob:
-        return QString::fromUtf8(arena_.data + c.off, int(c.len()));
+        return QString::fromUtf8(res_->arena.data + c.off, int(c.len()));
     default:
         return {};
     }
@@ -758,16 +909,16 @@ CellType Query::cellType(int row, int col) const {
 
 QByteArray Query::rawBytes(int row, int col) const {
     const Cell& c = cell(row, col);
-    return QByteArray(arena_.data + c.off, int(c.len()));
+    return QByteArray(res_->arena.data + c.off, int(c.len()));
 }
 qint64 Query::rawInt(int row, int col) const {
     qint64 v;
-    memcpy(&v, arena_.data + cell(row, col).off, sizeof v);
+    memcpy(&v, res_->arena.data + cell(row, col).off, sizeof v);
     return v;
 }
 double Query::rawFloat(int row, int col) const {
     double v;
-    memcpy(&v, arena_.data + cell(row, col).off, sizeof v);
+    memcpy(&v, res_->arena.data + cell(row, col).off, sizeof v);
     return v;
 }
 
@@ -784,11 +935,11 @@ QVariant Query::cellValue(int row, int col) const {
     case CellType::Text: {
         const Cell& c = cell(row, col);
         if (columnIsDateTime(col)) {
-            const QDateTime dt = StoredDateTime(arena_.data + c.off, int(c.len()));
+            const QDateTime dt = StoredDateTime(res_->arena.data + c.off, int(c.len()));
             if (dt.isValid())
                 return dt;
         }
-        return QString::fromUtf8(arena_.data + c.off, int(c.len()));
+        return QString::fromUtf8(res_->arena.data + c.off, int(c.len()));
     }
     }
     return {};

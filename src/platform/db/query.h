@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -129,6 +130,13 @@ public:
     };
     void sortRows(const QList<SortKey>& keys);
 
+    // What the query holds (its rows, cursor and statement), kept aside without
+    // a copy: restore() puts it back, e.g. when long work was stopped and the
+    // window returns to what it showed before.
+    class Saved;
+    Saved save() const;
+    void restore(const Saved& s);
+
     int FieldCount() const { return int(names_.size()); }
     QString FieldName(int col) const { return names_.value(col); }
     int fieldIndex(const QString& name) const; // -1 when absent
@@ -147,7 +155,7 @@ public:
     // The stored bytes of a text or blob cell, valid until the query closes or reopens.
     QByteArrayView rawView(int row, int col) const {
         const Cell& c = cell(row, col);
-        return QByteArrayView(arena_.data + c.off, qsizetype(c.len()));
+        return QByteArrayView(res_->arena.data + c.off, qsizetype(c.len()));
     }
     qint64 rawInt(int row, int col) const;
     double rawFloat(int row, int col) const;
@@ -172,6 +180,9 @@ public:
     bool canFetchMore() const { return more_; }
     void fetchMore();
     void fetchAll();
+    // The same in steps, so long work can show how far it is: `step(rows read,
+    // rows in all)` runs between chunks and may throw to stop (rows read stay).
+    void fetchAll(const std::function<void(qint64, qint64)>& step);
     // Reads on until `row` is read or the result ends; false when it has fewer rows.
     bool fetchTo(int row);
     // Rows of the whole result without reading them: one count over the
@@ -220,9 +231,20 @@ private:
         uint32_t len() const { return lenType >> 3; }
         CellType type() const { return CellType(lenType & 7); }
     };
-    Statement* prepareAndBind(const QString& sql);
+    struct Result;
+    struct Fill;
+    // The statement of `sql` on `c`, prepared (or taken from its cache) with `params` bound.
+    static Statement* bindOn(Connection& c, const QString& sql, const QByteArray& utf8,
+                             const QHash<QString, Param>& params);
+    const QByteArray& utf8Of(const QString& sql);
+    // Statements of the program's own connection run by the worker while long
+    // work keeps the window alive (see Remote).
+    bool routed() const;
+    static int readFirst(Fill& f, Statement* st);
+    // Before a change of the rows: a result that a Saved shares is copied first.
+    void detach();
     const Cell& cell(int row, int col) const {
-        return reinterpret_cast<const Cell*>(cellStore_.data)[size_t(row) * names_.size() + col];
+        return reinterpret_cast<const Cell*>(res_->cells.data)[size_t(row) * names_.size() + col];
     }
     void setCursor(int row);
     // Steps `stmt` and stores its rows after the ones read; the statement's columns
@@ -231,6 +253,7 @@ private:
     int readRows(Statement* st, ReadMode mode);
     int readBounded(const QString& sql, const QList<QPair<QString, QVariant>>& bounds, ReadMode mode);
     void readChunk(int limit);   // limit < 0: the rest
+    void readTail();             // the last chunk alone, by key
     void readEarlier(int limit); // limit < 0: every row before the first read
     void clearResult();
 
@@ -266,8 +289,12 @@ private:
             return at;
         }
     };
-    Store cellStore_; // Cell records
-    Store arena_;     // cell payloads
+    // The rows' storage, shared with what save() keeps.
+    struct Result {
+        Store cells; // Cell records
+        Store arena; // cell payloads
+    };
+    std::shared_ptr<Result> res_;
     int rows_ = 0;
     int cur_ = 0;
     bool eof_ = true;
@@ -288,6 +315,22 @@ private:
     QHash<QString, Param> chunkParams_; // the values of the statement being read
     QString preparedText_;              // the text last run, and
     QByteArray preparedUtf8_;           // its UTF-8 form (the key of the connection's statement)
+};
+
+class Query::Saved {
+    friend class Query;
+    std::shared_ptr<Query::Result> res;
+    bool active = false;
+    QStringList names;
+    QHash<QString, int> index;
+    std::vector<bool> isDate;
+    int rows = 0, cur = 0;
+    bool eof = true, bof = true;
+    QString lastSql;
+    bool more = false, byIid = false, walk = false, earlier = false;
+    int iidCol = -1, knownTotal = -1;
+    qint64 lastIid = 0, firstIid = 0;
+    QHash<QString, Param> chunkParams;
 };
 
 // Binds a value as the layer stores it: date-times as "yyyy-MM-dd HH:mm:ss".

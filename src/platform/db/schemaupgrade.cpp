@@ -71,7 +71,15 @@ void setVersion(Connection& c, int v) {
     c.exec(QStringLiteral("pragma user_version = %1").arg(v));
 }
 
-Result upgrade(Connection& c, const QString& key) {
+int pendingSteps(Connection& c) {
+    const int from = version(c);
+    int n = 0;
+    for (const Step& s : steps())
+        n += s.number > from ? 1 : 0;
+    return from > programVersion() ? 0 : n;
+}
+
+Result upgrade(Connection& c, const QString& key, const Progress& progress) {
     Result r;
     r.from = version(c);
     r.to = programVersion();
@@ -86,6 +94,8 @@ Result upgrade(Connection& c, const QString& key) {
     if (pending.isEmpty())
         return r;
 
+    if (progress)
+        progress(Stage::Copy, 0, int(pending.size()));
     const QFileInfo fi(c.path());
     r.safetyCopy =
         fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
@@ -95,8 +105,14 @@ Result upgrade(Connection& c, const QString& key) {
 
     c.exec(QStringLiteral("begin immediate"));
     try {
-        for (const Step& s : pending)
+        int done = 0;
+        for (const Step& s : pending) {
+            if (progress)
+                progress(Stage::Step, done++, int(pending.size()));
             c.exec(s.sql);
+        }
+        if (progress)
+            progress(Stage::Commit, done, int(pending.size()));
         setVersion(c, r.to);
         c.exec(QStringLiteral("commit"));
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace db {
 
@@ -45,11 +46,18 @@ struct Result {
     QString safetyCopy; // the copy made before the steps ran
 };
 
+// Where an upgrade is: the safety copy, step `done` of `steps`, the commit.
+enum class Stage { Copy, Step, Commit };
+using Progress = std::function<void(Stage stage, int done, int steps)>;
+
 // Brings the database of `c` (file `c.path()`, keyed with `key`) to the program's
 // version. A newer database is left untouched (Outcome::Newer). Before steps run,
 // the file is copied beside itself as derozir.v<from>-<date>.ivi. Throws DbError
 // when the copy or a step fails; the database is then unchanged.
-Result upgrade(Connection& c, const QString& key);
+// `progress` hears of each stage before it begins.
+Result upgrade(Connection& c, const QString& key, const Progress& progress = {});
+// The steps an upgrade of `c` would run (none for a current or newer database).
+int pendingSteps(Connection& c);
 
 } // namespace Schema
 } // namespace db

@@ -13,7 +13,7 @@ int counter = 0;
 Transaction::Transaction(Connection& c) : Transaction(Deferred, c) {}
 
 Transaction::Transaction(Mode mode, Connection& c) : c_(c) {
-    if (mode == Immediate && c_.handle() && sqlite3_get_autocommit(c_.handle())) {
+    if (mode == Immediate && c_.handle() && c_.autocommit()) {
         c_.exec(QStringLiteral("begin immediate"));
         return;
     }

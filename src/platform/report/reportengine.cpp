@@ -6,6 +6,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace report {
 
@@ -72,8 +74,34 @@ struct Scope {
     int last = -1;
 };
 
+// Where a page starts: the step of the row (or of the end, row == rows) whose
+// band opened it, with the group starts and the current row at that moment.
+struct Checkpoint {
+    int row = 0;
+    int step = 0;
+    std::vector<int> start;
+    int curRow = -1;
+};
+
+// A band to print for a row: in the column flow or page wide, over its scope,
+// with what must stay with it; a group header also starts its group there.
+struct Step {
+    const Band* band;
+    Scope scope;
+    double keep = 0;
+    bool full = false;
+    int startsGroup = -1;
+};
+
+// Thrown to end a single page's layout where the next page would begin.
+struct PageDone {};
+
 class Builder {
 public:
+    // All: every page with its items. Count: no items, only where pages start.
+    // One: the items of one page, from where it starts to where the next would.
+    enum class Mode { All, Count, One };
+
     Builder(const Layout& l, const DataSource& d, const Options& o) : L(l), D(d), O(o) {
         printDate_ = o.printDate.isValid() ? o.printDate : Clock::now();
         const QSizeF ps = L.pageSize();
@@ -90,44 +118,38 @@ public:
     }
 
     Document run() {
-        resolveFields();
-        n_ = D.rowCount();
-        const int G = int(L.groups.size());
+        prepare();
         newPage();
-        std::vector<int> start(G, 0);
-        for (int r = 0; r < n_; ++r) {
-            curRow_ = r;
-            int level = -1;
-            if (r == 0)
-                level = G > 0 ? 0 : -1;
-            else
-                for (int g = 0; g < G; ++g)
-                    if (groupKey(g, r) != groupKey(g, r - 1)) {
-                        level = g;
-                        break;
-                    }
-            if (level >= 0 && r > 0)
-                for (int g = G - 1; g >= level; --g)
-                    column(L.groups[g].footer, Scope{r - 1, start[g], r - 1}, 0);
-            if (level >= 0)
-                for (int g = level; g < G; ++g) {
-                    start[g] = r;
-                    const Scope s{r, r, groupEnd(g, r)};
-                    // A group header never ends a column without its captions and first row.
-                    double keep = L.groups[g].child.height + L.detail.height;
-                    for (int inner = g + 1; inner < G; ++inner)
-                        keep += L.groups[inner].header.height + L.groups[inner].child.height;
-                    column(L.groups[g].header, s, keep);
-                    column(L.groups[g].child, s, keep - L.groups[g].child.height);
-                }
-            column(L.detail, Scope{r, 0, r}, 0);
-        }
-        if (n_ > 0)
-            for (int g = G - 1; g >= 0; --g)
-                column(L.groups[g].footer, Scope{n_ - 1, start[g], n_ - 1}, 0);
-        full(L.summary, Scope{n_ - 1, 0, n_ - 1});
+        runFrom(Checkpoint{0, 0, std::vector<int>(L.groups.size(), 0), -1});
         finish();
         return doc_;
+    }
+
+    // The page starts, counted over every row; `step` hears how far it is.
+    QList<Checkpoint> count(const std::function<void(qint64, qint64)>& step) {
+        mode_ = Mode::Count;
+        step_ = step;
+        prepare();
+        newPage();
+        runFrom(Checkpoint{0, 0, std::vector<int>(L.groups.size(), 0), -1});
+        return checkpoints_;
+    }
+
+    // Page `index` (0-based) of `pages`, laid out from its start.
+    Page one(const Checkpoint& c, int index, int pages) {
+        mode_ = Mode::One;
+        totalPages_ = pages;
+        prepare();
+        curRow_ = c.curRow;
+        beginPage(index + 1);
+        try {
+            runFrom(c);
+        } catch (const PageDone&) {
+        }
+        finish();
+        Page p = doc_.pages.value(0);
+        p.number = index + 1;
+        return p;
     }
 
 private:
@@ -137,6 +159,72 @@ private:
         QString pattern;
         QString value;
     };
+
+    void prepare() {
+        resolveFields();
+        n_ = D.rowCount();
+    }
+
+    // The bands row r prints (r == rows: what follows the last row), in order.
+    QList<Step> stepsOf(int r) const {
+        QList<Step> steps;
+        const int G = int(L.groups.size());
+        if (r == n_) {
+            if (n_ > 0)
+                for (int g = G - 1; g >= 0; --g)
+                    steps.append({&L.groups[g].footer, Scope{n_ - 1, start_[g], n_ - 1}});
+            steps.append({&L.summary, Scope{n_ - 1, 0, n_ - 1}, 0, true});
+            return steps;
+        }
+        int level = -1;
+        if (r == 0)
+            level = G > 0 ? 0 : -1;
+        else
+            for (int g = 0; g < G; ++g)
+                if (groupKey(g, r) != groupKey(g, r - 1)) {
+                    level = g;
+                    break;
+                }
+        if (level >= 0 && r > 0)
+            for (int g = G - 1; g >= level; --g)
+                steps.append({&L.groups[g].footer, Scope{r - 1, start_[g], r - 1}});
+        if (level >= 0)
+            for (int g = level; g < G; ++g) {
+                const Scope s{r, r, groupEnd(g, r)};
+                // A group header never ends a column without its captions and first row.
+                double keep = L.groups[g].child.height + L.detail.height;
+                for (int inner = g + 1; inner < G; ++inner)
+                    keep += L.groups[inner].header.height + L.groups[inner].child.height;
+                steps.append({&L.groups[g].header, s, keep, false, g});
+                steps.append({&L.groups[g].child, s, keep - L.groups[g].child.height});
+            }
+        steps.append({&L.detail, Scope{r, 0, r}});
+        return steps;
+    }
+
+    // Lays the bands out from a page start to the end (or, for one page, to the next page).
+    void runFrom(const Checkpoint& c) {
+        start_ = c.start;
+        start_.resize(L.groups.size(), 0);
+        constexpr int kStepRows = 2048;
+        for (int r = c.row; r <= n_; ++r) {
+            if (r < n_)
+                curRow_ = r;
+            if (step_ && r % kStepRows == 0)
+                step_(r, n_);
+            const QList<Step> steps = stepsOf(r);
+            for (int i = r == c.row ? c.step : 0; i < steps.size(); ++i) {
+                cursor_ = Checkpoint{r, i, start_, curRow_};
+                const Step& st = steps[i];
+                if (st.startsGroup >= 0)
+                    start_[st.startsGroup] = r;
+                if (st.full)
+                    full(*st.band, st.scope);
+                else
+                    column(*st.band, st.scope, st.keep);
+            }
+        }
+    }
 
     // Every field an item or group names must be in the data.
     void resolveFields() {
@@ -192,14 +280,25 @@ private:
     Scope wholeReport() const { return Scope{std::clamp(curRow_, -1, n_ - 1), 0, n_ - 1}; }
 
     void newPage() {
+        if (mode_ == Mode::One)
+            throw PageDone{}; // the page after the one asked for begins here
         // A layout that would print more pages than any real report stops here:
         // the operator reads why instead of waiting for minutes and gigabytes.
-        if (doc_.pages.size() >= kMaxReportPages)
+        if (pageNo_ >= kMaxReportPages)
             throw ReportError(
                 QStringLiteral("报表超过%1页，排版已停止。请缩小查询范围或检查报表模板。").arg(kMaxReportPages));
-        Page p;
-        p.number = int(doc_.pages.size()) + 1;
-        doc_.pages << p;
+        if (mode_ == Mode::Count)
+            checkpoints_.append(cursor_);
+        beginPage(pageNo_ + 1);
+    }
+
+    void beginPage(int number) {
+        pageNo_ = number;
+        if (mode_ != Mode::Count) {
+            Page p;
+            p.number = number;
+            doc_.pages << p;
+        }
         y_ = content_.top();
         col_ = 0;
         colHeaderDone_ = false;
@@ -207,7 +306,7 @@ private:
             place(L.pageHeader, content_.left(), y_, wholeReport());
             y_ += L.pageHeader.height;
         }
-        if (doc_.pages.size() == 1 && L.titleBand.present()) {
+        if (number == 1 && L.titleBand.present()) {
             place(L.titleBand, content_.left(), y_, wholeReport());
             y_ += L.titleBand.height;
         }
@@ -293,6 +392,8 @@ private:
     }
 
     void place(const Band& b, double x0, double y0, const Scope& s, int pageIndex = -1) {
+        if (mode_ == Mode::Count)
+            return; // counting pages needs their heights only
         if (pageIndex < 0)
             pageIndex = int(doc_.pages.size()) - 1;
         Page& page = doc_.pages[pageIndex];
@@ -357,7 +458,7 @@ private:
             else if (k == QLatin1String("page"))
                 out += QString::number(page);
             else if (k == QLatin1String("pages"))
-                out += QString::number(doc_.pages.size());
+                out += QString::number(totalPages_ > 0 ? totalPages_ : int(doc_.pages.size()));
             else if (k == QLatin1String("date"))
                 out += DateToStr(printDate_.date());
             else if (k == QLatin1String("time"))
@@ -376,7 +477,7 @@ private:
             for (int p = 0; p < doc_.pages.size(); ++p)
                 place(L.pageFooter, content_.left(), footerTop_, Scope{n_ - 1, 0, n_ - 1}, p);
         for (const Pending& pd : pending_)
-            doc_.pages[pd.page].items[pd.item].text = expand(pd.pattern, pd.page + 1, pd.value);
+            doc_.pages[pd.page].items[pd.item].text = expand(pd.pattern, doc_.pages[pd.page].number, pd.value);
     }
 
     const Layout& L;
@@ -393,6 +494,13 @@ private:
     int curRow_ = -1;
     QHash<QString, int> fields_;
     QList<Pending> pending_;
+    Mode mode_ = Mode::All;
+    int pageNo_ = 0;
+    int totalPages_ = 0;
+    std::vector<int> start_;
+    Checkpoint cursor_;
+    QList<Checkpoint> checkpoints_;
+    std::function<void(qint64, qint64)> step_;
 };
 
 } // namespace
@@ -422,6 +530,64 @@ QString formatValue(const QVariant& v, const QString& format) {
 
 Document layoutReport(const Layout& layout, const DataSource& data, const Options& options) {
     return Builder(layout, data, options).run();
+}
+
+Document Pages::document() const {
+    Document d = info();
+    const int n = pageCount();
+    d.pages.reserve(n);
+    for (int i = 0; i < n; ++i)
+        d.pages << page(i);
+    return d;
+}
+
+Document DocumentPages::infoOf(const Document& doc) {
+    Document d = doc;
+    d.pages.clear();
+    return d;
+}
+
+struct PagedReport::Starts {
+    QList<Checkpoint> list;
+};
+
+PagedReport::PagedReport(Layout layout, const DataSource& data, Options options)
+    : layout_(std::move(layout)), data_(data), options_(std::move(options)), starts_(std::make_unique<Starts>()) {
+    // One print date for every page, however late a page is laid out.
+    if (!options_.printDate.isValid())
+        options_.printDate = Clock::now();
+    info_.title = layout_.title;
+    info_.paper = layout_.paper;
+    info_.orientation = layout_.orientation;
+    info_.pageSize = layout_.pageSize();
+    info_.fontFamily = layout_.fontFamily;
+    info_.fontSize = layout_.fontSize;
+}
+
+PagedReport::~PagedReport() = default;
+
+void PagedReport::paginate(const std::function<void(qint64, qint64)>& step) {
+    starts_->list = Builder(layout_, data_, options_).count(step);
+    cache_.clear();
+}
+
+int PagedReport::pageCount() const {
+    return int(starts_->list.size());
+}
+
+Page PagedReport::page(int index) const {
+    if (index < 0 || index >= pageCount())
+        return {};
+    for (const auto& [i, p] : std::as_const(cache_))
+        if (i == index)
+            return p;
+    Page p = Builder(layout_, data_, options_).one(starts_->list[index], index, pageCount());
+    // The pages around the one on screen stay; the rest are laid out again when asked for.
+    constexpr int kKept = 4;
+    if (cache_.size() >= kKept)
+        cache_.removeFirst();
+    cache_.append({index, p});
+    return p;
 }
 
 QStringList Page::texts() const {

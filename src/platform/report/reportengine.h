@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 
 // Lays a banded layout out over rows into pages of positioned items. The pages
 // are what the preview shows, the printer prints and the PDF holds; tests read
@@ -56,6 +58,58 @@ struct Options {
 
 // Throws ReportError when an item names a field the data does not have.
 Document layoutReport(const Layout& layout, const DataSource& data, const Options& options = {});
+
+// The pages of a report as the preview, the printer and a PDF file read them,
+// one at a time.
+class Pages {
+public:
+    virtual ~Pages() = default;
+    // Title, paper, orientation, page size and fonts (no pages).
+    virtual const Document& info() const = 0;
+    virtual int pageCount() const = 0;
+    virtual Page page(int index) const = 0; // 0-based
+    // Every page at once (small reports, tests).
+    Document document() const;
+};
+
+// The pages of a document laid out whole.
+class DocumentPages : public Pages {
+public:
+    explicit DocumentPages(const Document& doc) : doc_(doc), info_(infoOf(doc)) {}
+    const Document& info() const override { return info_; }
+    int pageCount() const override { return int(doc_.pages.size()); }
+    Page page(int index) const override { return doc_.pages.value(index); }
+
+private:
+    static Document infoOf(const Document& doc);
+    const Document& doc_;
+    Document info_;
+};
+
+// A report laid out as it is read: paginate() runs over every row once and
+// keeps only where each page starts; a page's items are laid out when it is
+// shown, printed or saved, and only the last few stay. Memory follows the
+// pages on screen, not the length of the report. The data must outlive it.
+class PagedReport : public Pages {
+public:
+    PagedReport(Layout layout, const DataSource& data, Options options = {});
+    ~PagedReport() override;
+    // Finds the page starts; `step(rows done, rows)` is called every few
+    // thousand rows and may throw to stop. Throws ReportError as layoutReport does.
+    void paginate(const std::function<void(qint64, qint64)>& step = {});
+    const Document& info() const override { return info_; }
+    int pageCount() const override;
+    Page page(int index) const override;
+
+private:
+    struct Starts;
+    Layout layout_;
+    const DataSource& data_;
+    Options options_;
+    Document info_;
+    std::unique_ptr<Starts> starts_;
+    mutable QList<QPair<int, Page>> cache_;
+};
 
 // A value as the report prints it: numbers by a mask such as "#,##0.00",
 // dates by a date pattern, else the program's own text forms; null is empty.

@@ -1,5 +1,7 @@
 #include "reportpreview.h"
 
+#include "platform/db/remote.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/seams.h"
@@ -19,14 +21,19 @@
 
 namespace report {
 
-// One page drawn at the preview's zoom.
+// One page drawn at the preview's zoom; the page shown is the one laid out.
 class PageView : public QWidget {
 public:
-    PageView(const Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {}
+    PageView(const Pages& pages, QWidget* parent) : QWidget(parent), pages_(pages) {}
     void show(int page, double zoom) {
-        page_ = page;
+        if (page != page_ || !laidOut_) {
+            page_ = page;
+            current_ = pages_.page(page);
+            laidOut_ = true;
+        }
         dpmm_ = zoom * logicalDpiX() / 25.4;
-        setFixedSize(int(doc_.pageSize.width() * dpmm_) + 1, int(doc_.pageSize.height() * dpmm_) + 1);
+        const QSizeF size = pages_.info().pageSize;
+        setFixedSize(int(size.width() * dpmm_) + 1, int(size.height() * dpmm_) + 1);
         update();
     }
 
@@ -36,15 +43,32 @@ protected:
         p.fillRect(rect(), Qt::white);
         p.setPen(Qt::gray);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (page_ >= 0 && page_ < doc_.pages.size())
-            paintPage(p, doc_, doc_.pages[page_], dpmm_);
+        if (laidOut_ && page_ >= 0 && page_ < pages_.pageCount())
+            paintPage(p, pages_.info(), current_, dpmm_);
     }
 
 private:
-    const Document& doc_;
+    const Pages& pages_;
     int page_ = 0;
+    bool laidOut_ = false;
+    Page current_;
     double dpmm_ = 1;
 };
+
+namespace {
+// A document laid out whole, kept by the preview.
+class HeldDocument : public Pages {
+public:
+    explicit HeldDocument(Document doc) : doc_(std::move(doc)), pages_(doc_) {}
+    const Document& info() const override { return pages_.info(); }
+    int pageCount() const override { return pages_.pageCount(); }
+    Page page(int index) const override { return pages_.page(index); }
+
+private:
+    Document doc_;
+    DocumentPages pages_;
+};
+} // namespace
 
 void preview(const Document& doc, QWidget* parent) {
     TReportPreview dlg(doc, parent);
@@ -52,7 +76,15 @@ void preview(const Document& doc, QWidget* parent) {
 }
 
 void preview(const Layout& layout, const DataSource& data, const Options& options, QWidget* parent) {
-    preview(layoutReport(layout, data, options), parent);
+    auto pages = std::make_shared<PagedReport>(layout, data, options);
+    const bool counted = LongWork::run(parent, QStringLiteral("正在计算报表页数，请稍候..."), [&] {
+        LongWork::Scope* work = LongWork::Scope::current();
+        pages->paginate([work](qint64 done, qint64 total) { work->step(done, total); });
+    });
+    if (!counted)
+        return; // 取消: no preview
+    TReportPreview dlg(pages, parent);
+    Modal::exec(&dlg);
 }
 
 } // namespace report
@@ -63,8 +95,23 @@ const QString kPageWidth = QStringLiteral("页宽");
 const QString kWholePage = QStringLiteral("整页");
 } // namespace
 
-TReportPreview::TReportPreview(report::Document doc, QWidget* parent) : QDialog(parent), doc_(std::move(doc)) {
-    setWindowTitle(doc_.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + doc_.title);
+TReportPreview::TReportPreview(report::Document doc, QWidget* parent)
+    : TReportPreview(std::make_shared<report::HeldDocument>(std::move(doc)), parent) {}
+
+TReportPreview::TReportPreview(std::shared_ptr<const report::Pages> pages, QWidget* parent)
+    : QDialog(parent), pages_(std::move(pages)) {
+    build();
+}
+
+const report::Document& TReportPreview::document() const {
+    if (!whole_)
+        whole_ = pages_->document();
+    return *whole_;
+}
+
+void TReportPreview::build() {
+    const QString title = pages_->info().title;
+    setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + title);
     ResizeWithinScreen(this, QSize(1000, 760));
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -94,7 +141,7 @@ TReportPreview::TReportPreview(report::Document doc, QWidget* parent) : QDialog(
     scroll_ = make<QScrollArea>(this, "scrollArea");
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
-    view_ = new report::PageView(doc_, scroll_);
+    view_ = new report::PageView(*pages_, scroll_);
     view_->setObjectName(QStringLiteral("pageView"));
     scroll_->setWidget(view_);
     top->addWidget(scroll_, 1);
@@ -112,7 +159,7 @@ TReportPreview::TReportPreview(report::Document doc, QWidget* parent) : QDialog(
 }
 
 void TReportPreview::showPage(int index) {
-    const int n = int(doc_.pages.size());
+    const int n = pages_->pageCount();
     page_ = std::clamp(index, 0, std::max(0, n - 1));
     lblPage_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(n ? page_ + 1 : 0).arg(n));
     btnFirst_->setEnabled(page_ > 0);
@@ -131,10 +178,10 @@ void TReportPreview::applyZoom() {
     const double dpmm = logicalDpiX() / 25.4;
     const QSize room = scroll_->viewport()->size() - QSize(8, 8);
     if (z == kPageWidth)
-        zoom_ = room.width() / (doc_.pageSize.width() * dpmm);
+        zoom_ = room.width() / (pages_->info().pageSize.width() * dpmm);
     else if (z == kWholePage)
-        zoom_ =
-            std::min(room.width() / (doc_.pageSize.width() * dpmm), room.height() / (doc_.pageSize.height() * dpmm));
+        zoom_ = std::min(room.width() / (pages_->info().pageSize.width() * dpmm),
+                         room.height() / (pages_->info().pageSize.height() * dpmm));
     else
         zoom_ = QString(z).remove(QLatin1Char('%')).toDouble() / 100.0;
     zoom_ = std::clamp(zoom_, 0.1, 8.0);
@@ -174,18 +221,30 @@ void TReportPreview::keyPressEvent(QKeyEvent* e) {
 }
 
 void TReportPreview::PrintClick() {
-    ReportPrinter::print(doc_, this);
+    ReportPrinter::print(*pages_, this);
 }
 
 void TReportPreview::SavePdfClick() {
+    const QString title = pages_->info().title;
     QString path = FileDialogs::getSaveFileName(this, QStringLiteral("保存为PDF文件"),
-                                                doc_.title.isEmpty() ? QString() : doc_.title + QStringLiteral(".pdf"),
+                                                title.isEmpty() ? QString() : title + QStringLiteral(".pdf"),
                                                 QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     QString error;
-    if (!report::writePdf(doc_, path, &error))
+    bool ok = false;
+    LongWork::Scope work(this, QStringLiteral("正在保存PDF文件，请稍候..."));
+    ok = report::writePdf(*pages_, path, &error, [&work](int done, int total) {
+        try {
+            work.step(done, total);
+            return true;
+        } catch (const db::Cancelled&) {
+            return false;
+        }
+    });
+    // 取消 keeps whatever file was there before and needs no message.
+    if (!ok && !work.cancelled())
         Prompt::ShowMessage(QStringLiteral("PDF文件“%1”保存失败：%2").arg(path, error));
 }

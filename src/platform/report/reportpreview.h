@@ -2,6 +2,8 @@
 #include "reportengine.h"
 
 #include <QDialog>
+#include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -12,13 +14,17 @@ namespace report {
 class PageView;
 }
 
-// The modal print preview of a laid-out report: page navigation, zoom, print
-// (through ReportPrinter) and saving as PDF (through FileDialogs).
+// The modal print preview of a report: page navigation, zoom, print (through
+// ReportPrinter) and saving as PDF (through FileDialogs). Pages are laid out as
+// they are shown, printed or saved.
 class TReportPreview : public QDialog {
     Q_OBJECT
 public:
     explicit TReportPreview(report::Document doc, QWidget* parent = nullptr);
-    const report::Document& document() const { return doc_; }
+    explicit TReportPreview(std::shared_ptr<const report::Pages> pages, QWidget* parent = nullptr);
+    const report::Pages& pages() const { return *pages_; }
+    // Every page at once (tests; a long report costs its memory here).
+    const report::Document& document() const;
     int currentPage() const { return page_; } // 0-based
     double zoom() const { return zoom_; }
     void showPage(int index);
@@ -27,7 +33,7 @@ public:
     void FirstClick() { showPage(0); }
     void PriorClick() { showPage(page_ - 1); }
     void NextClick() { showPage(page_ + 1); }
-    void LastClick() { showPage(int(doc_.pages.size()) - 1); }
+    void LastClick() { showPage(pages_->pageCount() - 1); }
     void PrintClick();
     void SavePdfClick();
 
@@ -36,9 +42,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void build();
     void zoomChanged();
     void applyZoom();
-    report::Document doc_;
+    std::shared_ptr<const report::Pages> pages_;
+    mutable std::optional<report::Document> whole_;
     int page_ = 0;
     double zoom_ = 1.0;
     report::PageView* view_;
@@ -49,7 +57,9 @@ private:
 };
 
 namespace report {
-// Lays out and shows the preview modally (Modal::exec); returns when it closes.
+// Shows the preview modally (Modal::exec); returns when it closes.
 void preview(const Document& doc, QWidget* parent = nullptr);
+// Counts the pages (a long report as long work: progress and 取消, which shows
+// no preview), then shows the preview, laying out the pages as they are shown.
 void preview(const Layout& layout, const DataSource& data, const Options& options = {}, QWidget* parent = nullptr);
 } // namespace report

@@ -79,25 +79,35 @@ void paintPage(QPainter& p, const Document& doc, const Page& page, double dpmm, 
     p.restore();
 }
 
-bool renderPages(QPagedPaintDevice& device, const Document& doc, int first, int last) {
+bool renderPages(QPagedPaintDevice& device, const Pages& pages, int first, int last, const PageStep& step) {
     first = std::max(0, first);
-    last = std::min(int(doc.pages.size()) - 1, last);
+    last = std::min(pages.pageCount() - 1, last);
     QPainter p;
     if (!p.begin(&device))
         return false;
     const double dpmm = device.logicalDpiX() / 25.4;
     for (int i = first; i <= last; ++i) {
+        if (step && !step(i - first, last - first + 1)) {
+            p.end();
+            return false;
+        }
         if (i > first && !device.newPage()) {
             p.end();
             return false;
         }
-        paintPage(p, doc, doc.pages[i], dpmm);
+        paintPage(p, pages.info(), pages.page(i), dpmm);
     }
     return p.end();
 }
 
-bool writePdf(const Document& doc, const QString& path, QString* error) {
-    return SaveFileAtomically(
+bool renderPages(QPagedPaintDevice& device, const Document& doc, int first, int last) {
+    return renderPages(device, DocumentPages(doc), first, last);
+}
+
+bool writePdf(const Pages& pages, const QString& path, QString* error, const PageStep& step) {
+    const Document& doc = pages.info();
+    bool stopped = false;
+    const bool ok = SaveFileAtomically(
         path,
         [&](QIODevice& dev) {
             QPdfWriter w(&dev);
@@ -105,9 +115,19 @@ bool writePdf(const Document& doc, const QString& path, QString* error) {
             w.setTitle(doc.title);
             w.setCreator(QStringLiteral("Marvolt"));
             w.setPageLayout(QPageLayout(pageSizeOf(doc.paper), orientationOf(doc.orientation), QMarginsF(0, 0, 0, 0)));
-            return renderPages(w, doc, 0, int(doc.pages.size()) - 1);
+            return renderPages(w, pages, 0, pages.pageCount() - 1, [&](int done, int total) {
+                stopped = step && !step(done, total);
+                return !stopped;
+            });
         },
         error);
+    if (stopped && error)
+        *error = QStringLiteral("已取消");
+    return ok;
+}
+
+bool writePdf(const Document& doc, const QString& path, QString* error) {
+    return writePdf(DocumentPages(doc), path, error);
 }
 
 } // namespace report

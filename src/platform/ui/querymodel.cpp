@@ -2,6 +2,7 @@
 
 #include "platform/db/textfmt.h"
 #include "platform/ui/displayformat.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -19,6 +20,19 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
+
+bool ReadEveryRow(db::Query *q, QWidget *parent) {
+    if (!q || !q->Active() || (!q->canFetchMore() && !q->canFetchEarlier()))
+        return true;
+    bool stopped = false;
+    Prompt::Guarded([&] {
+        stopped = !LongWork::run(parent, QStringLiteral("正在读取全部记录，请稍候..."), [q] {
+            LongWork::Scope *work = LongWork::Scope::current();
+            q->fetchAll([work](qint64 done, qint64 total) { work->step(done, total); });
+        });
+    });
+    return !stopped && !q->canFetchMore() && !q->canFetchEarlier();
+}
 
 QueryModel::QueryModel(db::Query *q, QObject *parent) : QAbstractTableModel(parent), q_(q) {
     connect(q_, &db::Query::aboutToReset, this, [this] { beginResetModel(); });
@@ -181,6 +195,13 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const 
 }
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent) {
+    // The scroll bar dragged to the bottom of a long list shows its real end:
+    // the last chunk is read by its key, not every row on the way.
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
+        db::Query *q = query();
+        if (q && q->canFetchMore() && value >= verticalScrollBar()->maximum())
+            goToLastRow();
+    });
     // A list read from its end reads the rows before it when scrolled to its top.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
         db::Query *q = query();
@@ -251,7 +272,9 @@ void DBGrid::enableTitleSort() {
     titleSort_ = true;
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        sortByColumn(col, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+        // The order of every row, not of those read so far.
+        if (ReadEveryRow(query(), this))
+            sortByColumn(col, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
     });
 }
 
@@ -325,6 +348,10 @@ void DBGrid::keyPressEvent(QKeyEvent *e) {
         showFindDialog();
         return;
     }
+    if (e->key() == Qt::Key_End && (e->modifiers() & Qt::ControlModifier) && query() && query()->canFetchMore()) {
+        goToLastRow();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 
@@ -359,7 +386,10 @@ int DBGrid::findNext(const QString &text, int col) const {
         return -1;
     const int n = q->RecordCount();
     const int start = std::max(0, q->currentRow());
+    LongWork::Scope *work = LongWork::Scope::current();
     for (int i = 1; i <= n; ++i) {
+        if (work && i % 2048 == 0)
+            work->step(i, n);
         const int r = (start + i) % n;
         for (int c = 0; c < model_->columnCount(); ++c) {
             if ((col >= 0 && c != col) || isColumnHidden(c))
@@ -406,12 +436,30 @@ void TGridFindDialog::findNext() {
     const QString text = Edit1->text();
     if (text.isEmpty())
         return;
-    const int row = grid_->findNext(text, cols_.value(ComboBox1->currentIndex(), -1));
+    if (!ReadEveryRow(grid_->query(), this))
+        return;
+    int row = -1;
+    if (!LongWork::run(this, QStringLiteral("正在查找，请稍候..."),
+                       [&] { row = grid_->findNext(text, cols_.value(ComboBox1->currentIndex(), -1)); }))
+        return;
     if (row < 0) {
         Prompt::ShowMessage(QStringLiteral("没有找到“") + text + QStringLiteral("”。"));
         return;
     }
     grid_->clickRow(row);
+}
+
+void DBGrid::goToLastRow() {
+    db::Query *q = query();
+    if (!q || !q->Active())
+        return;
+    Prompt::Guarded([q] { q->Last(); });
+    if (q->IsEmpty())
+        return;
+    const int row = q->currentRow();
+    const QModelIndex cur = currentIndex();
+    setCurrentIndex(model_->index(row, cur.isValid() ? cur.column() : 0));
+    scrollToBottom();
 }
 
 void DBGrid::clickRow(int row) {

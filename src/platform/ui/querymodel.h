@@ -9,6 +9,14 @@
 #include <QVector>
 #include <functional>
 
+namespace db {
+class Query;
+}
+// Reads the rest of a list read in chunks as long work (progress, 取消), for
+// what needs every row: export, find, sorting by a title. False when stopped
+// (the rows read so far stay).
+bool ReadEveryRow(db::Query *q, QWidget *parent);
+
 // One grid column: field, title, visibility, display format ("0.00"). Without a
 // format a number column takes the one its title calls for (money "0.00").
 struct GridColumn {
@@ -81,6 +89,8 @@ public:
     db::Query *query() const { return model_ ? model_->query() : nullptr; }
     // Moves the query to a row (as a click does) and emits rowClicked.
     void clickRow(int row);
+    // Ctrl+End: the query's last row, read by its key in a list read in chunks.
+    void goToLastRow();
 
     // A click on a column title sorts the rows in memory by it; Ctrl+click adds
     // it as a further key; clicking a key again turns its direction. The sort
