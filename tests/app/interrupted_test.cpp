@@ -74,19 +74,10 @@ QString adminPasswordOf(const QString& secrets) {
     return Secrets::fileValue(secrets, QStringLiteral("admin_password"));
 }
 
-QVariant valueIn(const QString& file, const QString& key, const QString& sql) {
-    db::Connection c;
-    c.open(file, key);
-    db::Query q(&c);
-    q.SQL.Add(sql);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-}
-
 // Opens with the key and passes the engine's full integrity check.
 bool sound(const QString& file, const QString& key) {
     try {
-        return valueIn(file, key, QStringLiteral("pragma integrity_check")).toString() == QLatin1String("ok");
+        return ValueIn(file, key, QStringLiteral("pragma integrity_check")).toString() == QLatin1String("ok");
     } catch (const std::exception&) {
         return false;
     }
@@ -94,7 +85,7 @@ bool sound(const QString& file, const QString& key) {
 
 bool adminLogsInWith(const QString& dbFile, const QString& key, const QString& password) {
     const QString hash =
-        valueIn(dbFile, key, QStringLiteral("select pd from userk where lower(dm)='admin'")).toString();
+        ValueIn(dbFile, key, QStringLiteral("select pd from userk where lower(dm)='admin'")).toString();
     return !password.isEmpty() && PasswordHash::verify(hash, password);
 }
 

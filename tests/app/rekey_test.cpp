@@ -23,15 +23,6 @@
 namespace {
 constexpr int kStopped = 75; // the tool's exit code when MARVOLT_SETUP_STOP_AT ended it
 
-QVariant valueIn(const QString& file, const QString& key, const QString& sql) {
-    db::Connection c;
-    c.open(file, key);
-    db::Query q(&c);
-    q.SQL.Add(sql);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-}
-
 bool opensWith(const QString& file, const QString& key) {
     try {
         db::Connection c;
@@ -117,7 +108,7 @@ private Q_SLOTS:
         QVERIFY2(again.code == 0, qPrintable(again.out));
         const QString key = keyOf(secrets);
         QVERIFY(opensWith(env.dbFile(), key));
-        QCOMPARE(valueIn(env.dbFile(), key, QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
+        QCOMPARE(ValueIn(env.dbFile(), key, QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
                  QStringLiteral("before the rekey"));
         QVERIFY(!QFile::exists(secrets + QStringLiteral(".new")));
         // The old key stays beside, and every kept copy opens with a kept key.

@@ -50,19 +50,9 @@ bool ownerOnly(const QString& file) {
     return QFileInfo(file).isFile() && !(QFile::permissions(file) & 0x0077);
 }
 
-// Opens a file with a key and answers one value (throws when the key is wrong).
-QVariant valueIn(const QString& file, const QString& key, const QString& sql) {
-    db::Connection c;
-    c.open(file, key);
-    db::Query q(&c);
-    q.SQL.Add(sql);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-}
-
 bool opensWith(const QString& file, const QString& key) {
     try {
-        valueIn(file, key, QStringLiteral("select count(*) from userk"));
+        ValueIn(file, key, QStringLiteral("select count(*) from userk"));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -191,7 +181,7 @@ private Q_SLOTS:
         m->close();
         const QString copy = env.dir() + "backup/2024030514derozir.ivi";
         QVERIFY(ownerOnly(copy));
-        QCOMPARE(valueIn(copy, Secrets::databasePassword(), "select count(*) from userk").toInt(), 1);
+        QCOMPARE(ValueIn(copy, Secrets::databasePassword(), "select count(*) from userk").toInt(), 1);
         QVERIFY(QDir(env.dir() + "backup").entryList(QDir::Files).size() == 1); // no leftover temporary file
     }
 };
@@ -264,9 +254,9 @@ private Q_SLOTS:
         QCOMPARE(env.scalar("select count(*) from cl_xhmxb where owner_kind=''").toInt(), 1); // data kept
         // The copy is the database as it was.
         QVERIFY(ownerOnly(safety));
-        QCOMPARE(valueIn(safety, Secrets::databasePassword(), "pragma user_version").toInt(), 0);
+        QCOMPARE(ValueIn(safety, Secrets::databasePassword(), "pragma user_version").toInt(), 0);
         QCOMPARE(
-            valueIn(safety, Secrets::databasePassword(), "select count(*) from sqlite_master where name='x_upgraded'")
+            ValueIn(safety, Secrets::databasePassword(), "select count(*) from sqlite_master where name='x_upgraded'")
                 .toInt(),
             0);
         // The next start finds nothing to do.
@@ -426,7 +416,7 @@ private Q_SLOTS:
         QVERIFY(!newKey.isEmpty() && newKey != oldKey);
         QVERIFY(ownerOnly(secrets));
         QVERIFY(!opensWith(env.dbFile(), oldKey));
-        QCOMPARE(valueIn(env.dbFile(), newKey, "select gsmc from cl_sygsmcb").toString(),
+        QCOMPARE(ValueIn(env.dbFile(), newKey, "select gsmc from cl_sygsmcb").toString(),
                  QStringLiteral("before the rekey"));
         // The copy made before and the previous secrets stay under the old key.
         const QString safety = env.dir() + "dat/derozir.before-rekey-20240305090000.ivi";

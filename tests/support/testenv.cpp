@@ -130,3 +130,12 @@ QString TestEnv::unexpected() const {
     l += Modal::unexpected();
     return l.join(QStringLiteral("; "));
 }
+
+QVariant ValueIn(const QString& file, const QString& key, const QString& sql) {
+    db::Connection c;
+    c.open(file, key);
+    db::Query q(&c);
+    q.SQL.Add(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+}

@@ -42,3 +42,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> tmp_;
 };
+
+// Opens `file` with `key` on a connection of its own and answers the first value
+// of `sql` (throws when the key is wrong or the file is no database).
+QVariant ValueIn(const QString& file, const QString& key, const QString& sql);
