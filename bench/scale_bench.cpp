@@ -9,7 +9,7 @@
 // to 取消, the 7,000-page dispatch detail preview's first page and memory,
 // Ctrl+End on the dispatch list, and the upgrade at start-up beside the engine
 // doing the same steps.
-//   build/bench/scale_bench   (uses copies of build/program/dat/derozir.ivi)
+//   build/bench/scale_bench [--upgrade-only]   (uses copies of build/program/dat/derozir.ivi)
 #include "app/upgradewindow.h"
 #include "benchutil.h"
 #include "core/global.h"
@@ -41,6 +41,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +183,7 @@ void bindRange(bench::Raw& r, const QDate& from, const QDate& to) {
 }
 
 void longWork(Results& res, int years);
+void upgradeAtStart(Results& res);
 
 Results measure(int years) {
     Results res;
@@ -567,63 +570,207 @@ void longWork(Results& res, int years) {
         w.close();
     }
 
-    // The upgrade at start-up (safety copy, index builds, analysis) beside the
-    // engine doing the same: an online backup into a file, the statements, analyze.
-    {
-        const QString drop =
-            QStringLiteral("drop index if exists cl_xhmxb_srbz_fsrq; drop index if exists cl_wbpjb_djrq; "
-                           "drop index if exists cl_wbjlb_sxrq; drop index if exists x_khqkmxb_djrq; "
-                           "drop index if exists cl_jyjlb_totals; delete from sqlite_stat1;");
-        const QString step =
-            QStringLiteral("create index if not exists cl_xhmxb_srbz_fsrq on cl_xhmxb(srbz, Fsrq, Cphm, Fylb, Je);"
-                           "create index if not exists cl_wbpjb_djrq on cl_wbpjb(djrq);"
-                           "create index if not exists cl_wbjlb_sxrq on cl_wbjlb(Sxrq);"
-                           "create index if not exists x_khqkmxb_djrq on x_khqkmxb(djrq);"
-                           "create index if not exists cl_jyjlb_totals on cl_jyjlb(Cphm, Jyl, Je);"
-                           "analyze;");
-        db::Connection& con = db::Connection::main();
-        const int version = db::Schema::programVersion();
-        QList<db::Schema::Step> steps = db::Schema::steps();
-        steps.append({version + 1, step});
-        const QString dir = QFileInfo(con.path()).absolutePath();
-        auto reset = [&] {
-            con.exec(drop);
-            db::Schema::setVersion(con, version);
-            for (const QString& f : QDir(dir).entryList({QStringLiteral("*.v*-*.ivi"), QStringLiteral("raw.ivi")}))
-                QFile::remove(dir + QLatin1Char('/') + f);
-        };
+    upgradeAtStart(res);
+}
+
+// Statements of the connections an upgrade opens, with their times: which step
+// of the upgrade takes how long.
+struct Timeline {
+    struct Event {
+        double start, end; // ms from the start of the upgrade
+        sqlite3* db;
+        QString sql;
+    };
+    QElapsedTimer clock;
+    std::mutex lock;
+    QList<Event> events;
+    QList<sqlite3*> opened; // in the order they opened
+
+    static int heard(unsigned type, void* self, void* stmt, void* ns) {
+        if (type != SQLITE_TRACE_PROFILE)
+            return 0;
+        auto* t = static_cast<Timeline*>(self);
+        const double end = t->clock.nsecsElapsed() / 1e6;
+        const double took = double(*static_cast<sqlite3_int64*>(ns)) / 1e6;
+        auto* st = static_cast<sqlite3_stmt*>(stmt);
+        std::lock_guard<std::mutex> g(t->lock);
+        t->events.append({end - took, end, sqlite3_db_handle(st), QString::fromUtf8(sqlite3_sql(st)).simplified()});
+        return 0;
+    }
+    void listen(sqlite3* db) {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            opened << db;
+        }
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &Timeline::heard, this);
+    }
+    void start() {
+        events.clear();
+        opened.clear();
+        clock.start();
+    }
+    double at(const std::function<bool(const Event&)>& f, bool endOf = false) const {
+        for (const Event& e : events)
+            if (f(e))
+                return endOf ? e.end : e.start;
+        return -1;
+    }
+};
+
+// A step's name from a statement of it: the index it builds, analyze, commit.
+QString stepOf(const QString& sql) {
+    static const QRegularExpression index(QStringLiteral("^create index (if not exists )?(\\S+) "),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = index.match(sql); m.hasMatch())
+        return QStringLiteral("index ") + m.captured(2);
+    if (sql.compare(QLatin1String("analyze"), Qt::CaseInsensitive) == 0 ||
+        sql.compare(QLatin1String("analyze;"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("analyze");
+    if (sql.startsWith(QLatin1String("commit"), Qt::CaseInsensitive))
+        return QStringLiteral("commit");
+    return {};
+}
+
+// The upgrade at start-up (safety copy, index builds, analysis) beside the
+// engine doing the same: an online backup into a file, the statements, analyze.
+// Each side's time per step: the copy (with the program's verification and
+// flush), each index build, analyze, the commit, and what follows the commit.
+void upgradeAtStart(Results& res) {
+    const QString drop = QStringLiteral("drop index if exists cl_xhmxb_srbz_fsrq; drop index if exists cl_wbpjb_djrq; "
+                                        "drop index if exists cl_wbjlb_sxrq; drop index if exists x_khqkmxb_djrq; "
+                                        "drop index if exists cl_jyjlb_totals; delete from sqlite_stat1;");
+    const QString step =
+        QStringLiteral("create index if not exists cl_xhmxb_srbz_fsrq on cl_xhmxb(srbz, Fsrq, Cphm, Fylb, Je);"
+                       "create index if not exists cl_wbpjb_djrq on cl_wbpjb(djrq);"
+                       "create index if not exists cl_wbjlb_sxrq on cl_wbjlb(Sxrq);"
+                       "create index if not exists x_khqkmxb_djrq on x_khqkmxb(djrq);"
+                       "create index if not exists cl_jyjlb_totals on cl_jyjlb(Cphm, Jyl, Je);"
+                       "analyze;");
+    db::Connection& con = db::Connection::main();
+    const int version = db::Schema::programVersion();
+    QList<db::Schema::Step> steps = db::Schema::steps();
+    steps.append({version + 1, step});
+    const QString dir = QFileInfo(con.path()).absolutePath();
+    auto reset = [&] {
+        con.exec(drop);
+        db::Schema::setVersion(con, version);
+        for (const QString& f : QDir(dir).entryList({QStringLiteral("*.v*-*.ivi"), QStringLiteral("raw.ivi")}))
+            QFile::remove(dir + QLatin1Char('/') + f);
+    };
+    using Steps = QMap<QString, double>; // step -> ms
+    QStringList stepOrder;
+    auto add = [&](Steps& s, const QString& name, double ms) {
+        if (!stepOrder.contains(name))
+            stepOrder << name;
+        s[name] += ms;
+    };
+    Timeline tl;
+    db::Connection::setOpenedHook([&](sqlite3* h) { tl.listen(h); });
+
+    auto program = [&](Steps& s) {
         reset();
         db::Schema::setSteps(steps);
-        const double program = bench::timed([&] { StartupUpgrade::run(con, Secrets::databasePassword()); });
+        tl.start();
+        StartupUpgrade::run(con, Secrets::databasePassword());
+        const double whole = tl.clock.nsecsElapsed() / 1e6;
         db::Schema::useBuiltinSteps();
-        reset();
-        // The engine's shell starts as the program does: a fresh keyed connection, nothing cached.
-        const double raw = bench::timed([&] {
-            const QByteArray key = Secrets::databasePassword().toUtf8();
-            sqlite3* live = nullptr;
-            sqlite3_open(con.path().toUtf8().constData(), &live);
-            sqlite3_key(live, key.constData(), int(key.size()));
-            sqlite3_busy_timeout(live, 5000);
-            sqlite3* copy = nullptr;
-            const QByteArray target = (dir + QStringLiteral("/raw.ivi")).toUtf8();
-            sqlite3_open(target.constData(), &copy);
-            sqlite3_key(copy, key.constData(), int(key.size()));
-            sqlite3_backup* b = sqlite3_backup_init(copy, "main", live, "main");
-            sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-            sqlite3_close(copy);
-            const QByteArray all = QByteArrayLiteral("begin immediate;") + step.toUtf8() + QByteArrayLiteral("commit;");
-            char* err = nullptr;
-            if (sqlite3_exec(live, all.constData(), nullptr, nullptr, &err) != SQLITE_OK)
-                std::printf("  raw upgrade failed: %s\n", err ? err : "?");
-            sqlite3_free(err);
-            sqlite3_close(live);
+        // The upgrade's own connection opened first; the copy's after it.
+        sqlite3* live = tl.opened.value(0);
+        const double begin = tl.at([&](const Timeline::Event& e) {
+            return e.db == live && e.sql.startsWith(QLatin1String("begin immediate"));
         });
+        // The copy ends with the read transaction it ran in.
+        double copied = -1;
+        for (const Timeline::Event& e : std::as_const(tl.events))
+            if (e.db == live && e.start < begin && e.sql == QLatin1String("commit"))
+                copied = e.end;
+        add(s, QStringLiteral("safety copy (open, backup)"), copied);
+        add(s, QStringLiteral("verify, flush, rename"), begin - copied);
+        double inSteps = 0, after = -1;
+        for (const Timeline::Event& e : std::as_const(tl.events)) {
+            const QString name = e.db == live && e.start > begin ? stepOf(e.sql) : QString();
+            if (!name.isEmpty() && after < 0) {
+                add(s, name, e.end - e.start);
+                inSteps += e.end - e.start;
+            }
+            if (name == QLatin1String("commit"))
+                after = e.end;
+        }
+        // With MARVOLT_BENCH_TRACE set, every statement of 10 ms or more, by connection.
+        if (!qEnvironmentVariableIsEmpty("MARVOLT_BENCH_TRACE"))
+            for (const Timeline::Event& e : std::as_const(tl.events))
+                if (e.end - e.start >= 10)
+                    std::printf("    [%d] %8.1f .. %8.1f ms  %s\n", int(tl.opened.indexOf(e.db)), e.start, e.end,
+                                qPrintable(e.sql.left(100)));
+        add(s, QStringLiteral("other statements of the upgrade"), after - begin - inSteps);
+        add(s, QStringLiteral("after the commit (planner check, window)"), whole - after);
+        return whole;
+    };
+    // The engine's shell starts as the program does: a fresh keyed connection, nothing cached.
+    auto raw = [&](Steps& s) {
         reset();
-        bench::exec(step.toUtf8().constData());
-        put(res, QStringLiteral("upgrade at start-up"), {program, raw},
-            QStringLiteral("backup + 5 index builds + analyze"));
+        tl.start();
+        const QByteArray key = Secrets::databasePassword().toUtf8();
+        sqlite3* live = nullptr;
+        sqlite3_open(con.path().toUtf8().constData(), &live);
+        sqlite3_key(live, key.constData(), int(key.size()));
+        sqlite3_busy_timeout(live, 5000);
+        sqlite3* copy = nullptr;
+        const QByteArray target = (dir + QStringLiteral("/raw.ivi")).toUtf8();
+        sqlite3_open(target.constData(), &copy);
+        sqlite3_key(copy, key.constData(), int(key.size()));
+        sqlite3_backup* b = sqlite3_backup_init(copy, "main", live, "main");
+        sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        sqlite3_close(copy);
+        const double copied = tl.clock.nsecsElapsed() / 1e6;
+        // Timing its statements changes nothing of what it does.
+        tl.listen(live);
+        const QByteArray all = QByteArrayLiteral("begin immediate;") + step.toUtf8() + QByteArrayLiteral("commit;");
+        char* err = nullptr;
+        if (sqlite3_exec(live, all.constData(), nullptr, nullptr, &err) != SQLITE_OK)
+            std::printf("  raw upgrade failed: %s\n", err ? err : "?");
+        sqlite3_free(err);
+        sqlite3_close(live);
+        const double whole = tl.clock.nsecsElapsed() / 1e6;
+        add(s, QStringLiteral("safety copy (open, backup)"), copied);
+        double inSteps = 0, after = whole;
+        for (const Timeline::Event& e : std::as_const(tl.events)) {
+            const QString name = stepOf(e.sql);
+            if (!name.isEmpty()) {
+                add(s, name, e.end - e.start);
+                inSteps += e.end - e.start;
+            }
+            if (name == QLatin1String("commit"))
+                after = e.end;
+        }
+        add(s, QStringLiteral("other statements of the upgrade"), after - copied - inSteps);
+        add(s, QStringLiteral("after the commit (planner check, window)"), whole - after);
+        return whole;
+    };
+    // Two rounds, the sides alternating; each side's faster round counts.
+    double best[2] = {1e300, 1e300};
+    Steps bestSteps[2];
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const int side = round % 2 ? 1 - k : k; // 0 program, 1 raw
+            Steps s;
+            const double t = side == 0 ? program(s) : raw(s);
+            if (t < best[side]) {
+                best[side] = t;
+                bestSteps[side] = s;
+            }
+        }
     }
+    db::Connection::setOpenedHook({});
+    reset();
+    bench::exec(step.toUtf8().constData());
+    std::printf("  upgrade at start-up, step by step (the faster round of each side):\n");
+    for (const QString& n : std::as_const(stepOrder))
+        std::printf("    %-42s program %8.1f ms  raw %8.1f ms\n", qPrintable(n), bestSteps[0].value(n),
+                    bestSteps[1].value(n));
+    put(res, QStringLiteral("upgrade at start-up"), {best[0], best[1]},
+        QStringLiteral("backup + 5 index builds + analyze"));
 }
 
 } // namespace
@@ -632,6 +779,29 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Clock::pin(QDateTime(kToday, QTime(10, 0)));
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help"))) {
+        std::printf("scale_bench [--upgrade-only]\n"
+                    "  everyday actions at one and five years beside the raw statements;\n"
+                    "  --upgrade-only: only the upgrade at start-up, at five years, step by step\n");
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--upgrade-only"))) {
+        QTemporaryDir tmp;
+        bench::openProgramCopy(tmp);
+        std::printf("generating 5 years ...\n");
+        std::fflush(stdout);
+        generate(5);
+        std::printf("  file %.0f MB\n", QFileInfo(db::Connection::main().path()).size() / 1e6);
+        Results r;
+        upgradeAtStart(r);
+        const Row up = r.value(QStringLiteral("upgrade at start-up"));
+        std::printf("upgrade at start-up / the engine's same steps: %.2f (goal <= 1.3)\n", up.program / up.raw);
+        delete dbhouse;
+        dbhouse = nullptr;
+        db::Connection::main().close();
+        return 0;
+    }
     QMap<int, Results> all;
     for (int years : {1, 5}) {
         QTemporaryDir tmp;

@@ -387,6 +387,53 @@ private Q_SLOTS:
         QCOMPARE(env.count(QStringLiteral("cl_sscdb"), QStringLiteral("sscd='未提交'")), 1);
     }
 
+    // A kept copy, proven either way, is the database as it was while another
+    // instance held a write; a full disk leaves no copy and the database as it was.
+    void keptCopyIsTheDatabaseAsItWas_data() {
+        QTest::addColumn<int>("proof");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("structure") << int(db::DbCopy::Proof::Structure) << false;
+        QTest::newRow("complete") << int(db::DbCopy::Proof::Complete) << false;
+        QTest::newRow("structure, disk full") << int(db::DbCopy::Proof::Structure) << true;
+        QTest::newRow("complete, disk full") << int(db::DbCopy::Proof::Complete) << true;
+    }
+    void keptCopyIsTheDatabaseAsItWas() {
+        QFETCH(int, proof);
+        QFETCH(bool, diskFull);
+        TestEnv env;
+        env.exec("pragma user_version = 7");
+        const QStringList before = contents(env);
+        db::Connection other;
+        other.open(env.dbFile(), Secrets::databasePassword());
+        other.exec(QStringLiteral("begin immediate; insert into cl_sscdb (sscd) values ('未提交');"));
+        const QString target = env.dir() + QStringLiteral("dat/derozir.v7-20240305090000.ivi");
+        QString kept;
+        if (diskFull)
+            FileFault::failEngineWritesAfter(40000, ENOSPC, QStringLiteral(".part-"));
+        try {
+            kept = db::DbCopy::copyToKept(db::Connection::main(), target, Secrets::databasePassword(),
+                                          db::DbCopy::Proof(proof));
+        } catch (const db::DbError&) {
+        }
+        FileFault::failEngineWritesAfter(-1);
+        other.exec(QStringLiteral("rollback"));
+        QCOMPARE(contents(env), before);
+        if (diskFull) {
+            QVERIFY(kept.isEmpty());
+            QCOMPARE(QDir(env.dir() + "dat").entryList({"*.ivi*"}, QDir::Files), QStringList{"derozir.ivi"});
+            return;
+        }
+        QCOMPARE(kept, target);
+        QCOMPARE(contents(kept), before);
+        db::Connection copy;
+        copy.open(kept, Secrets::databasePassword());
+        QVERIFY(db::DbCopy::quickCheck(copy));
+        db::Query q(&copy);
+        q.SQL.Add(QStringLiteral("pragma user_version"));
+        q.Open();
+        QCOMPARE(q.Fields(0).AsInteger(), 7);
+    }
+
     // Another instance keeps its connection across the restore: it goes on with
     // the restored data, not with a file renamed away under it.
     void restoreReachesAnotherOpenInstance() {

@@ -136,6 +136,17 @@ void Connection::clearStatements() {
     statements_->byText.clear();
 }
 
+namespace {
+std::function<void(sqlite3*)>& openedHook() {
+    static std::function<void(sqlite3*)> h;
+    return h;
+}
+} // namespace
+
+void Connection::setOpenedHook(std::function<void(sqlite3*)> hook) {
+    openedHook() = std::move(hook);
+}
+
 Connection& Connection::main() {
     static Connection c;
     return c;
@@ -186,6 +197,8 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     // over a million ledger rows then decrypts each page once instead of again
     // and again through the engine's default 2 MiB.
     exec(QStringLiteral("pragma cache_size=-262144;"));
+    if (openedHook())
+        openedHook()(db_);
 }
 
 void Connection::close() {

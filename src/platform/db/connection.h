@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
 
     // The connection the windows use (the data module's adoacccon).
     static Connection& main();
+
+    // Benchmarks: hears of every connection once it is open and configured (on
+    // the thread that opened it), e.g. to time its statements. Empty: none.
+    static void setOpenedHook(std::function<void(sqlite3*)> hook);
 
     // The prepared statement of a text, from a small cache: the same text runs
     // again with new values without being prepared again. The caller binds and

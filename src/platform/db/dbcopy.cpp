@@ -21,8 +21,8 @@ namespace db::DbCopy {
 
 namespace {
 // Runs a whole backup from src to dst; a busy or locked database is retried for
-// a while (another instance may hold a write transaction).
-void runBackup(sqlite3* dst, sqlite3* src, const QString& what) {
+// a while (another instance may hold a write transaction). Returns the pages copied.
+int runBackup(sqlite3* dst, sqlite3* src, const QString& what) {
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(dst)), what, sqlite3_errcode(dst));
@@ -39,11 +39,38 @@ void runBackup(sqlite3* dst, sqlite3* src, const QString& what) {
         }
         break;
     }
+    const int pages = sqlite3_backup_pagecount(b);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_errcode(dst) != SQLITE_OK ? sqlite3_errcode(dst) : rc;
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), what, code);
     }
+    return pages;
+}
+
+// One text of a single-row statement's columns; empty when it fails.
+QByteArray answer(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            out += QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + '\n';
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// What a whole copy shares with its source: pages, schema (with the pages each
+// tree starts at) and version.
+QByteArray likeness(sqlite3* db) {
+    const QByteArray schema =
+        answer(db, "select count(*), group_concat(type||'|'||name||'|'||tbl_name||'|'||rootpage||'|'||"
+                   "coalesce(sql,''), char(10)) from (select * from sqlite_master order by type, name)");
+    const QByteArray pages = answer(db, "pragma page_count");
+    const QByteArray version = answer(db, "pragma user_version");
+    if (schema.isEmpty() || pages.isEmpty() || version.isEmpty())
+        return {};
+    return pages + version + schema;
 }
 } // namespace
 
@@ -95,7 +122,7 @@ QStringList partialPatterns() {
 namespace {
 // The whole copy under a partial name held while it is written; `place` gives it
 // its final name. What killed copies left in the target's folder goes first.
-QString copyWith(Connection& from, const QString& target, const QString& key,
+QString copyWith(Connection& from, const QString& target, const QString& key, Proof proof,
                  const std::function<QString(const QString& part)>& place) {
     if (!from.isOpen())
         throw DbError(QStringLiteral("not connected"), QStringLiteral("backup"));
@@ -107,12 +134,36 @@ QString copyWith(Connection& from, const QString& target, const QString& key,
         throw DbError(QStringLiteral("cannot create a file beside %1").arg(target), what, SQLITE_CANTOPEN);
     Connection copy;
     copy.open(part.path(), key, true);
-    runBackup(copy.handle(), from.handle(), what);
-    if (!quickCheck(copy))
+    // The source as copied: read in the same read transaction as the backup, so
+    // no other workstation's write falls between the two.
+    sqlite3* src = from.handle();
+    const bool ownRead = sqlite3_get_autocommit(src) != 0;
+    if (ownRead && sqlite3_exec(src, "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(src)), what, sqlite3_errcode(src));
+    QByteArray source;
+    try {
+        source = likeness(src);
+        if (source.isEmpty())
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(src)), what, sqlite3_errcode(src));
+        runBackup(copy.handle(), src, what);
+    } catch (...) {
+        if (ownRead)
+            sqlite3_exec(src, "rollback", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (ownRead)
+        sqlite3_exec(src, "commit", nullptr, nullptr, nullptr);
+    if (proof == Proof::Structure && !quickCheck(copy))
         throw DbError(QStringLiteral("the copy does not pass quick_check"), what, SQLITE_CORRUPT);
     copy.close();
     if (!syncPath(part.path()))
         throw DbError(QStringLiteral("cannot flush %1").arg(part.path()), what, SQLITE_IOERR);
+    // Read back from the file by a connection of its own, nothing from the writer's cache.
+    copy.open(part.path(), key);
+    const bool same = likeness(copy.handle()) == source;
+    copy.close();
+    if (!same)
+        throw DbError(QStringLiteral("the copy does not match the database it was made from"), what, SQLITE_CORRUPT);
     const QString placed = place(part.path());
     if (placed.isEmpty())
         throw DbError(QStringLiteral("cannot rename the copy to %1").arg(target), what, SQLITE_IOERR);
@@ -122,11 +173,12 @@ QString copyWith(Connection& from, const QString& target, const QString& key,
 } // namespace
 
 void copyTo(Connection& from, const QString& target, const QString& key) {
-    copyWith(from, target, key, [&](const QString& part) { return replaceFile(part, target) ? target : QString(); });
+    copyWith(from, target, key, Proof::Structure,
+             [&](const QString& part) { return replaceFile(part, target) ? target : QString(); });
 }
 
-QString copyToKept(Connection& from, const QString& target, const QString& key) {
-    return copyWith(from, target, key, [&](const QString& part) { return renameKept(part, target); });
+QString copyToKept(Connection& from, const QString& target, const QString& key, Proof proof) {
+    return copyWith(from, target, key, proof, [&](const QString& part) { return renameKept(part, target); });
 }
 
 QString keptName(const QString& name, int n) {

@@ -11,6 +11,16 @@ class Connection;
 // copy takes its final name only once it is whole, verified and on disk.
 namespace DbCopy {
 
+// How a finished copy is proven before it takes its name. Either way a fresh
+// connection opens the copy with the key and finds every page, the schema and
+// the version the source had when it was copied (the backup copies pages as they
+// are, each source page read through its check of the key, each write and the
+// flush checked).
+enum class Proof {
+    Structure, // and "pragma quick_check" passes: also the source's b-trees are sound
+    Complete,  // that alone: a copy made before the program changes the file itself
+};
+
 // Writes the main database of `from` into the new file `target` (owner-only),
 // keyed with `key`. The copy is written under a held partial name beside the
 // target; dead partial copies in that folder are swept first. On failure the
@@ -22,7 +32,7 @@ void copyTo(Connection& from, const QString& target, const QString& key);
 // As copyTo, for a copy that is kept (safety copies): an existing file is never
 // replaced; the copy takes the first free name of keptName(target, n). Returns
 // the name it took. Throws DbError.
-QString copyToKept(Connection& from, const QString& target, const QString& key);
+QString copyToKept(Connection& from, const QString& target, const QString& key, Proof proof = Proof::Structure);
 
 // The n-th name for a kept copy: `name` itself for n <= 1, else "-n" before the
 // extension ".ivi" (or at the end): derozir.before-rekey-20240305090000-2.ivi.

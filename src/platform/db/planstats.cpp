@@ -36,8 +36,10 @@ QStringList due(Connection& c) {
     }
     QStringList needed;
     for (const QString& t : tables) {
-        // The rowid span is the size up to deleted rows, found without a scan.
-        q.OpenWith(QStringLiteral("select max(rowid) - min(rowid) + 1 from ") + quoted(t));
+        // The rowid span is the size up to deleted rows, found without a scan: the
+        // engine looks up a lone max() or min() in the key, not both in one select.
+        q.OpenWith(
+            QStringLiteral("select (select max(rowid) from %1) - (select min(rowid) from %1) + 1").arg(quoted(t)));
         const long long rows = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsLargeInt();
         q.Close();
         if (rows < kMinRows)

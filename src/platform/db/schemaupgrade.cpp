@@ -101,7 +101,9 @@ Result upgrade(Connection& c, const QString& key, const Progress& progress) {
         fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
         QStringLiteral(".v%1-%2.ivi").arg(r.from).arg(Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
     // Never over an earlier copy (two starts within a second): the copy takes a free name.
-    r.safetyCopy = DbCopy::copyToKept(c, r.safetyCopy, key);
+    // It is proven whole and alike (key, pages, schema, version) without a second
+    // pass over every page: its b-trees are those of the file it was copied from.
+    r.safetyCopy = DbCopy::copyToKept(c, r.safetyCopy, key, DbCopy::Proof::Complete);
 
     c.exec(QStringLiteral("begin immediate"));
     try {
