@@ -4,6 +4,7 @@
 // existed keep their bytes, nothing partial survives the next run or start, and
 // every failure names its cause.
 #include "admin/xtbf.h"
+#include "apptest.h"
 #include "app/mainform.h"
 #include "core/global.h"
 #include "core/windowregistry.h"
@@ -67,9 +68,6 @@ void plant(const QString& path, qint64 ageSecs = 0) {
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSecs), QFileDevice::FileModificationTime));
 }
 
-QString keyOf(const QString& secrets) {
-    return Secrets::fileValue(secrets, QStringLiteral("db_password"));
-}
 QString adminPasswordOf(const QString& secrets) {
     return Secrets::fileValue(secrets, QStringLiteral("admin_password"));
 }
@@ -96,30 +94,11 @@ QStringList partials(const QString& dir) {
                                QDir::Files);
 }
 
-struct Run {
-    int code;
-    QString out;
-};
-
+using Run = SetupRun;
 Run runTool(const QString& cmd, const QString& programDir, const QString& stopAt = {}) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.remove(QStringLiteral("MARVOLT_DB_PASSWORD"));
-    if (!stopAt.isEmpty())
-        e.insert(QStringLiteral("MARVOLT_SETUP_STOP_AT"), stopAt);
-    p.setProcessEnvironment(e);
-    p.start(QStringLiteral(MARVOLT_SETUP_TOOL), {cmd, programDir});
-    if (!p.waitForFinished(60000))
-        return {-1, QStringLiteral("timed out")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    return RunSetupTool(cmd, programDir, stopAt);
 }
 
-TFormmain* startMain() {
-    auto* m = new TFormmain();
-    m->show();
-    return m;
-}
 } // namespace
 
 class TstSettingsSave : public QObject {
@@ -176,7 +155,7 @@ private Q_SLOTS:
         plant(d + QStringLiteral("report/st.rmf.part-777777"));
         WholeFile::Partial elsewhere;
         QVERIFY(elsewhere.create(d + QStringLiteral("Marvolt.ini")));
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QCOMPARE(partials(d), QStringList{QFileInfo(elsewhere.path()).fileName()});
         QCOMPARE(partials(d + QStringLiteral("report")), QStringList());
@@ -204,7 +183,7 @@ private Q_SLOTS:
         const QString dir = env.dir();
         const QString secrets = dir + QStringLiteral("Marvolt.secrets");
         const QString pending = Installation::pendingAdminFile(dir);
-        const QString key = keyOf(secrets);
+        const QString key = KeyOf(secrets);
         const QString oldPassword = adminPasswordOf(secrets);
         QVERIFY(adminLogsInWith(env.dbFile(), key, oldPassword));
 
@@ -216,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(adminLogsInWith(env.dbFile(), key, oldPassword) ||
                 adminLogsInWith(env.dbFile(), key, adminPasswordOf(pending)));
         // The program does not start meanwhile and names the file.
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -228,7 +207,7 @@ private Q_SLOTS:
         QVERIFY2(again.code == 0, qPrintable(again.out));
         const QString password = adminPasswordOf(secrets);
         QVERIFY(again.out.contains(password));
-        QCOMPARE(keyOf(secrets), key);
+        QCOMPARE(KeyOf(secrets), key);
         QVERIFY(sound(env.dbFile(), key));
         QVERIFY(adminLogsInWith(env.dbFile(), key, password));
         QCOMPARE(partials(dir), QStringList());
@@ -262,8 +241,8 @@ private Q_SLOTS:
         QVERIFY2(r.text.contains(QStringLiteral("磁盘空间已满")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral("nothing was changed")), qPrintable(r.text));
         QCOMPARE(read(secrets), before);
-        QVERIFY(adminLogsInWith(env.dbFile(), keyOf(secrets), oldPassword));
-        QVERIFY(sound(env.dbFile(), keyOf(secrets)));
+        QVERIFY(adminLogsInWith(env.dbFile(), KeyOf(secrets), oldPassword));
+        QVERIFY(sound(env.dbFile(), KeyOf(secrets)));
         QCOMPARE(partials(dir), QStringList());
         QCOMPARE(partials(dir + QStringLiteral("dat")), QStringList());
     }
@@ -282,7 +261,7 @@ private Q_SLOTS:
             QVERIFY2(r.text.contains(QStringLiteral("cannot create the lock file")), qPrintable(r.text));
         }
         QCOMPARE(read(secrets), before);
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -304,7 +283,7 @@ private Q_SLOTS:
     void exitCopyOnAFullDiskIsTold() {
         TestEnv env(false);
         Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(14, 10, 0)));
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         m->Timer1->stop();
         m->close();
         const QString copy = env.dir() + QStringLiteral("backup/2024030514derozir.ivi");
@@ -312,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(earlier.size() > 0);
         QVERIFY(env.prompts.shown().isEmpty());
 
-        m = startMain();
+        m = StartMain();
         m->Timer1->stop();
         db::Connection::main().exec(QStringLiteral("update cl_sygsmcb set gsmc='later'"));
         {
@@ -341,7 +320,7 @@ private Q_SLOTS:
         plant(backup + QStringLiteral("2024030513derozir.ivi.part"), 3600);
         WholeFile::Partial otherWorkstation;
         QVERIFY(otherWorkstation.create(backup + QStringLiteral("2024030515derozir.ivi")));
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
         const QString text = env.prompts.last();
@@ -411,7 +390,7 @@ private Q_SLOTS:
         TFormmain* m = nullptr;
         {
             EngineDiskFull full(room, QStringLiteral(".part-"));
-            m = startMain();
+            m = StartMain();
         }
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
@@ -437,7 +416,7 @@ private Q_SLOTS:
         plant(dat + QStringLiteral("derozir.v0-20240301090000.ivi.part-journal"), 3600);
         plant(dat + QStringLiteral("derozir.before-rekey-20240301090000.ivi.part-abcdef"));
         plant(dat + QStringLiteral("derozir.ivi.restore.part-123456"));
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QCOMPARE(partials(dat), QStringList());
         QVERIFY(env.prompts.shown().isEmpty());
@@ -450,7 +429,7 @@ private Q_SLOTS:
     void rekeyOnAFullDisk() {
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
-        const QString key = keyOf(secrets);
+        const QString key = KeyOf(secrets);
         const QByteArray beforeSecrets = read(secrets);
         Installation::Report r;
         {

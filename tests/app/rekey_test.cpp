@@ -2,6 +2,7 @@
 // kept copies never replace one another; the program and the set-up tool never
 // work on the database at once.
 #include "app/mainform.h"
+#include "apptest.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
@@ -33,43 +34,21 @@ bool opensWith(const QString& file, const QString& key) {
     }
 }
 
-struct Run {
-    int code;
-    QString out;
-};
-
+using Run = SetupRun;
 Run runTool(const QString& programDir, const QString& stopAt = {}) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.remove(QStringLiteral("MARVOLT_DB_PASSWORD"));
-    if (!stopAt.isEmpty())
-        e.insert(QStringLiteral("MARVOLT_SETUP_STOP_AT"), stopAt);
-    p.setProcessEnvironment(e);
-    p.start(QStringLiteral(MARVOLT_SETUP_TOOL), {QStringLiteral("rekey"), programDir});
-    if (!p.waitForFinished(60000))
-        return {-1, QStringLiteral("timed out")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    return RunSetupTool(QStringLiteral("rekey"), programDir, stopAt);
 }
 
-QString keyOf(const QString& secretsFile) {
-    return Secrets::fileValue(secretsFile, QStringLiteral("db_password"));
-}
 
 // The keys of every secrets file the folder keeps (Marvolt.secrets and its copies).
 QStringList keptKeys(const QString& dir) {
     QStringList keys;
     for (const QString& f : QDir(dir).entryList({QStringLiteral("Marvolt.secrets*")}, QDir::Files))
-        keys << keyOf(dir + f);
+        keys << KeyOf(dir + f);
     keys.removeAll(QString());
     return keys;
 }
 
-TFormmain* startMain() {
-    auto* m = new TFormmain();
-    m->show();
-    return m;
-}
 } // namespace
 
 class TstRekeyResumes : public QObject {
@@ -93,7 +72,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString dir = env.dir();
         const QString secrets = dir + QStringLiteral("Marvolt.secrets");
-        const QString oldKey = keyOf(secrets);
+        const QString oldKey = KeyOf(secrets);
         {
             db::Connection c;
             c.open(env.dbFile(), oldKey);
@@ -102,11 +81,11 @@ private Q_SLOTS:
         const Run stopped = runTool(dir, stopAt);
         QVERIFY2(stopped.code == kStopped, qPrintable(stopped.out));
         // Marvolt.secrets still holds the old key until the last step.
-        QCOMPARE(keyOf(secrets), oldKey);
+        QCOMPARE(KeyOf(secrets), oldKey);
 
         const Run again = runTool(dir);
         QVERIFY2(again.code == 0, qPrintable(again.out));
-        const QString key = keyOf(secrets);
+        const QString key = KeyOf(secrets);
         QVERIFY(opensWith(env.dbFile(), key));
         QCOMPARE(ValueIn(env.dbFile(), key, QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
                  QStringLiteral("before the rekey"));
@@ -126,7 +105,7 @@ private Q_SLOTS:
         }
         // And the program starts with it.
         Secrets::load(secrets);
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QVERIFY(env.prompts.shown().isEmpty());
         m->close();
@@ -137,12 +116,12 @@ private Q_SLOTS:
     void anUnfinishedRekeyIsExplainedAtStartAndCompleted() {
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
-        const QString oldKey = keyOf(secrets);
+        const QString oldKey = KeyOf(secrets);
         QCOMPARE(runTool(env.dir(), QStringLiteral("5")).code, kStopped);
-        const QString newKey = keyOf(secrets + QStringLiteral(".new"));
+        const QString newKey = KeyOf(secrets + QStringLiteral(".new"));
         QVERIFY(opensWith(env.dbFile(), newKey));
         Secrets::load(secrets);
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -152,7 +131,7 @@ private Q_SLOTS:
         const Run done = runTool(env.dir());
         QVERIFY2(done.code == 0, qPrintable(done.out));
         QVERIFY(done.out.contains(QStringLiteral("completed")));
-        QCOMPARE(keyOf(secrets), newKey);
+        QCOMPARE(KeyOf(secrets), newKey);
         QVERIFY(keptKeys(env.dir()).contains(oldKey));
     }
 
@@ -164,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(Secrets::write(secrets + QStringLiteral(".new"), Secrets::randomDatabaseKey(), QStringLiteral("1")));
         {
             db::Connection c;
-            c.open(env.dbFile(), keyOf(secrets));
+            c.open(env.dbFile(), KeyOf(secrets));
             const QByteArray k = Secrets::randomDatabaseKey().toUtf8();
             QCOMPARE(sqlite3_rekey(c.handle(), k.constData(), k.size()), 0);
         }
@@ -184,16 +163,16 @@ private Q_SLOTS:
         TestEnv env(false);
         Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
-        const QString first = keyOf(secrets);
+        const QString first = KeyOf(secrets);
         QVERIFY(Installation::rekey(env.dir()).ok);
-        const QString second = keyOf(secrets);
+        const QString second = KeyOf(secrets);
         QVERIFY(Installation::rekey(env.dir()).ok);
         const QString dat = env.dir() + QStringLiteral("dat/");
-        QCOMPARE(keyOf(secrets + QStringLiteral(".20240305090000")), first);
-        QCOMPARE(keyOf(secrets + QStringLiteral(".20240305090000-2")), second);
+        QCOMPARE(KeyOf(secrets + QStringLiteral(".20240305090000")), first);
+        QCOMPARE(KeyOf(secrets + QStringLiteral(".20240305090000-2")), second);
         QVERIFY(opensWith(dat + QStringLiteral("derozir.before-rekey-20240305090000.ivi"), first));
         QVERIFY(opensWith(dat + QStringLiteral("derozir.before-rekey-20240305090000-2.ivi"), second));
-        QVERIFY(opensWith(env.dbFile(), keyOf(secrets)));
+        QVERIFY(opensWith(env.dbFile(), KeyOf(secrets)));
     }
 
     void keptNamesCountUp() {
@@ -213,7 +192,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const db::InstanceLock setup(db::InstanceLock::fileFor(env.dir()), db::InstanceLock::Exclusive);
         QVERIFY(setup.held());
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.texts(),
@@ -228,7 +207,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
         const QString before = Secrets::fileValue(secrets, QStringLiteral("admin_password"));
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QString pw;
         const Installation::Report r = Installation::resetAdmin(env.dir(), &pw);
@@ -246,7 +225,7 @@ private Q_SLOTS:
         QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                            QFileDevice::ReadOther);
         Secrets::load(secrets);
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QCOMPARE(env.prompts.shown().size(), 1);
         const QString text = env.prompts.last();

@@ -2,6 +2,7 @@
 // and what to do, in Chinese, with the engine's text kept in the details; the
 // start-up removes debt-statistics rows a killed program left.
 #include "app/mainform.h"
+#include "apptest.h"
 #include "core/global.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
@@ -19,12 +20,6 @@
 #include <QTimer>
 
 namespace {
-TFormmain* startMain() {
-    auto* m = new TFormmain();
-    m->show();
-    return m;
-}
-
 QByteArray read(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -58,7 +53,7 @@ private Q_SLOTS:
         TFormmain* m = nullptr;
         {
             DiskFull full(0);
-            m = startMain();
+            m = StartMain();
         }
         QVERIFY(m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -83,7 +78,7 @@ private Q_SLOTS:
             c.open(env.dbFile(), Secrets::databasePassword());
             db::Schema::setVersion(c, 0);
         }
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -112,7 +107,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("earlier copy");
         }
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         const QString copy = env.dir() + QStringLiteral("dat/derozir.v0-20240305090000-2.ivi");
         QCOMPARE(env.prompts.texts(),
@@ -136,7 +131,7 @@ private Q_SLOTS:
         // The writer's insert (no time given) is stamped by the column's default.
         QCOMPARE(env.count(QStringLiteral("x_khqkb"), QStringLiteral("runid='open-run' and cjsj is not null")), 1);
         db::Connection::main().close();
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QCOMPARE(env.count(QStringLiteral("x_khqkb")), 1);
         QCOMPARE(env.count(QStringLiteral("x_khqkb"), QStringLiteral("runid='open-run'")), 1);

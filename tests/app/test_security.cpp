@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "apptest.h"
 #include "app/mainform.h"
 #include "app/upgradewindow.h"
 #include "core/dbware.h"
@@ -33,12 +34,6 @@
 #include <QToolButton>
 
 namespace {
-TFormmain* startMain() {
-    auto* m = new TFormmain();
-    m->show();
-    return m;
-}
-
 QByteArray digest(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -91,7 +86,7 @@ class TstClosedBeforeLogin : public QObject {
 private Q_SLOTS:
     void onlyExitAndHelpBeforeTheLogin() {
         TestEnv env(false);
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QVERIFY(m->Timer1->isActive()); // the second before the login
         QCOMPARE(working(m), (QStringList{"s_tc", "N9", "N4"}));
@@ -115,7 +110,7 @@ private Q_SLOTS:
         env.addOperator("op1", "123", "002");
         env.exec("insert into yhqxb (loginuser, funcename, funccname) values ('op1','s_czygl','操作员管理')");
         db::Connection::main().close();
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QStringList afterFailure;
         Modal::intercept("Tloginfm", [&](QDialog* d) {
             auto* dlg = static_cast<Tloginfm*>(d);
@@ -142,7 +137,7 @@ private Q_SLOTS:
         TestEnv env;
         env.exec("drop table cl_sscdb");
         db::Connection::main().close();
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QCOMPARE(env.prompts.shown().size(), 1);
         QCOMPARE(env.prompts.shown()[0].kind, Prompt::Kind::Error);
         QVERIFY(env.prompts.last().contains("cl_sscdb"));
@@ -160,7 +155,7 @@ private Q_SLOTS:
         QFile f(env.dbFile());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.close();
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QCOMPARE(env.prompts.texts().size(), 1);
         QVERIFY2(env.prompts.last().startsWith(QStringLiteral("data error\n原因：数据库密钥不对")),
                  qPrintable(env.prompts.last()));
@@ -177,7 +172,7 @@ private Q_SLOTS:
     void exitCopyIsOwnerOnly() {
         TestEnv env(false);
         Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(14, 10, 0)));
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         m->close();
         const QString copy = env.dir() + "backup/2024030514derozir.ivi";
         QVERIFY(ownerOnly(copy));
@@ -242,7 +237,7 @@ private Q_SLOTS:
                 shown << l->text();
             shown << (QFileInfo::exists(safety) ? "copied already" : "nothing done yet");
         });
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         StartupUpgrade::onShown({});
         QCOMPARE(shown, (QStringList{"正在把数据文件从版本0升级到版本2，请稍候，不要关闭计算机。", "1. 保存升级前的数据（安全副本）",
                                      "2. 升级数据结构", "3. 更新查询统计信息", "nothing done yet"}));
@@ -264,7 +259,7 @@ private Q_SLOTS:
         env.prompts.clear();
         shown.clear();
         StartupUpgrade::onShown([&](TFormsjsj*) { shown << "window"; });
-        m = startMain();
+        m = StartMain();
         StartupUpgrade::onShown({});
         QVERIFY(shown.isEmpty()); // nothing to upgrade: no window
         QVERIFY(env.prompts.shown().isEmpty());
@@ -283,7 +278,7 @@ private Q_SLOTS:
             db::Schema::setVersion(c, 0);
         }
         const QByteArray before = digest(env.dbFile());
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -301,7 +296,7 @@ private Q_SLOTS:
         db::Schema::setVersion(db::Connection::main(), 3);
         db::Connection::main().close();
         const QByteArray before = digest(env.dbFile());
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         QCOMPARE(env.prompts.texts(),
                  QStringList{"数据文件的版本(3)比本程序的版本(2)新，本程序不能使用它，请使用新版本的程序！"});
         QVERIFY(Shell::terminated());
@@ -376,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(ownerOnly(env.dir() + "Marvolt.secrets"));
         // The administrator logs in with it through the real dialog; the note shows.
         Secrets::load(env.dir() + "Marvolt.secrets");
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         bool note = false;
         Modal::intercept("Tloginfm", [&](QDialog* d) {
             auto* dlg = static_cast<Tloginfm*>(d);
@@ -396,7 +391,7 @@ private Q_SLOTS:
         const QString secrets = env.dir() + "Marvolt.secrets";
         const QString oldKey = Secrets::fileValue(secrets, "db_password");
         // A running program holds the database: refused, nothing changed.
-        TFormmain* m = startMain();
+        TFormmain* m = StartMain();
         env.exec("update cl_sygsmcb set gsmc='before the rekey'");
         Installation::Report r = Installation::rekey(env.dir());
         QVERIFY(!r.ok);
@@ -437,7 +432,7 @@ private Q_SLOTS:
 
         Secrets::load(secrets);
         env.prompts.clear();
-        m = startMain();
+        m = StartMain();
         QVERIFY(m->startupDone());
         QVERIFY(env.prompts.shown().isEmpty());
     }
