@@ -35,8 +35,9 @@ QString exportFolder() {
     return QDir::homePath();
 }
 
-// The file name the dialog offers: the caption of the window the grid stands
-// in ("费用明细查询.xls"), without the characters a file name cannot hold.
+// The file name the workbook export's dialog offers: the caption of the window
+// the grid stands in ("费用明细查询.xls"), without the characters a file name
+// cannot hold.
 QString exportStart(const QWidget* grid) {
     QString caption;
     for (const QWidget* w = grid; w && caption.isEmpty(); w = w->parentWidget())
@@ -47,7 +48,7 @@ QString exportStart(const QWidget* grid) {
     return caption.isEmpty() ? folder : QDir(folder).filePath(caption + QStringLiteral(".xls"));
 }
 
-void rememberExportFolder(const QString &file) {
+void rememberExportFolder(const QString& file) {
     if (!GlobalSettings)
         return;
     const QString folder = QFileInfo(file).absolutePath();
@@ -77,7 +78,7 @@ struct Column {
 
 // SQLite keeps a type per value, not per column: a column is numeric when all its
 // values are numbers (any real makes it a float column); dates and blobs are shown as text.
-Kind kindOf(const db::Query *q, int qc) {
+Kind kindOf(const db::Query* q, int qc) {
     if (qc < 0 || q->columnIsDateTime(qc))
         return Kind::Display;
     bool anyInt = false, anyFloat = false;
@@ -100,13 +101,13 @@ Kind kindOf(const db::Query *q, int qc) {
     return anyFloat ? Kind::Float : (anyInt ? Kind::Integer : Kind::Text);
 }
 
-bool columnShown(DBGrid *grid, int c) {
+bool columnShown(DBGrid* grid, int c) {
     return grid->queryModel()->columnVisible(c) && !grid->isColumnHidden(c);
 }
 
-QVector<Column> shownColumns(DBGrid *grid, const db::Query *q, int first) {
+QVector<Column> shownColumns(DBGrid* grid, const db::Query* q, int first) {
     QVector<Column> cols;
-    QueryModel *m = grid ? grid->queryModel() : nullptr;
+    QueryModel* m = grid ? grid->queryModel() : nullptr;
     if (!m || !q)
         return cols;
     for (int c = first; c < m->columnCount(); ++c) {
@@ -118,15 +119,15 @@ QVector<Column> shownColumns(DBGrid *grid, const db::Query *q, int first) {
     return cols;
 }
 
-bool isNull(const db::Query *q, int r, int qc) {
+bool isNull(const db::Query* q, int r, int qc) {
     return qc < 0 || q->cellType(r, qc) == db::CellType::Null;
 }
 
-double numberOf(const db::Query *q, int r, int qc) {
+double numberOf(const db::Query* q, int r, int qc) {
     return q->cellType(r, qc) == db::CellType::Integer ? double(q->rawInt(r, qc)) : q->rawFloat(r, qc);
 }
 
-QString textOf(const db::Query *q, int r, int qc) {
+QString textOf(const db::Query* q, int r, int qc) {
     if (isNull(q, r, qc))
         return {};
     if (q->columnIsDateTime(qc) && q->cellType(r, qc) == db::CellType::Text)
@@ -147,7 +148,7 @@ QString textOf(const db::Query *q, int r, int qc) {
 class WaitCursor {
 public:
     WaitCursor() {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else
             active_ = false;
@@ -156,8 +157,8 @@ public:
         if (active_)
             QGuiApplication::restoreOverrideCursor();
     }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
     bool active_ = true;
@@ -168,17 +169,17 @@ class WaitWindow {
 public:
     WaitWindow() { ShowWaitMessage(QStringLiteral("请稍候")); }
     ~WaitWindow() { ShowWaitMessage(QString()); }
-    WaitWindow(const WaitWindow &) = delete;
-    WaitWindow &operator=(const WaitWindow &) = delete;
+    WaitWindow(const WaitWindow&) = delete;
+    WaitWindow& operator=(const WaitWindow&) = delete;
 };
 
-void showWriteFailed(const QString &path, const QString &reason) {
+void showWriteFailed(const QString& path, const QString& reason) {
     Prompt::Box(ExportText::WriteFailed(path, reason), QStringLiteral("错误"), Prompt::Buttons::Ok,
                 Prompt::Icon::Error);
 }
 
 // Writes under the wait cursor; a failure is reported naming the file.
-bool writeReported(const QString &path, const std::function<bool(QString *)> &write) {
+bool writeReported(const QString& path, const std::function<bool(QString*)>& write) {
     QString error;
     bool ok;
     {
@@ -190,7 +191,7 @@ bool writeReported(const QString &path, const std::function<bool(QString *)> &wr
     return ok;
 }
 
-bool confirmOverwrite(const QString &path) {
+bool confirmOverwrite(const QString& path) {
     if (!QFileInfo::exists(path))
         return true;
     return Prompt::Box(ExportText::Overwrite, ExportText::Ask, Prompt::Buttons::YesNo, Prompt::Icon::Question) ==
@@ -204,19 +205,19 @@ bool confirmTooManyRows(int records, int limit) {
            Prompt::mrYes;
 }
 
-bool usable(const db::Query *q) {
+bool usable(const db::Query* q) {
     return q && q->Active() && !q->IsEmpty();
 }
 
-void fillWorkbook(Biff8Workbook &book, DBGrid *grid) {
-    const db::Query *q = grid->query();
+void fillWorkbook(Biff8Workbook& book, DBGrid* grid) {
+    const db::Query* q = grid->query();
     const QVector<Column> cols = shownColumns(grid, q, 0);
     for (int i = 0; i < cols.size(); ++i)
         book.addText(0, i, cols[i].title);
     const int rows = std::min(q->RecordCount(), kMaxRecords);
     for (int r = 0; r < rows; ++r) {
         for (int i = 0; i < cols.size(); ++i) {
-            const Column &c = cols[i];
+            const Column& c = cols[i];
             if (isNull(q, r, c.queryCol))
                 continue; // a null field leaves the cell empty
             if (c.kind == Kind::Integer || c.kind == Kind::Float)
@@ -229,8 +230,8 @@ void fillWorkbook(Biff8Workbook &book, DBGrid *grid) {
 
 enum class EhFormat { Xls, Html, Text, Csv, Rtf };
 struct EhChoice {
-    const char *label; // also the start of the dialog's filter
-    const char *ext;
+    const char* label; // also the start of the dialog's filter
+    const char* ext;
     EhFormat format;
 };
 const EhChoice kEhChoices[] = {
@@ -238,14 +239,14 @@ const EhChoice kEhChoices[] = {
     {"CSV", "csv", EhFormat::Csv},           {"RTF富文本", "rtf", EhFormat::Rtf},
 };
 
-QString ehFilter(const EhChoice &c) {
+QString ehFilter(const EhChoice& c) {
     const QString ext = QString::fromLatin1(c.ext);
     return QString::fromUtf8(c.label) + QStringLiteral(" (*.") + ext.toUpper() + QStringLiteral(" *.") + ext +
            QLatin1Char(')');
 }
 
 // One file of the grid's visible columns in the chosen format.
-bool writeGridFile(DBGrid *grid, const EhChoice &choice, const QString &path, bool openInExcel, QString *error) {
+bool writeGridFile(DBGrid* grid, const EhChoice& choice, const QString& path, bool openInExcel, QString* error) {
     if (choice.format == EhFormat::Xls) {
         Biff8Workbook::PageSetup setup;
         if (openInExcel) {
@@ -256,7 +257,7 @@ bool writeGridFile(DBGrid *grid, const EhChoice &choice, const QString &path, bo
         }
         return WriteGridWorkbook(grid, path, error, setup);
     }
-    QueryModel *m = grid->queryModel();
+    QueryModel* m = grid->queryModel();
     QVector<int> cols;
     TextTable t;
     for (int c = 0; c < m->columnCount(); ++c) {
@@ -285,15 +286,16 @@ bool writeGridFile(DBGrid *grid, const EhChoice &choice, const QString &path, bo
     return SaveFileAtomically(path, bytes, error);
 }
 
-void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
+void exportOwnXls(db::Query* ds, DBGrid* grid, int firstColumn) {
     if (!usable(ds) || !grid || !grid->queryModel())
         return;
     if (!ReadEveryRow(ds, grid->window()))
         return;
     if (!confirmTooManyRows(ds->RecordCount(), kMaxRecords))
         return;
-    QString path = FileDialogs::getSaveFileName(grid->window(), QString(), exportStart(grid),
-                                                QStringLiteral("Excel files (*.xls)"));
+    // The own writer's dialog offers no file name: it opens in the folder alone.
+    QString path =
+        FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder(), QStringLiteral("Excel files (*.xls)"));
     if (path.isEmpty())
         return;
     rememberExportFolder(path);
@@ -302,7 +304,7 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
         path += QStringLiteral(".xls");
     if (!confirmOverwrite(path))
         return;
-    const bool ok = writeReported(path, [&](QString *error) {
+    const bool ok = writeReported(path, [&](QString* error) {
         const bool written = WriteDataSetXls(ds, grid, firstColumn, path, error);
         ds->First();
         return written;
@@ -316,14 +318,14 @@ void exportOwnXls(db::Query *ds, DBGrid *grid, int firstColumn) {
 
 } // namespace
 
-QString ExportText::WriteFailed(const QString &path, const QString &reason) {
+QString ExportText::WriteFailed(const QString& path, const QString& reason) {
     // The cause first ("导出失败：磁盘空间已满（...）"); an earlier file of that name is kept.
     const QString cause = reason.isEmpty() ? QStringLiteral("无法写入文件") : reason;
     return QStringLiteral("导出失败：%1\n文件“%2”没有写入，原有的同名文件保持不变。")
         .arg(cause, QDir::toNativeSeparators(path));
 }
 
-bool WriteGridWorkbook(DBGrid *grid, const QString &path, QString *error, const Biff8Workbook::PageSetup &setup) {
+bool WriteGridWorkbook(DBGrid* grid, const QString& path, QString* error, const Biff8Workbook::PageSetup& setup) {
     Biff8Workbook book;
     book.setPageSetup(setup);
     if (grid && grid->query() && grid->queryModel())
@@ -331,17 +333,17 @@ bool WriteGridWorkbook(DBGrid *grid, const QString &path, QString *error, const 
     return book.save(path, error);
 }
 
-bool WriteDataSetXls(db::Query *ds, DBGrid *grid, int firstColumn, const QString &path, QString *error) {
+bool WriteDataSetXls(db::Query* ds, DBGrid* grid, int firstColumn, const QString& path, QString* error) {
     XlsHandle h = XlsBeginFile(path, error);
     if (!h)
         return false;
     XlsWriteFormat(*h, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     const QVector<Column> cols = shownColumns(grid, ds, firstColumn);
-    for (const Column &c : cols)
+    for (const Column& c : cols)
         XlsWriteLabel(*h, 0, c.gridCol, c.title);
     const int rows = std::min(ds->RecordCount(), kMaxRecords);
     for (int r = 0; r < rows; ++r) {
-        for (const Column &c : cols) {
+        for (const Column& c : cols) {
             // A null number is written as 0, a null text as an empty label.
             switch (c.kind) {
             case Kind::Integer:
@@ -360,7 +362,7 @@ bool WriteDataSetXls(db::Query *ds, DBGrid *grid, int firstColumn, const QString
     return XlsEndFile(h, error);
 }
 
-void ExportGridToExcel(DBGrid *grid) {
+void ExportGridToExcel(DBGrid* grid) {
     if (!grid || !grid->query() || !grid->queryModel() || !grid->query()->Active())
         return;
     if (!ReadEveryRow(grid->query(), grid->window()))
@@ -378,18 +380,18 @@ void ExportGridToExcel(DBGrid *grid) {
         path += QStringLiteral(".xls");
     if (!confirmOverwrite(path))
         return;
-    if (!writeReported(path, [&](QString *error) { return WriteGridWorkbook(grid, path, error); }))
+    if (!writeReported(path, [&](QString* error) { return WriteGridWorkbook(grid, path, error); }))
         return;
     Desktop::openOrSay(path, kNoSpreadsheetProgram);
 }
 
-void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
+void ExportGridEhToFile(DBGrid* grid, bool openInExcel) {
     if (!grid || !grid->queryModel() || !usable(grid->query()))
         return;
     if (!ReadEveryRow(grid->query(), grid->window()))
         return;
     QStringList filters;
-    for (const EhChoice &c : kEhChoices)
+    for (const EhChoice& c : kEhChoices)
         filters << ehFilter(c);
     QString selected = filters.first();
     QString path = FileDialogs::getSaveFileName(grid->window(), QString(), exportFolder() + QStringLiteral("/文件1"),
@@ -397,8 +399,8 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     if (path.isEmpty())
         return;
     rememberExportFolder(path);
-    const EhChoice *choice = &kEhChoices[0];
-    for (const EhChoice &c : kEhChoices)
+    const EhChoice* choice = &kEhChoices[0];
+    for (const EhChoice& c : kEhChoices)
         if (selected.startsWith(QString::fromUtf8(c.label)))
             choice = &c;
     const QString ext = QString::fromLatin1(choice->ext);
@@ -411,7 +413,8 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
     bool written;
     {
         WaitWindow wait;
-        written = writeReported(path, [&](QString *error) { return writeGridFile(grid, *choice, path, openInExcel, error); });
+        written =
+            writeReported(path, [&](QString* error) { return writeGridFile(grid, *choice, path, openInExcel, error); });
     }
     if (!written)
         return;
@@ -419,12 +422,12 @@ void ExportGridEhToFile(DBGrid *grid, bool openInExcel) {
         Desktop::openOrSay(path, kNoSpreadsheetProgram);
 }
 
-void ExportDataSetToXlsFile(db::Query *dataSet, DBGrid *grid) {
+void ExportDataSetToXlsFile(db::Query* dataSet, DBGrid* grid) {
     exportOwnXls(dataSet, grid, 0);
 }
-void ExportDataSetToXlsFileEh(db::Query *dataSet, DBGrid *grid) {
+void ExportDataSetToXlsFileEh(db::Query* dataSet, DBGrid* grid) {
     exportOwnXls(dataSet, grid, 0);
 }
-void ExportDataSetToXlsFileSkipFirstColumn(db::Query *dataSet, DBGrid *grid) {
+void ExportDataSetToXlsFileSkipFirstColumn(db::Query* dataSet, DBGrid* grid) {
     exportOwnXls(dataSet, grid, 1);
 }

@@ -213,10 +213,13 @@ bool NumericKeyDropped(const QKeyEvent* ke) {
     default:
         break;
     }
-    // Shortcuts (select all, copy, paste, undo) keep their work: their text is a
-    // control character that the filter would drop.
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
+    // A key with text goes through the filter: letters, blanks and the editing
+    // shortcuts whose text is a control character (Ctrl+A, Ctrl+C, Ctrl+V ...)
+    // are dropped, as the filter drops every key but its own few. A desktop that
+    // gives such a shortcut no text has it dropped all the same.
+    if ((ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && ke->key() >= Qt::Key_Space &&
+        ke->key() <= Qt::Key_AsciiTilde)
+        return true;
     for (QChar c : ke->text()) {
         NumericKeyFilter(c);
         if (c.isNull())

@@ -61,11 +61,13 @@ double RoundToDigits(int digits, double x);
 // key becomes #0 (dropped).
 void NumericKeyFilter(QChar& key);
 
-// A key press in a numeric field that NumericKeyFilter drops. Enter, Tab, Delete,
-// keys without text and Ctrl/Alt shortcuts (select all, copy, paste) pass.
+// A key press in a numeric field that NumericKeyFilter drops: every key with
+// text but "-", ".", the digits, Backspace and Esc, the shortcuts Ctrl+A, Ctrl+C
+// and Ctrl+V included. Enter, Tab, Delete and keys without text (arrows, Home,
+// End) pass.
 bool NumericKeyDropped(const QKeyEvent* key);
 
 // Installs NumericKeyFilter on an edit. Enter and Return pass untouched so the
-// window's own Enter handling (focus to the next field) still sees them; Tab,
-// keys without text and Ctrl/Alt shortcuts (copy, paste, select all) pass too.
+// window's own Enter handling (focus to the next field) still sees them; Tab and
+// keys without text pass too.
 QObject* InstallNumericKeyFilter(QLineEdit* edit);

@@ -8,7 +8,6 @@
 #include "masterdata/ykcz.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -79,7 +78,7 @@ void TFormykczcx::showSum() {
     q->OpenWith(u"select sum(czje) as expr1001 from cl_ykczb where "_s + conds, values);
     const double sum = q->IsEmpty() ? 0 : q->FieldByName(u"expr1001"_s).AsFloat();
     q->Close();
-    sumPanel_->setText(MoneyText(sum));
+    sumPanel_->setText(FloatToStr(sum));
 }
 
 void TFormykczcx::DeleteClick() {

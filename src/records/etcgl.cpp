@@ -11,7 +11,6 @@
 #include "core/storedrecord.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
@@ -405,7 +404,7 @@ void TFormetcgl::movementQuery(const EtcMovementKind& kind, QLineEdit* search, Q
     sum->OpenWith(u"select sum("_s + QLatin1String(kind.amount) + u") as expr1001 from "_s + table + u" "_s + where,
                   values);
     // No matching row: the sum is empty and the total reads 0.
-    setPanel(sb, MoneyText(sum->FieldByName(u"expr1001"_s).AsFloat()));
+    setPanel(sb, FloatToStr(sum->FieldByName(u"expr1001"_s).AsFloat()));
     sum->Close();
 }
 

@@ -9,7 +9,6 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "records/qtgl.h"
@@ -103,7 +102,7 @@ void TFormsrcx::QueryClick() {
     db::Query* s = dbhouse->qsum;
     s->OpenWith(Search::escapeLikes(u"select sum(skje) as expr1001 from cl_srgl where cphm like :cphm "_s + conds),
                 values);
-    total_->setText(MoneyText(s->FieldByName(u"expr1001"_s).AsFloat()));
+    total_->setText(FloatToStr(s->FieldByName(u"expr1001"_s).AsFloat()));
     s->Close();
 }
 

@@ -3,7 +3,6 @@
 #include "core/dbware.h"
 #include "dispatchbb.h"
 #include "platform/db/textfmt.h"
-#include "platform/ui/displayformat.h"
 
 #include <QLineEdit>
 
@@ -54,10 +53,10 @@ void TFormjsybttj::list() {
     const double jbbt = q->FieldByName(u"jbbt"_s).AsFloat();
     q->Close();
     showCount();
-    setPanel(3, MoneyText(glbt + clbt + jbbt));
-    setPanel(5, MoneyText(glbt));
-    setPanel(7, MoneyText(clbt));
-    setPanel(9, MoneyText(jbbt));
+    setPanel(3, FloatToStr(glbt + clbt + jbbt));
+    setPanel(5, FloatToStr(glbt));
+    setPanel(7, FloatToStr(clbt));
+    setPanel(9, FloatToStr(jbbt));
 }
 
 report::Layout TFormjsybttj::layout() const {

@@ -10,7 +10,6 @@
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/widgets.h"
 
@@ -20,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -121,6 +121,8 @@ void TFormqktj::BitBtn3Click() {
     pg1->setRange(0, 100);
     pg1->setValue(0);
     runLong([&] {
+        // The bar stands at 0 again once the statistics are done (or failed).
+        const auto rest = qScopeGuard([this] { pg1->setValue(0); });
         // The whole rebuild lands at once, or the last result stays (also when
         // stopped while the list is read back). One statement for every customer:
         // the debts per name and telephone less the repayments of the same name
@@ -137,7 +139,7 @@ void TFormqktj::BitBtn3Click() {
         t.commit();
         pg1->setValue(100);
         panels_[1]->setText(QString::number(dbhouse->qqktj->RecordCount()));
-        panels_[3]->setText(MoneyText(total));
+        panels_[3]->setText(FloatToStr(total));
     });
 }
 

@@ -10,7 +10,6 @@
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/report/reportpreview.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/longwork.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
@@ -262,7 +261,7 @@ double StatsWindow::sum(const QString& sql, const QVariantMap& values) {
 void StatsWindow::showTotals(double total) {
     showCount();
     if (panels_.size() > 3)
-        setPanel(3, MoneyText(total));
+        setPanel(3, FloatToStr(total));
 }
 
 void StatsWindow::showCount() {

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -252,6 +253,9 @@ void TFormzhqkcx::rebuild(const QString& vehicleFilter, const QVariantMap& value
                           const QDateTime& d1, bool latestPolicy, const std::function<void(qint64 key)>& list) {
     pg1->setRange(0, 3);
     pg1->setValue(0);
+    // The bar shows the steps while they run and stands at 0 again afterwards,
+    // also when a step fails.
+    const auto rest = qScopeGuard([this] { pg1->setValue(0); });
     const qint64 key = WorkRun::newKey();
     db::Transaction t;
     db::Query* qin = dbhouse->qin;
@@ -268,9 +272,8 @@ void TFormzhqkcx::rebuild(const QString& vehicleFilter, const QVariantMap& value
         list(key);
     t.commit();
     runKey_ = key;
-    // Done: the bar stands full and the hint has been followed.
     pg1->setValue(3);
-    Label3->hide();
+    Label3->hide(); // the hint has been followed
 }
 
 void TFormzhqkcx::BitBtn1Click() {

@@ -19,7 +19,6 @@
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/screenfit.h"
@@ -255,8 +254,9 @@ void TFormqcgl::refreshTotal() {
     dbhouse->qsumbd->OpenWith(u"select sum(hjje) as expr1001 from cl_wbpjbls where runkey= :runkey "_s, run());
     const double total = dbhouse->qsumbd->FieldByName(u"expr1001"_s).AsFloat();
     dbhouse->qsumbd->Close();
-    Edit[4]->setText(FloatToStr(total)); // the field takes the general form, as typed amounts
-    Panel1->setText(MoneyText(total));
+    // The field and the status bar show the same text.
+    Edit[4]->setText(FloatToStr(total));
+    Panel1->setText(Edit[4]->text());
 }
 
 void TFormqcgl::reopenWorkGrid() {

@@ -13,7 +13,6 @@
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
@@ -130,7 +129,7 @@ void TFormwbcx::showLinesByIid() {
     const QVariantMap p{{u"cphm"_s, q_->FieldByName(u"Cphm"_s).AsString()},
                         {u"riid"_s, q_->FieldByName(u"iid"_s).AsInteger()}};
     dbhouse->qwbpj->OpenWith(LinesByIid, p);
-    setFigure(MoneyText(SumOfLines(u"cphm = :cphm and riid= :riid "_s, p)));
+    setFigure(FloatToStr(SumOfLines(u"cphm = :cphm and riid= :riid "_s, p)));
 }
 
 void TFormwbcx::BitBtn3Click() {
@@ -157,7 +156,7 @@ void TFormwbcx::BitBtn3Click() {
         showLinesByIid();
     else {
         dbhouse->qwbpj->Close();
-        setFigure(MoneyText(0));
+        setFigure(FloatToStr(0));
     }
 }
 
@@ -167,7 +166,7 @@ void TFormwbcx::DBGrid1CellClick() {
     CurrentRowIid = q_->FieldByName(u"iid"_s).AsInteger();
     const QVariantMap p{{u"djh"_s, q_->FieldByName(u"djh"_s).AsString()}};
     dbhouse->qwbpj->OpenWith(u"select * from cl_wbpjb where djh= :djh   order by djh "_s, p);
-    setFigure(MoneyText(SumOfLines(u"djh= :djh "_s, p)));
+    setFigure(FloatToStr(SumOfLines(u"djh= :djh "_s, p)));
 }
 
 void TFormwbcx::spSkinButton4Click() {

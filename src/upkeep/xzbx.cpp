@@ -67,8 +67,10 @@ InsuranceEditor::InsuranceEditor(QWidget* owner, Mode mode, const QString& capti
                               u"自燃损失险"_s,
                               u"其它险种"_s,
                               u"车船使用税"_s};
+    // The parts are money, though their labels name only the kind of cover:
+    // they stand right-aligned like the other amounts.
     for (int i = 0; i < 8; ++i)
-        text(parts[i].first, labels[i], parts[i].second).enterDoesNothing();
+        text(parts[i].first, labels[i], parts[i].second).enterDoesNothing().holds(Width::Money);
     // Declared after the parts: a stored row shows its stored total.
     auto total = text("Edit6", u"保险合计金额"_s, "tbje");
     if (!adding)

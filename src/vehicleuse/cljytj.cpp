@@ -9,7 +9,6 @@
 #include "masterdata/dcclxx.h"
 #include "platform/db/clock.h"
 #include "platform/db/textfmt.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/flowlayout.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
@@ -203,8 +202,8 @@ void RefuelTotalsWindow::QueryClick() {
         amount += q->FieldByName(u"expr1002"_s).AsFloat();
     }
     q->First();
-    panels_[1]->setText(FigureText(litres, u"加油量"_s));
-    panels_[3]->setText(MoneyText(amount));
+    panels_[1]->setText(FloatToStr(litres));
+    panels_[3]->setText(FloatToStr(amount));
 }
 
 void RefuelTotalsWindow::DBGrid1CellClick() {

@@ -11,7 +11,6 @@
 #include "masterdata/dcykxx.h"
 #include "platform/db/textfmt.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
@@ -152,8 +151,8 @@ void TFormjyjlcx::BitBtn4Click() {
                conds);
     q_->knowTotalRows(s->FieldByName(u"expr1000"_s).AsInteger());
     showCount();
-    litres_->setText(FigureText(s->FieldByName(u"expr1001"_s).AsFloat(), u"加油量"_s));
-    amount_->setText(MoneyText(s->FieldByName(u"expr1002"_s).AsFloat()));
+    litres_->setText(FloatToStr(s->FieldByName(u"expr1001"_s).AsFloat()));
+    amount_->setText(FloatToStr(s->FieldByName(u"expr1002"_s).AsFloat()));
     s->Close();
 }
 

@@ -89,25 +89,29 @@ private Q_SLOTS:
             const char *prefix, *from, *to, *rows, *count, *total;
         };
         const Case cases[] = {
-            {"", "2024-01-01", "2024-04-30", "张三/111=45 张三/222=70 王五/=-15", "3", "100.00"},
-            {"", "2024-03-01", "2024-03-31", "张三/111=70", "1", "70.00"},
-            {"", "", "", "张三/111=75 张三/222=70 李四/333=25 王五/=-15", "4", "155.00"},
-            {"李", "", "", "李四/333=25", "1", "25.00"},
-            {"赵", "", "", "", "0", "0.00"},
+            {"", "2024-01-01", "2024-04-30", "张三/111=45 张三/222=70 王五/=-15", "3", "100"},
+            {"", "2024-03-01", "2024-03-31", "张三/111=70", "1", "70"},
+            {"", "", "", "张三/111=75 张三/222=70 李四/333=25 王五/=-15", "4", "155"},
+            {"李", "", "", "李四/333=25", "1", "25"},
+            {"赵", "", "", "", "0", "0"},
         };
         for (const Case& c : cases) {
             w->Edit1->setText(QString::fromUtf8(c.prefix));
             w->Edit2->setText(QString::fromLatin1(c.from));
             w->Edit3->setText(QString::fromLatin1(c.to));
+            QList<int> steps;
+            const auto watch = connect(w->pg1, &QProgressBar::valueChanged, this, [&steps](int v) { steps << v; });
             w->spSkinButton1->click();
+            disconnect(watch);
             QCOMPARE(Rows(), QString::fromUtf8(c.rows));
             QCOMPARE(w->panelText(0), u"总记录数："_s);
             QCOMPARE(w->panelText(1), QString::fromLatin1(c.count));
             QCOMPARE(w->panelText(2), u"总欠金额："_s);
             QCOMPARE(w->panelText(3), QString::fromLatin1(c.total));
-            // The bar shows the run complete.
-            QCOMPARE(w->pg1->value(), w->pg1->maximum());
-            QCOMPARE(w->pg1->text(), u"100%"_s);
+            // The bar went to its end and stands at 0 again.
+            QVERIFY(steps.contains(w->pg1->maximum()));
+            QCOMPARE(steps.last(), 0);
+            QCOMPARE(w->pg1->value(), 0);
         }
         // A date that does not convert: the error box; the last result stays,
         // in the grid and in the table.
@@ -151,7 +155,7 @@ private Q_SLOTS:
         b->spSkinButton1->click();
         QCOMPARE(Rows(), u"王五/=-15"_s);
         QCOMPARE(b->panelText(1), u"1"_s);
-        QCOMPARE(b->panelText(3), u"-15.00"_s);
+        QCOMPARE(b->panelText(3), u"-15"_s);
         QCOMPARE(env.count(u"x_khqkb"_s, u"runid= :r"_s, P({{u"r"_s, keyA}})), 3);
         QCOMPARE(env.count(u"x_khqkb"_s), 4);
         a->spSkinButton1->click();

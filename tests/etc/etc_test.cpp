@@ -274,9 +274,9 @@ private Q_SLOTS:
         QCOMPARE(movementsOf(u"x_etcxhb"_s, u"xhje"_s, u"ET2"_s), u"30|50|-20"_s);
         QCOMPARE(balanceOf(env, u"ET2"_s), -20.0);
         // The total changes only by the tab's own query.
-        QCOMPARE(TFormetcgl::panelText(g->sb3, 1), u"0.00"_s);
+        QCOMPARE(TFormetcgl::panelText(g->sb3, 1), u"0"_s);
         g->spSkinButton12->click();
-        QCOMPARE(TFormetcgl::panelText(g->sb3, 1), u"50.00"_s);
+        QCOMPARE(TFormetcgl::panelText(g->sb3, 1), u"50"_s);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 
@@ -317,11 +317,11 @@ private Q_SLOTS:
         g->spSkinButton11->click();
         QCOMPARE(balanceOf(env, u"ET1"_s), 50.0);
         QCOMPARE(env.count(u"x_etcczb"_s), 0);
-        QCOMPARE(TFormetcgl::panelText(g->sb2, 1), u"0.00"_s);
+        QCOMPARE(TFormetcgl::panelText(g->sb2, 1), u"0"_s);
         g->spSkinButton11->click(); // empty list: nothing
 
         g->pg1->setCurrentIndex(2);
-        QCOMPARE(TFormetcgl::panelText(g->sb3, 1), u"35.00"_s);
+        QCOMPARE(TFormetcgl::panelText(g->sb3, 1), u"35"_s);
         // The list still shows a row another workstation has deleted.
         env.exec(u"delete from x_etcxhb where djh='ET1'"_s);
         g->spSkinButton16->click();
@@ -390,10 +390,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("total");
         for (int tab : {1, 2}) {
             const QByteArray k = tab == 1 ? "top-up " : "consumption ";
-            QTest::newRow(k + "all") << tab << QString() << QString() << QString() << 3 << u"17.50"_s;
-            QTest::newRow(k + "unit") << tab << QString() << QString() << u"二"_s << 1 << u"5.00"_s;
-            QTest::newRow(k + "dates") << tab << u"2024-03-02"_s << u"2024-03-03"_s << QString() << 2 << u"7.50"_s;
-            QTest::newRow(k + "none") << tab << u"2025-01-01"_s << QString() << QString() << 0 << u"0.00"_s;
+            QTest::newRow(k + "all") << tab << QString() << QString() << QString() << 3 << u"17.5"_s;
+            QTest::newRow(k + "unit") << tab << QString() << QString() << u"二"_s << 1 << u"5"_s;
+            QTest::newRow(k + "dates") << tab << u"2024-03-02"_s << u"2024-03-03"_s << QString() << 2 << u"7.5"_s;
+            QTest::newRow(k + "none") << tab << u"2025-01-01"_s << QString() << QString() << 0 << u"0"_s;
         }
     }
     void movementTotals() {

@@ -1,6 +1,7 @@
 // Where the export's save dialog starts (the folder used last, kept in the
 // settings file, else the documents folder, else the home folder), the name it
-// offers (the window's caption), and what the operator is told
+// offers (the window's caption, "文件1", or none for the own .xls writer), and
+// what the operator is told
 // when the desktop has no program to open the written file.
 #include "core/export.h"
 #include "core/global.h"
@@ -22,7 +23,13 @@ void gridEhOpened(ExportFixture& f) {
     ExportGridEhToFile(f.grid.get(), true);
 }
 void ownXls(ExportFixture& f) {
+    ExportDataSetToXlsFile(&f.q, f.grid.get());
+}
+void ownXlsEh(ExportFixture& f) {
     ExportDataSetToXlsFileEh(&f.q, f.grid.get());
+}
+void ownXlsSkipFirst(ExportFixture& f) {
+    ExportDataSetToXlsFileSkipFirstColumn(&f.q, f.grid.get());
 }
 QString documents() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -45,7 +52,10 @@ private Q_SLOTS:
         // The window's caption, without what a file name cannot hold.
         QTest::newRow("ExportGridToExcel") << &gridToExcel << QStringLiteral("/车辆费用_明细_查询.xls");
         QTest::newRow("ExportGridEhToFile") << &gridEhOpened << QStringLiteral("/文件1");
-        QTest::newRow("own .xls writer") << &ownXls << QStringLiteral("/车辆费用_明细_查询.xls");
+        // The own writer's dialog offers the folder alone, with an empty name.
+        QTest::newRow("ExportDataSetToXlsFile") << &ownXls << QString();
+        QTest::newRow("ExportDataSetToXlsFileEh") << &ownXlsEh << QString();
+        QTest::newRow("ExportDataSetToXlsFileSkipFirstColumn") << &ownXlsSkipFirst << QString();
     }
 
     // The first export starts in the home folder while there is no documents

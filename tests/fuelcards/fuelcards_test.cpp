@@ -429,7 +429,7 @@ private Q_SLOTS:
                  "('A001','x',0,500,500,'2024-01-02 00:00:00','新卡金额'),"
                  "('A001','x',500,200,700,'2024-02-02 00:00:00','充值金额')"_s);
         WindowRegistry::open(u"TFormykczcx"_s);
-        QCOMPARE(Formykczcx->panelText(3), u"700.00"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"700"_s);
         Formykczcx->DBGrid1->clickRow(1);
         if (!allowed) {
             Formykczcx->DeleteButton->click();
@@ -450,12 +450,12 @@ private Q_SLOTS:
         QCOMPARE(balanceOf(env, u"A001"_s), 460.0);
         QCOMPARE(describe(creditsOf(u"A001"_s)), u"0/500/500 新卡金额"_s); // the others keep their values
         QCOMPARE(Formykczcx->panelText(1), u"1"_s);
-        QCOMPARE(Formykczcx->panelText(3), u"500.00"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"500"_s);
         env.prompts.answer(Prompt::mrYes);
         Formykczcx->DBGrid1->clickRow(0);
         Formykczcx->DeleteButton->click();
         QCOMPARE(balanceOf(env, u"A001"_s), -40.0);
-        QCOMPARE(Formykczcx->panelText(3), u"0.00"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"0"_s);
         // An empty list: nothing asked.
         const int shown = env.prompts.shown().size();
         Formykczcx->DeleteButton->click();
@@ -470,15 +470,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("sum");
-        QTest::newRow("all") << QString() << QString() << QString() << u"5"_s << u"1112.50"_s;
+        QTest::newRow("all") << QString() << QString() << QString() << u"5"_s << u"1112.5"_s;
         QTest::newRow("both bounds inclusive")
-            << QString() << u"2024-03-01"_s << u"2024-03-03"_s << u"3"_s << u"110.50"_s;
-        QTest::newRow("from only") << QString() << u"2024-03-03"_s << QString() << u"2"_s << u"1019.50"_s;
-        QTest::newRow("to only") << QString() << QString() << u"2024-3-1"_s << u"2"_s << u"32.50"_s;
-        QTest::newRow("card prefix") << u"b"_s << QString() << QString() << u"2"_s << u"90.50"_s;
+            << QString() << u"2024-03-01"_s << u"2024-03-03"_s << u"3"_s << u"110.5"_s;
+        QTest::newRow("from only") << QString() << u"2024-03-03"_s << QString() << u"2"_s << u"1019.5"_s;
+        QTest::newRow("to only") << QString() << QString() << u"2024-3-1"_s << u"2"_s << u"32.5"_s;
+        QTest::newRow("card prefix") << u"b"_s << QString() << QString() << u"2"_s << u"90.5"_s;
         QTest::newRow("issuer prefix and range")
-            << u"中石油"_s << u"2024-03-02"_s << u"2024-03-10"_s << u"2"_s << u"1050.00"_s;
-        QTest::newRow("none") << u"Q"_s << QString() << QString() << u"0"_s << u"0.00"_s;
+            << u"中石油"_s << u"2024-03-02"_s << u"2024-03-10"_s << u"2"_s << u"1050"_s;
+        QTest::newRow("none") << u"Q"_s << QString() << QString() << u"0"_s << u"0"_s;
     }
     void topUpListFiltersAndSums() {
         QFETCH(QString, text);
@@ -505,7 +505,7 @@ private Q_SLOTS:
         WindowRegistry::open(u"TFormykczcx"_s);
         QCOMPARE(Formykczcx->panelText(1), u"5"_s);
         QCOMPARE(Formykczcx->panelText(2), u"充值金额合计"_s);
-        QCOMPARE(Formykczcx->panelText(3), u"1112.50"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"1112.5"_s);
         Formykczcx->Edit1->setText(text);
         Formykczcx->Edit2->setText(from);
         Formykczcx->Edit3->setText(to);
@@ -533,7 +533,7 @@ private Q_SLOTS:
         QCOMPARE(Formykczcx->Edit3->text(), u"2024-03-05"_s);
         Formykczcx->QueryButton->click();
         QCOMPARE(Formykczcx->panelText(1), u"1"_s);
-        QCOMPARE(Formykczcx->panelText(3), u"5.00"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"5"_s);
         Formykczcx->Edit3->setText(u"三月"_s);
         QTest::mouseClick(Formykczcx->QueryButton, Qt::LeftButton);
         QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);

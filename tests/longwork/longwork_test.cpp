@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(busy);
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(w->findChildren<TLongWorkDialog*>().isEmpty() && !qApp->activeModalWidget());
-        QCOMPARE(Panels(w), u"总记录数：4 合计金额：500.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：4 合计金额：500"_s);
         QCOMPARE(env.unexpected(), QString());
     }
 

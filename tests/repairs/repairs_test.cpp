@@ -152,7 +152,7 @@ private Q_SLOTS:
             QCOMPARE(Text(d, "Edit18"), u"80"_s);
             Click(d, "spSkinButton9");
             QCOMPARE(Text(d, "Edit4"), u"80"_s);
-            QCOMPARE(child<QLabel>(d, "Panel1")->text(), u"80.00"_s);
+            QCOMPARE(child<QLabel>(d, "Panel1")->text(), u"80"_s);
             QCOMPARE(Text(d, "Edit9"), QString());
             QCOMPARE(Text(d, "Edit17"), u"30"_s); // the labour cost carries over
             AddLine(d, u"换胎"_s, u"轮胎"_s, u"100"_s, u"2"_s, QString());
@@ -232,10 +232,10 @@ private Q_SLOTS:
         QCOMPARE(w->panelText(1), u"2"_s);
         Click(w, "spSkinButton1");
         QCOMPARE(dbhouse->qwbpj->RecordCount(), 1); // the riid-linked line of WB1
-        QCOMPARE(w->panelText(1), u"7.00"_s);
+        QCOMPARE(w->panelText(1), u"7"_s);
         w->DBGrid1->clickRow(0);
         QCOMPARE(dbhouse->qwbpj->RecordCount(), 2);
-        QCOMPARE(w->panelText(1), u"80.00"_s);
+        QCOMPARE(w->panelText(1), u"80"_s);
 
         for (int round = 0; round < 2; ++round) {
             Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_wbjlb"_s, u"Jsr='李四' and wbfy=600 and wxlb='大修'"_s), 1);
         // The order was open: picked up here, it no longer holds the vehicle.
         QCOMPARE(env.scalar(u"select Dqzt from cl_cldab"_s).toString(), u"可用"_s);
-        QCOMPARE(w->panelText(1), u"50.00"_s);
+        QCOMPARE(w->panelText(1), u"50"_s);
 
         // The cost change moves the order's own ledger line only.
         Invariants::skip(QStringLiteral("ledger-owner")); // seeded without its owner or history

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(w->rb1->isChecked());
         QVERIFY(w->DBGrid2->isHidden());
         QCOMPARE(Plates(dbhouse->qxhmxcx), u"京A1,京A1,京A1,京B2,京B2,沪C3,沪C3"_s);
-        QCOMPARE(Panels(w), u"总记录数：7 合计金额：550.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：7 合计金额：550"_s);
 
         struct Case {
             QString plate, fleet, czy, from, to;
@@ -57,17 +57,10 @@ private Q_SLOTS:
              u"2024-06-30"_s,
              false,
              u"京A1,京A1,京A1"_s,
-             u"总记录数：3 合计金额：170.00"_s},
-            {{},
-             {},
-             u"02"_s,
-             u"2023-07-06"_s,
-             u"2024-06-30"_s,
-             false,
-             u"京A1,京B2"_s,
-             u"总记录数：2 合计金额：80.00"_s},
+             u"总记录数：3 合计金额：170"_s},
+            {{}, {}, u"02"_s, u"2023-07-06"_s, u"2024-06-30"_s, false, u"京A1,京B2"_s, u"总记录数：2 合计金额：80"_s},
             // No lower bound: the old cost counts; by date the plates interleave.
-            {u"京B"_s, {}, {}, {}, u"2024-06-30"_s, true, u"京B2,京B2,京B2"_s, u"总记录数：3 合计金额：1329.00"_s},
+            {u"京B"_s, {}, {}, {}, u"2024-06-30"_s, true, u"京B2,京B2,京B2"_s, u"总记录数：3 合计金额：1329"_s},
             {{},
              {},
              {},
@@ -75,10 +68,10 @@ private Q_SLOTS:
              u"2024-06-15"_s,
              true,
              u"京A1,京A1,京A1,沪C3"_s,
-             u"总记录数：4 合计金额：210.00"_s},
+             u"总记录数：4 合计金额：210"_s},
             // The plate is a prefix matched as text: "%" is no wildcard.
-            {u"%"_s, {}, {}, {}, {}, false, {}, u"总记录数：0 合计金额：0.00"_s},
-            {{}, u"第九车队"_s, {}, {}, {}, false, {}, u"总记录数：0 合计金额：0.00"_s},
+            {u"%"_s, {}, {}, {}, {}, false, {}, u"总记录数：0 合计金额：0"_s},
+            {{}, u"第九车队"_s, {}, {}, {}, false, {}, u"总记录数：0 合计金额：0"_s},
         };
         for (const Case& c : cases) {
             w->Edit1->setText(c.plate);
@@ -142,7 +135,7 @@ private Q_SLOTS:
                                             u"沪C3:0:10:0:0:0:0:0:0::::::"_s);
         QCOMPARE(env.count(u"x_clfyhb"_s), 3);
         // The status bar keeps the detail list's figures.
-        QCOMPARE(Panels(w), u"总记录数：7 合计金额：550.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：7 合计金额：550"_s);
 
         // Export takes the visible cross table.
         const QString file = env.dir() + u"cross.xls"_s;
@@ -196,7 +189,7 @@ private Q_SLOTS:
                        u"钱七"_s, u"01"_s, u"第三车队"_s, false});
         WindowRegistry::open(u"TFormxhmxcx"_s);
         TFormxhmxcx* w = Formxhmxcx;
-        QCOMPARE(Panels(w), u"总记录数：67 合计金额：640.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：67 合计金额：640"_s);
         const report::Document doc = Preview(w->spSkinButton1);
         QVERIFY(doc.pages.size() >= 2);
         QCOMPARE(doc.texts(u"QRLabel1"_s).first(), Org);
@@ -259,7 +252,7 @@ private Q_SLOTS:
         rows.sort(); // only the plate is ordered
         QCOMPARE(rows.join(u","_s), u"京A1:加油费:150,京A1:过路费:20,京B2:公里补贴:30,京B2:维保费:300,"
                                     u"沪C3:停车费:10,沪C3:自定义:40"_s);
-        QCOMPARE(Panels(w), u"总记录数：6 合计金额：550.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：6 合计金额：550"_s);
 
         w->ComboBox1->setEditText(u"第二车队"_s);
         w->Edit4->clear();
@@ -267,7 +260,7 @@ private Q_SLOTS:
         rows = Rows(dbhouse->qfyhz, f).split(u","_s);
         rows.sort();
         QCOMPARE(rows.join(u","_s), u"京B2:公里补贴:30,京B2:加油费:999,京B2:维保费:300"_s);
-        QCOMPARE(Panels(w), u"总记录数：3 合计金额：1329.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：3 合计金额：1329"_s);
 
         // The two-column layout, grouped by plate.
         const report::Document doc = Preview(w->spSkinButton1);
@@ -283,7 +276,7 @@ private Q_SLOTS:
         w->spSkinButton2->click();
         QCOMPARE(env.prompts.last(), u"没有查询到您需要的数据！"_s);
         QVERIFY(dbhouse->qfyhz->IsEmpty());
-        QCOMPARE(Panels(w), u"总记录数：0 合计金额：0.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：0 合计金额：0"_s);
         QCOMPARE(env.unexpected(), QString());
     }
 

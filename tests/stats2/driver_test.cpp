@@ -27,7 +27,7 @@ private Q_SLOTS:
         TFormjsybttj* w = Formjsybttj;
         QCOMPARE(w->windowTitle(), u"驾驶员补贴统计"_s);
         QCOMPARE(Rows(dbhouse->qjsybt, {u"jsrxm"_s}), u"张三,张三,李四,李四,王五"_s);
-        QCOMPARE(Bar(w, 10), u"总记录数：5 合计金额：67.50 公里补贴29.00 差旅补贴8.50 加班补贴30.00"_s);
+        QCOMPARE(Bar(w, 10), u"总记录数：5 合计金额：67.5 公里补贴29 差旅补贴8.5 加班补贴30"_s);
 
         struct Case {
             Filters filters;
@@ -36,11 +36,11 @@ private Q_SLOTS:
         const Case cases[] = {
             {{u"李"_s, {}, u"2023-07-06"_s, u"2024-06-30"_s},
              u"京A1:李四,沪C3:李四"_s,
-             u"总记录数：2 合计金额：30.00 公里补贴9.00 差旅补贴1.00 加班补贴20.00"_s},
+             u"总记录数：2 合计金额：30 公里补贴9 差旅补贴1 加班补贴20"_s},
             {{u"张"_s, u"第一车队"_s, {}, {}},
              u"京A1:张三,京A1:张三"_s,
-             u"总记录数：2 合计金额：114.00 公里补贴109.00 差旅补贴5.00 加班补贴0.00"_s},
-            {{u"赵"_s, {}, {}, {}}, {}, u"总记录数：0 合计金额：0.00 公里补贴0.00 差旅补贴0.00 加班补贴0.00"_s},
+             u"总记录数：2 合计金额：114 公里补贴109 差旅补贴5 加班补贴0"_s},
+            {{u"赵"_s, {}, {}, {}}, {}, u"总记录数：0 合计金额：0 公里补贴0 差旅补贴0 加班补贴0"_s},
         };
         for (const Case& c : cases) {
             const int before = env.prompts.shown().size();

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace StatsFixture;
 
@@ -112,6 +114,9 @@ private Q_SLOTS:
         QCOMPARE(w->Label3->text(), u"提示：请先点击“查询”按钮！"_s);
         QVERIFY(!dbhouse->qzhcx->Active());
 
+        // The bar steps forward while the table is rebuilt.
+        QList<int> steps;
+        connect(w->pg1, &QProgressBar::valueChanged, this, [&steps](int v) { steps << v; });
         Query(w, true);
         QCOMPARE(Table(env, u"cphm,Cllx,cllx2,cllx3,cllx4,cllx5,cllxc"_s),
                  u"京A123:√:::::轿车,京B9:::::√:面包车,沪C1:::::√:"_s);
@@ -124,9 +129,12 @@ private Q_SLOTS:
                  u"沪C1::::0:0:0:0::::0:0:0:-:否"_s);
         // No institution: an empty unit, listed first.
         QCOMPARE(Rows(dbhouse->qzhcx, {u"cphm"_s}), u"沪C1,京A123,京B9"_s);
-        // The work is done: the bar stands full and the hint to click 查询 is gone.
-        QCOMPARE(w->pg1->value(), w->pg1->maximum());
-        QCOMPARE(w->pg1->text(), u"100%"_s);
+        // The work is done: the bar went to its end and returned to 0, and the
+        // hint to click 查询 is gone.
+        QVERIFY2(steps.size() >= 2 && steps.contains(w->pg1->maximum()), qPrintable(QString::number(steps.size())));
+        QCOMPARE(steps.last(), 0);
+        QVERIFY(std::is_sorted(steps.begin(), steps.end() - 1));
+        QCOMPARE(w->pg1->value(), 0);
         QVERIFY(w->Label3->isHidden());
 
         // The plate is contained anywhere; the institution name too.

@@ -73,7 +73,7 @@ private Q_SLOTS:
         TFormsrlrtj* w = Formsrlrtj;
         w->spSkinButton2->click();
         // The foreign 1000 counts neither in the list nor in the total.
-        QCOMPARE(Panels(w), u"总记录数：8 合计金额：150.00"_s);
+        QCOMPARE(Panels(w), u"总记录数：8 合计金额：150"_s);
         QCOMPARE(env.count(u"cl_tmpxhmxb"_s), 9);
         w->spSkinButton2->click();
         QCOMPARE(env.count(u"cl_tmpxhmxb"_s), 9);

@@ -117,8 +117,8 @@ private Q_SLOTS:
         TFormjyjlcx* w = Formjyjlcx;
         QVERIFY(w);
         QCOMPARE(w->panelText(1), QString::number(kMany));
-        QCOMPARE(w->panelText(3), QString::number(2 * kMany) + u".00"_s);
-        QCOMPARE(w->panelText(5), u"6300.00"_s);
+        QCOMPARE(w->panelText(3), QString::number(2 * kMany));
+        QCOMPARE(w->panelText(5), u"6300"_s);
         QVERIFY(dbhouse->qjycx->loadedRows() < kMany);
         QCOMPARE(dbhouse->qjycx->RecordCount(), kMany);
         QCOMPARE(env.unexpected(), QString());

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(!dbhouse->qcljytj->Active());
         w->spSkinButton1->click();
         QCOMPARE(Totals(dbhouse->qcljytj, u"cphm"_s), u"京A1:15/150,京B2:4/40,京C3:2.5/25"_s);
-        QCOMPARE(Panels(w), u"21.50 215.00"_s);
+        QCOMPARE(Panels(w), u"21.5 215"_s);
 
         w->DBGrid1->clickRow(1);
         QCOMPARE(Details(dbhouse->qjycx), u"3"_s);
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(Details(dbhouse->qjycx), u"3"_s);
         w->spSkinButton1->click();
         QCOMPARE(Totals(dbhouse->qcljytj, u"cphm"_s), u"京A1:15/150"_s);
-        QCOMPARE(Panels(w), u"15.00 150.00"_s);
+        QCOMPARE(Panels(w), u"15 150"_s);
 
         w->ComboBox2->setCurrentIndex(0);
         w->ComboBox1->setCurrentText(u"油卡"_s);
@@ -90,7 +90,7 @@ private Q_SLOTS:
         w->Edit1->setText(u"沪"_s);
         w->spSkinButton1->click();
         QVERIFY(dbhouse->qcljytj->IsEmpty());
-        QCOMPARE(Panels(w), u"0.00 0.00"_s);
+        QCOMPARE(Panels(w), u"0 0"_s);
         w->DBGrid1->clickRow(0);
         QCOMPARE(Details(dbhouse->qjycx), u"2"_s);
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         w->spSkinButton1->click();
         QCOMPARE(env.prompts.shown().last().kind, Prompt::Kind::Error);
         QVERIFY(!dbhouse->qcljytj->Active());
-        QCOMPARE(Panels(w), u"0.00 0.00"_s);
+        QCOMPARE(Panels(w), u"0 0"_s);
         QCOMPARE(env.unexpected(), QString());
         w->close();
         QVERIFY(!Formcljytj);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         w->spSkinButton3->click(); // nothing to export yet: nothing asked
         w->spSkinButton1->click();
         QCOMPARE(Totals(dbhouse->qcljytj, u"ykbh"_s), u"YK1@站乙:4/40,YK1@站甲:5.5/55"_s);
-        QCOMPARE(Panels(w), u"9.50 95.00"_s);
+        QCOMPARE(Panels(w), u"9.5 95"_s);
         for (int row : {0, 1}) {
             w->DBGrid1->clickRow(row);
             QCOMPARE(Details(dbhouse->qjycx), u"2,3,6"_s);

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(Rows(w->listQuery(), {u"khmc"_s, u"whkje"_s}), u"王五:70,王五:60,赵六:30"_s);
         QString total;
         QCOMPARE(Statistics(0, 6, &total), u"王五:139:130,赵六::30"_s);
-        QCOMPARE(total, u"160.00"_s);
+        QCOMPARE(total, u"160"_s);
         QCOMPARE(Statistics(0, 6), FromRegister(env, 0, 6));
 
         // Week 2: the first repayment of 30 was booked on the wrong debt: it is
@@ -104,11 +104,11 @@ private Q_SLOTS:
         w->spSkinButton4->click();
         QCOMPARE(Rows(w->listQuery(), {u"khmc"_s, u"yhkje"_s, u"whkje"_s}), u"王五:20:80,王五:0:80,赵六:10:30"_s);
         QCOMPARE(Statistics(0, 13, &total), u"王五:139:160,赵六::30"_s);
-        QCOMPARE(total, u"190.00"_s);
+        QCOMPARE(total, u"190"_s);
         QCOMPARE(Statistics(0, 13), FromRegister(env, 0, 13));
         // Over the second week alone: no debt was registered then, so no row.
         QCOMPARE(Statistics(7, 13, &total), QString());
-        QCOMPARE(total, u"0.00"_s);
+        QCOMPARE(total, u"0"_s);
 
         // Week 3: 赵六 pays the rest; 王五's first debt is deleted with its
         // repayment.
@@ -123,7 +123,7 @@ private Q_SLOTS:
         w->spSkinButton1->click();
         QCOMPARE(Rows(w->listQuery(), {u"khmc"_s}), u"赵六"_s);
         QCOMPARE(Statistics(0, 20, &total), u"王五:139:80,赵六::0"_s);
-        QCOMPARE(total, u"80.00"_s);
+        QCOMPARE(total, u"80"_s);
         QCOMPARE(Statistics(0, 20), FromRegister(env, 0, 20));
         CHECK_DEBT_REGISTER(env);
     }

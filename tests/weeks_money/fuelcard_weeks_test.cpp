@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(env.prompts.last(), u"充值成功\r\n当前余额为：1500"_s);
         QCOMPARE(Balance(env, u"YK1"_s), 1500.0);
         Formykczcx->QueryClick();
-        QCOMPARE(Formykczcx->panelText(3), u"1700.00"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"1700"_s);
 
         // Week 2: two card refuellings of 京A1 and a cash one of 京B2.
         Day(7);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         Formykczcx->DeleteButton->click();
         QCOMPARE(Balance(env, u"YK1"_s), 600.0);
-        QCOMPARE(Formykczcx->panelText(3), u"1200.00"_s);
+        QCOMPARE(Formykczcx->panelText(3), u"1200"_s);
         WEEKS_INVARIANTS_HOLD();
 
         WindowRegistry::open(u"TFormjyjlcx"_s);

@@ -8,7 +8,6 @@
 
 #include "core/kit/listwindow.h"
 #include "platform/db/textfmt.h"
-#include "platform/ui/displayformat.h"
 #include "platform/ui/querymodel.h"
 #include "records/dqts.h"
 #include "records/srcx.h"
@@ -91,8 +90,8 @@ Shown ShownNow() {
 // ledger's cost lines, the profit is income less costs.
 void AgreeWithLedger(TestEnv& env, const Shown& s) {
     const QString lines = QString::number(env.count(u"cl_xhmxb"_s, u"srbz='否'"_s));
-    QCOMPARE(s.detail, lines + u"/"_s + MoneyText(LedgerCosts(env)));
-    QCOMPARE(s.profit, MoneyText(LedgerIncome(env) - LedgerCosts(env)));
+    QCOMPARE(s.detail, lines + u"/"_s + FloatToStr(LedgerCosts(env)));
+    QCOMPARE(s.profit, FloatToStr(LedgerIncome(env) - LedgerCosts(env)));
     const double registered = env.scalar(u"select coalesce(sum(skje),0) from cl_srgl"_s).toDouble();
     QCOMPARE(LedgerIncome(env), registered);
 }
@@ -225,9 +224,9 @@ private Q_SLOTS:
         AddIncome(u"京A1"_s, u"运费收入"_s, u"500"_s);
         Day(5);
         Shown s = ShownNow();
-        QCOMPARE(s.detail, u"4/4530.00"_s);
+        QCOMPARE(s.detail, u"4/4530"_s);
         QCOMPARE(s.cross, u"京A1:300:80:3950:200"_s);
-        QCOMPARE(s.profit, u"-4030.00"_s);
+        QCOMPARE(s.profit, u"-4030"_s);
         QCOMPARE(s.income, u"京A1:运费收入:500"_s);
         AgreeWithLedger(env, s);
         QCOMPARE(Due(env, u"cl_gfdqb"_s, u"Xcjfrq"_s), u"京A1:2024-06-02:否"_s);
@@ -259,9 +258,9 @@ private Q_SLOTS:
             });
         }
         s = ShownNow();
-        QCOMPARE(s.detail, u"4/4500.00"_s);
+        QCOMPARE(s.detail, u"4/4500"_s);
         QCOMPARE(s.cross, u"京A1::80:3950:150,京B2:320:::"_s);
-        QCOMPARE(s.profit, u"-3900.00"_s);
+        QCOMPARE(s.profit, u"-3900"_s);
         QCOMPARE(s.income, u"京A1:包车收入:600"_s);
         QVERIFY(s.summary.contains(u"京B2:规费费用:320"_s));
         AgreeWithLedger(env, s);
@@ -302,9 +301,9 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_njdqb"_s), 0);
         QCOMPARE(env.count(u"cl_bxdqb"_s), 0);
         s = ShownNow();
-        QCOMPARE(s.detail, u"2/470.00"_s);
+        QCOMPARE(s.detail, u"2/470"_s);
         QCOMPARE(s.cross, u"京A1::::150,京B2:320:::"_s);
-        QCOMPARE(s.profit, u"130.00"_s);
+        QCOMPARE(s.profit, u"130"_s);
         AgreeWithLedger(env, s);
         WEEKS_INVARIANTS_HOLD();
 
@@ -318,10 +317,10 @@ private Q_SLOTS:
         }
         QCOMPARE(env.count(u"cl_gfdqb"_s), 0);
         s = ShownNow();
-        QCOMPARE(s.detail, u"1/150.00"_s);
+        QCOMPARE(s.detail, u"1/150"_s);
         QCOMPARE(s.cross, u"京A1::::150"_s);
         QCOMPARE(s.summary, u"京A1:违章罚款:150"_s);
-        QCOMPARE(s.profit, u"-150.00"_s);
+        QCOMPARE(s.profit, u"-150"_s);
         AgreeWithLedger(env, s);
         QCOMPARE(env.prompts.last(), u"没有您需要查询的数据！"_s); // the income statistics, empty now
         QCOMPARE(env.unexpected(), QString());

@@ -1,7 +1,5 @@
 #include "displayformat.h"
 
-#include "platform/db/textfmt.h"
-
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
@@ -27,7 +25,8 @@ ValueKind ValueKindOf(const QString& caption, const QString& field) {
         return ValueKind::PerHundredKm;
     if (containsAny(caption, {u"金额", u"余额", u"价格", u"单价", u"购入价", u"费", u"补贴", u"欠款", u"还款", u"收入",
                               u"利润", u"税", u"罚款", u"小计", u"合计", u"总计"}) &&
-        !containsAny(caption, {u"类别", u"类型", u"名称", u"说明", u"人", u"数", u"周期", u"单位", u"方式", u"日期", u"项目"}))
+        !containsAny(caption,
+                     {u"类别", u"类型", u"名称", u"说明", u"人", u"数", u"周期", u"单位", u"方式", u"日期", u"项目"}))
         return ValueKind::Money;
     if (containsAny(caption, {u"油量", u"加油量", u"升"}))
         return ValueKind::Litres;
@@ -45,17 +44,6 @@ QString DefaultNumberFormat(ValueKind k) {
     default:
         return {};
     }
-}
-
-QString MoneyText(double amount) {
-    return QString::number(amount == 0 ? 0.0 : amount, 'f', 2); // never "-0.00"
-}
-
-QString FigureText(double value, const QString& caption, const QString& field) {
-    const QString format = DefaultNumberFormat(ValueKindOf(caption, field));
-    if (format.isEmpty())
-        return FloatToStr(value);
-    return QString::number(value == 0 ? 0.0 : value, 'f', int(format.size() - format.indexOf(QLatin1Char('.')) - 1));
 }
 
 void ShowAsMoneyField(QLineEdit* edit) {

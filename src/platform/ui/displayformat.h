@@ -18,12 +18,10 @@ QString DefaultNumberFormat(ValueKind k);
 // Numbers stand right-aligned in their cells.
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
-// The one way a figure is shown outside the grids (totals panels, status-bar
-// figures), as the grids show the same kind: money with two decimals.
-QString MoneyText(double amount);
-// A figure of the kind its caption (and field) says: two decimals for money,
-// litres and consumption, the general form for everything else.
-QString FigureText(double value, const QString& caption, const QString& field = {});
+// Totals outside the grids (status-bar figures, totals panels) are not formatted
+// here: they are written in the general form of FloatToStr (platform/db/textfmt.h),
+// as the office reads them ("80", "1234.5", "0").
+
 // A field where money is typed: right-aligned, as money stands in the grids.
 void ShowAsMoneyField(QLineEdit* edit);
 // A field that holds a date: wide enough for "2026-12-17" whole, whatever room
