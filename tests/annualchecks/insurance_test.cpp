@@ -4,6 +4,8 @@
 #include "upkeep/xgbx.h"
 #include "upkeep/xzbx.h"
 
+#include <QHeaderView>
+
 using namespace Qt::StringLiterals;
 using namespace InspectionFixture;
 
@@ -222,6 +224,49 @@ private Q_SLOTS:
 class InsuranceListTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The premiums are money: they stand right-aligned beside the total in both
+    // dialogs, while the texts stay left.
+    void premiumsStandRight() {
+        TestEnv env;
+        PinToday();
+        TFormxzbx add(nullptr);
+        TFormxgbx change(nullptr);
+        for (InsuranceEditor* d : {static_cast<InsuranceEditor*>(&add), static_cast<InsuranceEditor*>(&change)}) {
+            d->show();
+            for (QLineEdit* e :
+                 {d->Edit10, d->Edit11, d->Edit12, d->Edit13, d->Edit14, d->Edit15, d->Edit16, d->Edit17, d->Edit6})
+                QVERIFY2((e->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight, qPrintable(e->objectName()));
+            for (QLineEdit* e : {d->Edit1, d->Edit2, d->Edit5, d->Edit9})
+                QVERIFY2((e->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft, qPrintable(e->objectName()));
+        }
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Every title of the list is read whole: each column is at least as wide
+    // as its header needs for its title, also after a query reopens the list.
+    void titlesReadWhole() {
+        TestEnv env;
+        PinToday();
+        AddImported(env, u"京A1"_s, u"交强险"_s, u"2024-05-01"_s, 10);
+        TFormbxcx* w = OpenList();
+        w->show();
+        auto check = [w] {
+            QStringList cut;
+            QHeaderView* h = w->DBGrid1->horizontalHeader();
+            const QueryModel* m = w->DBGrid1->queryModel();
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!w->DBGrid1->isColumnHidden(c) && w->DBGrid1->columnWidth(c) < h->sectionSizeHint(c))
+                    cut << m->columnTitle(c);
+            return cut.join(u"，"_s);
+        };
+        QCOMPARE(check(), QString());
+        w->spSkinButton1->click();
+        QCOMPARE(check(), QString());
+        QCOMPARE(w->DBGrid1->queryModel()->columnTitle(9), u"车上人员责任险(驾驶员)"_s);
+        QCOMPARE(env.unexpected(), QString());
+        w->close();
+    }
+
     // The kind filter matches exactly; the unit anywhere, the plate from the start.
     void filters() {
         TestEnv env;
