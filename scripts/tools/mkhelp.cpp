@@ -6,6 +6,7 @@
 //   mkhelp <manual.md> <output.doc>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -98,8 +99,10 @@ int main(int argc, char** argv) {
     flush();
     rtf += "}\n";
 
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rtf) != rtf.size()) {
+    // Written under a temporary name and renamed when complete: a failed run
+    // leaves the previous document, never half a one.
+    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.commit()) {
         std::fprintf(stderr, "mkhelp: cannot write %s\n", argv[2]);
         return 1;
     }
