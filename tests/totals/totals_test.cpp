@@ -123,6 +123,14 @@ struct Window {
     std::function<Shown(const Amounts&)> show;
 };
 
+// A statistics window that lists on opening: its total then and after 查询.
+template <class W> Shown OpenedAndQueried(const QString& name, W*& instance) {
+    W* w = Open(name, instance);
+    const QString opened = w->panelText(3);
+    w->spSkinButton2->click();
+    return Shown{{opened, w->panelText(3)}, {}};
+}
+
 // The pick-up window: the order total in 维保总费用 and in the status bar, the
 // same text, after the lines are entered in the window as the clerk does (the
 // working table is the window's own).
@@ -185,26 +193,10 @@ const QList<Window>& Windows() {
              return Shown{{TFormetcgl::panelText(w->sb2, 1), TFormetcgl::panelText(w->sb3, 1)}, {}};
          }},
         {"费用明细查询 合计金额", [](TestEnv& env, const Amounts& a) { Ledger(env, a, false); },
-         [](const Amounts&) {
-             auto* w = Open(u"TFormxhmxcx"_s, Formxhmxcx);
-             const QString opened = w->panelText(3);
-             w->spSkinButton2->click();
-             return Shown{{opened, w->panelText(3)}, {}};
-         }},
+         [](const Amounts&) { return OpenedAndQueried(u"TFormxhmxcx"_s, Formxhmxcx); }},
         {"费用汇总查询 合计金额", [](TestEnv& env, const Amounts& a) { Ledger(env, a, false); },
-         [](const Amounts&) {
-             auto* w = Open(u"TFormfyhzcx"_s, Formfyhzcx);
-             const QString opened = w->panelText(3);
-             w->spSkinButton2->click();
-             return Shown{{opened, w->panelText(3)}, {}};
-         }},
-        {"收入统计 合计金额", Income,
-         [](const Amounts&) {
-             auto* w = Open(u"TFormsrtj"_s, Formsrtj);
-             const QString opened = w->panelText(3);
-             w->spSkinButton2->click();
-             return Shown{{opened, w->panelText(3)}, {}};
-         }},
+         [](const Amounts&) { return OpenedAndQueried(u"TFormfyhzcx"_s, Formfyhzcx); }},
+        {"收入统计 合计金额", Income, [](const Amounts&) { return OpenedAndQueried(u"TFormsrtj"_s, Formsrtj); }},
         {"收入类别统计 合计金额", [](TestEnv& env, const Amounts& a) { Ledger(env, a, true); },
          [](const Amounts&) {
              auto* w = Open(u"TFormsrlrtj"_s, Formsrlrtj);
