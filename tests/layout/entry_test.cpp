@@ -1,6 +1,7 @@
 // Entry that goes where it is typed: Tab moves through a dialog's fields in the
-// order they are read (the Enter order of the kit's editors) and never lands
-// on a ">>>" button, which the mouse clicks; a number field selects its
+// order they are read (the Enter order of the kit's editors) and lands on a
+// ">>>" button, which the mouse clicks, only where that button is the one way
+// to fill a read-only field; a number field selects its
 // text as it takes the focus, so typing replaces a "0"; money is typed
 // right-aligned.
 #include "dialogcases.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -83,7 +85,8 @@ class EntryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Every editor of the kit: Tab goes through the visible fields in their
-    // declared (Enter) order and never stops on a ">>>".
+    // declared (Enter) order and stops on a ">>>" only right after the
+    // read-only field that nothing but that button fills.
     void kitEditorsTabInEnterOrder() {
         TestEnv env;
         env.loginAs(u"admin"_s);
@@ -97,9 +100,16 @@ private Q_SLOTS:
                     f.widget->focusPolicy() & Qt::TabFocus && !f.widget->focusProxy())
                     declared << f.widget;
             const QList<QWidget*> walk = tabWalk(declared.first());
-            for (QWidget* w : walk)
-                if (FocusChain::isPickButton(w))
-                    faults << QString::fromLatin1(c.cls) + u": Tab stops on "_s + w->objectName();
+            for (int i = 0; i < walk.size(); ++i) {
+                if (!FocusChain::isPickButton(walk[i]))
+                    continue;
+                const Editor::Field* owner = nullptr;
+                for (const Editor::Field& f : e->fields())
+                    if (f.button == walk[i])
+                        owner = &f;
+                if (!owner || !owner->edit || !owner->edit->isReadOnly() || i == 0 || walk[i - 1] != owner->widget)
+                    faults << QString::fromLatin1(c.cls) + u": Tab stops on "_s + walk[i]->objectName();
+            }
             if (reached(walk, declared) != declared)
                 faults << QString::fromLatin1(c.cls) + u": Tab goes "_s + names(reached(walk, declared)) +
                               u", declared "_s + names(declared);
