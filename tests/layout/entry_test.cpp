@@ -5,6 +5,7 @@
 // text as it takes the focus, so typing replaces a "0"; money is typed
 // right-aligned.
 #include "dialogcases.h"
+#include "keyboard.h"
 #include "support/registry.h"
 #include "support/testenv.h"
 
@@ -24,26 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-bool makeActive(QWidget* d) {
-    d->show();
-    if (!QTest::qWaitForWindowExposed(d))
-        return false;
-    d->activateWindow();
-    (void)QTest::qWaitForWindowActive(d, 2000);
-    if (!d->isActiveWindow())
-        QApplication::setActiveWindow(d);
-    QApplication::processEvents();
-    return d->isActiveWindow();
-}
-
-// The widget the operator sees focused (a combo box for its line edit).
-QWidget* focused() {
-    QWidget* w = QApplication::focusWidget();
-    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
-        return w->parentWidget();
-    return w;
-}
-
 // Tab pressed over and over from `first`: what takes the focus, once each, in order.
 QList<QWidget*> tabWalk(QWidget* first) {
     QList<QWidget*> walk;

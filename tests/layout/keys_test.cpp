@@ -4,6 +4,7 @@
 // button fills (a unit, a picture path), then to the buttons below; Shift+Tab
 // goes back the same way. Enter on a focused button clicks it, as Space does.
 #include "dialogcases.h"
+#include "keyboard.h"
 #include "onscreen.h"
 #include "support/registry.h"
 #include "support/testenv.h"
@@ -26,23 +27,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-bool makeActive(QWidget* d) {
-    d->show();
-    if (!QTest::qWaitForWindowExposed(d))
-        return false;
-    d->activateWindow();
-    (void)QTest::qWaitForWindowActive(d, 2000);
-    if (!d->isActiveWindow())
-        QApplication::setActiveWindow(d);
-    QApplication::processEvents();
-    return d->isActiveWindow();
-}
-
-// What the operator sees focused: a combo box for its line edit.
 QString focusedName() {
-    QWidget* w = QApplication::focusWidget();
-    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
-        w = w->parentWidget();
+    QWidget* w = focused();
     return w ? w->objectName() : u"(nothing)"_s;
 }
 
