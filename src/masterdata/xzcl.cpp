@@ -116,7 +116,11 @@ VehicleEditor::VehicleEditor(QWidget* owner, Mode mode, const QString& caption) 
         state.shownOnly(); // dispatches, repairs and leave keep it; the change writes only a state typed here
     text("Edit18", u"所属车主"_s, "Sscz").hidden();
     text("Edit19", u"车主手机"_s, "Czsjhm").hidden();
-    text("Edit20", u"车辆使用单位"_s, "Sscd").readOnly();
+    BitBtn10 = text("Edit20", u"车辆使用单位"_s, "Sscd")
+                   .readOnly()
+                   .choose([this] { BitBtn10Click(); }, "BitBtn10")
+                   .field()
+                   .chooser;
     text("ezgbm", u"车辆所属单位"_s, "zgbm");
     auto ykbh = text("Edit21", u"车辆识别号"_s, "Ykbh")
                     .pick(
@@ -149,15 +153,8 @@ VehicleEditor::VehicleEditor(QWidget* owner, Mode mode, const QString& caption) 
         param(QLatin1String(c.vehicleColumn), [this, from] { return institution_.value(from); });
     }
 
-    // "选择" beside the unit; the picture in a group of its own beside the fields.
+    // The picture in a group of its own beside the fields.
     QGridLayout* grid = fieldGrid(this);
-    BitBtn10 = make<QPushButton>(this, "BitBtn10", u"选择"_s);
-    BitBtn10->setAutoDefault(false);
-    int row = 0, col = 0, rs = 0, cs = 0;
-    grid->getItemPosition(grid->indexOf(edit(u"Edit20"_s)), &row, &col, &rs, &cs);
-    grid->addWidget(BitBtn10, row, 2);
-    connect(BitBtn10, &QPushButton::clicked, this, &VehicleEditor::BitBtn10Click);
-
     PictureBox = make<QGroupBox>(this, "PictureBox");
     PictureBox->setTitle(u"车辆图片信息"_s);
     auto* pg = new QGridLayout(PictureBox);

@@ -32,12 +32,11 @@ TFormxzddkh::TFormxzddkh(QWidget* owner)
     text("Edit10", u"工作人员数"_s, "gzrs");
     // The vehicle file takes no more vehicles of the institution than this.
     text("Edit4", u"核定车辆数"_s, "cls").hint(u"(本单位最多可登记的车辆数，为 0 时不能登记车辆)"_s);
-    {
-        // The actual count is recounted by every vehicle add: a change shows it, never writes it.
-        FieldRef count = text("Edit11", u"实有车辆数"_s, "sycls");
-        if (mode() == Mode::Change)
-            count.readOnly().shownOnly();
-    }
+    // Recounted by every vehicle add, and nothing else: after a change of the
+    // vehicle file or an import the office types the count here. A change
+    // writes it like its other columns, so a count recounted at another
+    // workstation since the form was filled refuses the save.
+    text("Edit11", u"实有车辆数"_s, "sycls");
     text("Edit5", u"单位地址"_s, "dwdz");
     text("Edit6", u"联系人"_s, "lxr");
     text("Edit7", u"联系电话"_s, "lxdh");
@@ -87,7 +86,7 @@ TFormxzddkh::TFormxzddkh(QWidget* owner)
         param(u"dwlxdh"_s, [this] { return edit(u"Edit7"_s)->text(); });
         param(u"zrs"_s, [this] { return number("rs"); });
         writeSql(u"update jf_dwmcb  set lxr= :lxr,lxdh= :lxdh  ,bzsm= :bzsm,dwdz= :dwdz,rs= :rs,cls= :cls,dwmc= "
-                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,ftjrs= :ftjrs where iid= :iid "
+                 ":dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,sycls= :sycls,ftjrs= :ftjrs where iid= :iid "
                  "and dwdjh= :dwdjh  "_s);
         // An institution deleted on another workstation is not changed, nor are its vehicles.
         changesRecordOf(u"jf_dwmcb"_s);
@@ -171,6 +170,6 @@ void TFormxzddkh::afterWrite() {
     if (changed.Fields(0).AsInteger() != 1)
         Stored::refuse(Stored::goneMessage(u"修改"_s));
     const QString sql = u"update cl_cldab set dwmc= :dwmc,zgbm= :zgbm,cjrs= :cjrs,kjrs= :kjrs,gzrs= :gzrs,"
-                        "dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s;
+                        "sycls= :sycls,dwlxdh= :dwlxdh,zrs= :zrs,ftjrs= :ftjrs where dwdjh= :dwdjh "_s;
     dbhouse->qup->ExecWith(sql, paramValues(sql));
 }

@@ -35,8 +35,10 @@ AccidentEditor::AccidentEditor(QWidget* owner, Mode mode, const QString& caption
     spSkinButton2 = SaveButton;
     spSkinButton2->setObjectName(u"spSkinButton2"_s);
 
-    // The unit comes only from "选择"; a disabled field keeps the focus chain on the typed fields.
-    text("Edit20", u"单位名称"_s, "sscd").readOnly();
+    // The unit comes only from "选择", which Tab reaches from the unit; the
+    // window opens on the file number.
+    text("Edit20", u"单位名称"_s, "sscd").readOnly().choose([this] { BitBtn10Click(); }, "BitBtn10");
+    startAt("Edit1");
     text("Edit1", u"文件号--处理号"_s, "wjclh");
     text("Edit2", u"车牌号"_s, "cphm").pick([this] { PickVehicle(this, {{u"cphm"_s, Edit2}}); }, "BitBtn2");
     text("Edit3", u"驾驶员"_s, "jsrxm").pick([this] { PickDriver(this, Edit3); }, "BitBtn5");
@@ -53,7 +55,6 @@ AccidentEditor::AccidentEditor(QWidget* owner, Mode mode, const QString& caption
     text("Edit14", u"照片位置"_s).pick([this] { ChoosePhotoClick(); }, "BitBtn4");
 
     Edit20 = edit(u"Edit20"_s);
-    Edit20->setEnabled(false);
     Edit1 = edit(u"Edit1"_s);
     Edit2 = edit(u"Edit2"_s);
     Edit3 = edit(u"Edit3"_s);
@@ -74,8 +75,7 @@ AccidentEditor::AccidentEditor(QWidget* owner, Mode mode, const QString& caption
     BitBtn3 = findChild<QPushButton*>(u"BitBtn3"_s);
     BitBtn4 = findChild<QPushButton*>(u"BitBtn4"_s);
     BitBtn5 = findChild<QPushButton*>(u"BitBtn5"_s);
-    BitBtn10 = addButton("BitBtn10", u"选择"_s);
-    connect(BitBtn10, &QPushButton::clicked, this, &AccidentEditor::BitBtn10Click);
+    BitBtn10 = findChild<QPushButton*>(u"BitBtn10"_s);
 
     // The photo beside the fields, with its right-click menu.
     auto* grid = findChild<QGridLayout*>();

@@ -25,8 +25,10 @@ ViolationEditor::ViolationEditor(QWidget* owner, Mode mode, const QString& capti
     spSkinButton1->setObjectName(u"spSkinButton1"_s);
     spSkinButton2 = CloseButton;
 
-    // The unit comes only from "选择"; a disabled field keeps the focus chain on the typed fields.
-    text("Edit20", u"单位名称"_s, "sscd").readOnly();
+    // The unit comes only from "选择", which Tab reaches from the unit; the
+    // window opens on the plate.
+    text("Edit20", u"单位名称"_s, "sscd").readOnly().choose([this] { BitBtn10Click(); }, "BitBtn10");
+    startAt("Edit1");
     text("Edit1", u"车牌号码"_s, "Cphm").pick([this] { PickVehicle(this, {{u"cphm"_s, Edit1}}); }, "BitBtn1");
     text("Edit2", u"违章项目"_s, "Wzxm").pick([this] { PickCodeName(this, Edit2); }, "BitBtn2");
     text("Edit3", u"违章日期"_s, "Wzrq").dateButton("Edit4", "BitBtn4");
@@ -37,7 +39,6 @@ ViolationEditor::ViolationEditor(QWidget* owner, Mode mode, const QString& capti
     text("Edit8", u"备注"_s, "bz");
 
     Edit20 = edit(u"Edit20"_s);
-    Edit20->setEnabled(false);
     Edit1 = edit(u"Edit1"_s);
     Edit2 = edit(u"Edit2"_s);
     Edit3 = edit(u"Edit3"_s);
@@ -50,8 +51,7 @@ ViolationEditor::ViolationEditor(QWidget* owner, Mode mode, const QString& capti
     BitBtn2 = findChild<QPushButton*>(u"BitBtn2"_s);
     BitBtn3 = findChild<QPushButton*>(u"BitBtn3"_s);
     BitBtn4 = findChild<QPushButton*>(u"BitBtn4"_s);
-    BitBtn10 = addButton("BitBtn10", u"选择"_s);
-    connect(BitBtn10, &QPushButton::clicked, this, &ViolationEditor::BitBtn10Click);
+    BitBtn10 = findChild<QPushButton*>(u"BitBtn10"_s);
 }
 
 void ViolationEditor::BitBtn10Click() {

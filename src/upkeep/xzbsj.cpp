@@ -32,7 +32,6 @@ QTime ToTheSecond(const QTime& t) {
 }
 } // namespace
 
-
 LeaveEditor::LeaveEditor(QWidget* owner, Mode mode, const QString& caption) : Editor(owner, mode, caption) {
     buttonNames("BitBtn1", "spSkinButton1");
     spSkinButton1 = CloseButton;
@@ -110,12 +109,8 @@ bool LeaveEditor::extraChecks() {
     }
     kssj_ = QDateTime(StrToDateTime(Edit4->text()).date(), ToTheSecond(dtp1->time()));
     jssj_ = QDateTime(StrToDateTime(Edit5->text()).date(), ToTheSecond(dtp2->time()));
-    // A leave that ends before it starts would be closed as expired at once.
-    if (jssj_ < kssj_) {
-        Prompt::ShowMessage(u"结束时间不能早于开始时间！"_s);
-        Edit5->setFocus();
-        return false;
-    }
+    // An end before the start is taken as typed: the leave holds its vehicle
+    // until the expiry pass finds its end passed, as any other leave.
     unit_ = VehicleUnit(Edit2->text());
     CurrentFleet = unit_;
     return true;

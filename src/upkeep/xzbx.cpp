@@ -37,18 +37,11 @@ InsuranceEditor::InsuranceEditor(QWidget* owner, Mode mode, const QString& capti
     spSkinButton2 = SaveButton;
     spSkinButton2->setObjectName(u"spSkinButton2"_s);
 
-    {
-        // "选择" stays visible, unlike the ">>>" buttons.
-        Field& unit = text("Edit20", adding ? u"车辆使用单位"_s : u"单位名称"_s, "sscd")
-                          .readOnly()
-                          .pick([this] { BitBtn10Click(); }, "BitBtn10")
-                          .field();
-        BitBtn10 = unit.button;
-        unit.button = nullptr;
-        BitBtn10->setText(u"选择"_s);
-        BitBtn10->setMaximumWidth(QWIDGETSIZE_MAX);
-        BitBtn10->show();
-    }
+    BitBtn10 = text("Edit20", adding ? u"车辆使用单位"_s : u"单位名称"_s, "sscd")
+                   .readOnly()
+                   .choose([this] { BitBtn10Click(); }, "BitBtn10")
+                   .field()
+                   .chooser;
     text("ezgbm", u"车辆所属单位"_s, "zgbm");
     text("Edit1", u"车牌号码"_s, "cphm").pick([this] { PickVehicle(this, {{u"cphm"_s, Edit1}}); }, "BitBtn2");
     text("Edit2", u"保单号码"_s, "bsdh");
@@ -148,9 +141,6 @@ bool InsuranceEditor::extraChecks() {
         return Refuse(u"投保日期格式不对！"_s);
     if (!IsValidDateText(Edit8->text()))
         return Refuse(u"到期日期格式不对！"_s);
-    // A policy that expires before it starts would never be reminded of rightly.
-    if (StrToDateTime(Edit8->text()) < StrToDateTime(Edit3->text()))
-        return Refuse(u"到期日期不能早于投保日期！"_s);
     // Empty parts become 0, which recomputes the total; a total typed over
     // the computed one therefore stays only when every part was filled.
     for (QLineEdit* a : {Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16, Edit6, Edit17})

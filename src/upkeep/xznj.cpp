@@ -27,17 +27,6 @@ void ReopenRecentInspections() {
 }
 
 namespace {
-// A "选择" button stays visible, unlike the ">>>" buttons of the kit.
-QPushButton* AlwaysShown(Editor::FieldRef ref, const QString& caption) {
-    Editor::Field& f = ref.field();
-    QPushButton* b = f.button;
-    f.button = nullptr;
-    b->setText(caption);
-    b->setMaximumWidth(QWIDGETSIZE_MAX);
-    b->show();
-    return b;
-}
-
 bool Refuse(const QString& message) {
     Prompt::ShowMessage(message);
     return false;
@@ -51,8 +40,11 @@ InspectionEditor::InspectionEditor(QWidget* owner, Mode mode, const QString& cap
     spSkinButton2 = SaveButton;
     spSkinButton2->setObjectName(u"spSkinButton2"_s);
 
-    BitBtn10 = AlwaysShown(
-        text("Edit20", u"单位名称"_s, "sscd").readOnly().pick([this] { BitBtn10Click(); }, "BitBtn10"), u"选择"_s);
+    BitBtn10 = text("Edit20", u"单位名称"_s, "sscd")
+                   .readOnly()
+                   .choose([this] { BitBtn10Click(); }, "BitBtn10")
+                   .field()
+                   .chooser;
     text("ezgbm", u"车辆所属单位"_s, "zgbm");
     text("Edit1", u"车牌号"_s, "cphm")
         .pick(
@@ -61,10 +53,10 @@ InspectionEditor::InspectionEditor(QWidget* owner, Mode mode, const QString& cap
             },
             "BitBtn2")
         .enterTo("Edit2");
-    auto item = text("Edit9", u"项目名称"_s, "xmmc").pick([this] { BitBtn7Click(); }, "BitBtn7").enterDoesNothing();
+    auto item = text("Edit9", u"项目名称"_s, "xmmc").choose([this] { BitBtn7Click(); }, "BitBtn7").enterDoesNothing();
     if (adding)
         item.hint(u"(没有的可以直接输入)"_s);
-    BitBtn7 = AlwaysShown(item, u"选择"_s);
+    BitBtn7 = item.field().chooser;
     text("Edit2", u"年检号"_s, "njh");
     text("Edit3", u"年检日期"_s, "njrq").dateButton("Edit4", "BitBtn3");
     text("Edit4", u"年检费用"_s, "njfy").numeric(false);
@@ -115,8 +107,6 @@ bool InspectionEditor::extraChecks() {
         return Refuse(u"年检日期格式不对！"_s);
     if (!IsValidDateText(Edit7->text()))
         return Refuse(u"到期日期格式不对！"_s);
-    if (StrToDateTime(Edit7->text()) < StrToDateTime(Edit3->text()))
-        return Refuse(u"到期日期不能早于年检日期！"_s);
     njrq_ = StrToDateTime(Edit3->text());
     dqrq_ = StrToDateTime(Edit7->text());
     // The fee is converted before anything is written: a fee that is no number

@@ -61,7 +61,7 @@ DispatchEditor::DispatchEditor(QWidget* owner, const QString& caption, bool regi
     // The kit's save is replaced by each window's own.
     disconnect(BitBtn1, &QPushButton::clicked, this, &Editor::save);
     if (registration)
-        text("Edit20", u"单位名称"_s).readOnly();
+        text("Edit20", u"单位名称"_s).readOnly().choose([this] { BitBtn10Click(); }, "BitBtn10");
     text("Edit1", u"车牌号"_s).pick([this] {
         if (PickVehicle(this, {{u"cphm"_s, edit(u"Edit1"_s)}}, true))
             plateTaken();
@@ -152,10 +152,6 @@ bool DispatchEditor::conversionsPass(int* sqdh) {
     *sqdh = 0;
     if (!request.isEmpty() && !TryStrToInt(request, sqdh))
         return refuse(u"申请单号格式不对！"_s, "Edit2");
-    // A return expected before the departure would count the trip's days negative.
-    const QVariant back = expectedReturn();
-    if (!back.isNull() && back.toDateTime() < departure().toDateTime())
-        return refuse(u"预计回车时间不能早于出车时间！"_s, "Edit11");
     return true;
 }
 
@@ -279,14 +275,8 @@ QString SheetTemplateFile() {
 // ---------------------------------------------------------------- registration
 
 TFormccdj::TFormccdj(QWidget* owner) : DispatchEditor(owner, u"出车登记"_s, true) {
-    BitBtn10 = make<QPushButton>(this, "BitBtn10", u"选择"_s);
-    BitBtn10->setAutoDefault(false);
-    auto* grid = static_cast<QGridLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(0)->layout());
-    int row = 0, col = 0, rs = 0, cs = 0;
-    grid->getItemPosition(grid->indexOf(edit(u"Edit20"_s)), &row, &col, &rs, &cs);
-    grid->addWidget(BitBtn10, row, 2);
+    BitBtn10 = findChild<QPushButton*>(u"BitBtn10"_s);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormccdj::BitBtn1Click);
-    connect(BitBtn10, &QPushButton::clicked, this, &TFormccdj::BitBtn10Click);
     edit(u"Edit1"_s)->installEventFilter(this);
     edit(u"Edit10"_s)->installEventFilter(this);
     resetTimes();

@@ -35,8 +35,9 @@ public:
     void DesignClick();
     // ">>>" of 用车人: the employee or guest pick list by the user kind.
     void PickUser();
-    // ">>>" of 申请单号 (the registration only).
+    // ">>>" of 申请单号 and "选择" of 单位名称 (the registration only).
     virtual void PickRequest() {}
+    virtual void BitBtn10Click() {}
 
 protected:
     // The print itself; throws when the template cannot be read or laid out.
@@ -85,7 +86,7 @@ public:
     QPushButton* BitBtn10 = nullptr; // 选择: unit and vehicle
 
     void BitBtn1Click();
-    void BitBtn10Click();
+    void BitBtn10Click() override;
     // ">>>" of 申请单号: the approved, open requests.
     void PickRequest() override;
     // 出车里程 := the vehicle's odometer at its last return.

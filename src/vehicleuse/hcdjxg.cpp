@@ -108,10 +108,12 @@ void TFormhcdjxg::BitBtn1Click() {
             Ledger::Upsert(l);
         }
         Ledger::DeleteZeroLines(Ledger::Source::Dispatch, r.iid(), Ledger::ReturnCategories());
-        // The vehicle's last return reading belongs to its latest dispatch: an
-        // older return changed here leaves the reading a later one stored.
+        // The vehicle's last return reading follows this return unless a later
+        // dispatch of the vehicle came back since: an older return changed here
+        // leaves that later return's reading. A later dispatch still out has no
+        // reading of its own yet.
         db::Query later;
-        later.OpenWith(u"select count(*) as n from cl_ccdjb where cphm= :cphm and iid> :iid "_s,
+        later.OpenWith(u"select count(*) as n from cl_ccdjb where cphm= :cphm and iid> :iid and hcsj is not null "_s,
                        {{u"cphm"_s, edit(u"Edit1"_s)->text()}, {u"iid"_s, r.iid()}});
         if (later.Fields(0).AsInteger() == 0)
             keepReturnMileage();

@@ -260,8 +260,11 @@ private Q_SLOTS:
             child<QComboBox>(d, "cbzg")->setEditText(QStringLiteral("新部门"));
             child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("20"));
             child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("9"));
-            // The actual count belongs to the vehicle adds that recount it: shown, not changed here.
-            QVERIFY(child<QLineEdit>(d, "Edit11")->isReadOnly());
+            // The actual count: nothing recounts it after a vehicle change or an
+            // import, so the office corrects it here.
+            QCOMPARE(child<QLineEdit>(d, "Edit11")->text(), QStringLiteral("1"));
+            QVERIFY(!child<QLineEdit>(d, "Edit11")->isReadOnly());
+            child<QLineEdit>(d, "Edit11")->setText(QStringLiteral("4"));
             child<QLineEdit>(d, "Edit7")->setText(QStringLiteral("222"));
             QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
             QVERIFY(!d->isVisible());
@@ -272,15 +275,48 @@ private Q_SLOTS:
             env.scalar(QStringLiteral("select dwmc || ',' || pyzjh || ',' || rs || ',' || cls || ',' || sycls || ','"
                                       " || lxdh || ',' || zgbm || ',' || ftjrs from jf_dwmcb"))
                 .toString(),
-            QStringLiteral("新名,jm,20,9,1,222,新部门,2"));
+            QStringLiteral("新名,jm,20,9,4,222,新部门,2"));
         QCOMPARE(
             env.scalar(QStringLiteral("select dwmc || ',' || zgbm || ',' || zrs || ',' || sycls || ',' || dwlxdh ||"
                                       " ',' || cls || ',' || Sscd || ',' || ftjrs from cl_cldab where Cphm = '沪A1'"))
                 .toString(),
-            QStringLiteral("新名,新部门,20,1,222,3,车队一,2"));
-        QCOMPARE(env.scalar(QStringLiteral("select dwmc from cl_cldab where Cphm = '沪B2'")).toString(),
-                 QStringLiteral("别家"));
+            QStringLiteral("新名,新部门,20,4,222,3,车队一,2"));
+        QCOMPARE(env.scalar(QStringLiteral("select dwmc || ',' || ifnull(sycls, '') from cl_cldab where Cphm = '沪B2'"))
+                     .toString(),
+                 QStringLiteral("别家,"));
         QCOMPARE(listed(), QStringList{QStringLiteral("新名")});
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // The count is compared like the other columns the change writes: one
+    // recounted at another workstation (a vehicle added there) while the form
+    // was open refuses the save, and that count stays; the form keeps what was
+    // typed.
+    void countRecountedElsewhereRefusesTheChange() {
+        TestEnv env;
+        env.exec(QStringLiteral("insert into jf_dwmcb (dwmc, pyzjh, rs, cls, lxdh, dwdjh, zgbm, sycls, jiid, lb)"
+                                " values ('一中', 'yz', 10, 3, '111', 'DW1', '教育局', 1, 0, '所有')"));
+        env.exec(QStringLiteral("insert into cl_cldab (Cphm, dwmc, dwdjh, sycls) values ('沪A1', '一中', 'DW1', 1)"));
+        TFormkhgl* w = openWindow();
+        Modal::intercept(QStringLiteral("TFormxzddkh"), [&env](QDialog* d) {
+            child<QLineEdit>(d, "Edit11")->setText(QStringLiteral("5"));
+            child<QLineEdit>(d, "Edit6")->setText(QStringLiteral("张三"));
+            // Meanwhile another desk adds a vehicle: its save recounts the institution.
+            env.exec(
+                QStringLiteral("insert into cl_cldab (Cphm, dwmc, dwdjh, sycls) values ('沪A2', '一中', 'DW1', 2)"));
+            env.exec(QStringLiteral("update cl_cldab set sycls = 2 where dwdjh = 'DW1'"));
+            env.exec(QStringLiteral("update jf_dwmcb set sycls = 2 where dwdjh = 'DW1'"));
+            QTest::mouseClick(child<QPushButton>(d, "SaveButton"), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QCOMPARE(child<QLineEdit>(d, "Edit11")->text(), QStringLiteral("5"));
+            d->reject();
+        });
+        click(w, "spSkinButton2");
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("该记录已被其他工作站修改，请刷新后再操作！")});
+        QCOMPARE(env.scalar(QStringLiteral("select sycls || ',' || ifnull(lxr, '') from jf_dwmcb")).toString(),
+                 QStringLiteral("2,"));
+        QCOMPARE(env.count(QStringLiteral("cl_cldab"), QStringLiteral("sycls = 2")), 2);
+        env.prompts.clear();
         QCOMPARE(env.unexpected(), QString());
     }
 

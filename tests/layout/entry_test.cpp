@@ -1,9 +1,11 @@
 // Entry that goes where it is typed: Tab moves through a dialog's fields in the
-// order they are read (the Enter order of the kit's editors) and never lands
-// on a ">>>" button, which the mouse clicks; a number field selects its
+// order they are read (the Enter order of the kit's editors) and lands on a
+// ">>>" button, which the mouse clicks, only where that button is the one way
+// to fill a read-only field; a number field selects its
 // text as it takes the focus, so typing replaces a "0"; money is typed
 // right-aligned.
 #include "dialogcases.h"
+#include "keyboard.h"
 #include "support/registry.h"
 #include "support/testenv.h"
 
@@ -16,32 +18,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-bool makeActive(QWidget* d) {
-    d->show();
-    if (!QTest::qWaitForWindowExposed(d))
-        return false;
-    d->activateWindow();
-    (void)QTest::qWaitForWindowActive(d, 2000);
-    if (!d->isActiveWindow())
-        QApplication::setActiveWindow(d);
-    QApplication::processEvents();
-    return d->isActiveWindow();
-}
-
-// The widget the operator sees focused (a combo box for its line edit).
-QWidget* focused() {
-    QWidget* w = QApplication::focusWidget();
-    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
-        return w->parentWidget();
-    return w;
-}
-
 // Tab pressed over and over from `first`: what takes the focus, once each, in order.
 QList<QWidget*> tabWalk(QWidget* first) {
     QList<QWidget*> walk;
@@ -83,7 +66,8 @@ class EntryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Every editor of the kit: Tab goes through the visible fields in their
-    // declared (Enter) order and never stops on a ">>>".
+    // declared (Enter) order and stops on a ">>>" only right after the
+    // read-only field that nothing but that button fills.
     void kitEditorsTabInEnterOrder() {
         TestEnv env;
         env.loginAs(u"admin"_s);
@@ -97,9 +81,16 @@ private Q_SLOTS:
                     f.widget->focusPolicy() & Qt::TabFocus && !f.widget->focusProxy())
                     declared << f.widget;
             const QList<QWidget*> walk = tabWalk(declared.first());
-            for (QWidget* w : walk)
-                if (FocusChain::isPickButton(w))
-                    faults << QString::fromLatin1(c.cls) + u": Tab stops on "_s + w->objectName();
+            for (int i = 0; i < walk.size(); ++i) {
+                if (!FocusChain::isPickButton(walk[i]))
+                    continue;
+                const Editor::Field* owner = nullptr;
+                for (const Editor::Field& f : e->fields())
+                    if (f.button == walk[i])
+                        owner = &f;
+                if (!owner || !owner->edit || !owner->edit->isReadOnly() || i == 0 || walk[i - 1] != owner->widget)
+                    faults << QString::fromLatin1(c.cls) + u": Tab stops on "_s + walk[i]->objectName();
+            }
             if (reached(walk, declared) != declared)
                 faults << QString::fromLatin1(c.cls) + u": Tab goes "_s + names(reached(walk, declared)) +
                               u", declared "_s + names(declared);

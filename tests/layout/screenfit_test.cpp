@@ -9,6 +9,7 @@
 // screen size with the offscreen platform configured for that screen, so the
 // main window is maximised into that screen's available area as on a desk.
 #include "dialogcases.h"
+#include "onscreen.h"
 #include "support/registry.h"
 #include "support/testenv.h"
 
@@ -29,15 +30,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -58,7 +55,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const char* const kScreenVar = "MARVOLT_LAYOUT_SCREEN";
+const char* const kScreenVar = OnScreen::kVar;
 
 struct ScreenSize {
     int w, h;
@@ -249,30 +246,11 @@ private Q_SLOTS:
     // Runs the checks below once for each screen, each in a program of its own
     // whose offscreen screen has that size.
     void everyScreen() {
-        if (qEnvironmentVariableIsSet(kScreenVar))
+        if (OnScreen::inside())
             QSKIP("inside one screen's run");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         for (const ScreenSize& s : kScreens) {
-            const QString config = dir.filePath(u"screen-%1x%2.json"_s.arg(s.w).arg(s.h));
-            QFile f(config);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            const QJsonObject screen{{u"name"_s, u"Office"_s},  {u"x"_s, 0},        {u"y"_s, 0},
-                                     {u"width"_s, s.w},         {u"height"_s, s.h}, {u"logicalDpi"_s, 96},
-                                     {u"logicalBaseDpi"_s, 96}, {u"dpr"_s, 1}};
-            f.write(QJsonDocument(QJsonObject{{u"screens"_s, QJsonArray{screen}}}).toJson());
-            f.close();
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
-            env.insert(QString::fromLatin1(kScreenVar), u"%1x%2"_s.arg(s.w).arg(s.h));
-            p.setProcessEnvironment(env);
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start(QCoreApplication::applicationFilePath(), {u"ScreenFitTest"_s});
-            QVERIFY(p.waitForFinished(600000));
-            const QString out = QString::fromUtf8(p.readAll());
-            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-                     qPrintable(u"screen %1x%2:\n"_s.arg(s.w).arg(s.h) + out));
+            const QString failed = OnScreen::run("ScreenFitTest", s.w, s.h);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
     }
 

@@ -231,6 +231,46 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // A corrected return moves the vehicle's last return reading, unless a
+    // later dispatch of the vehicle has come back with a reading of its own: a
+    // later dispatch still out has none yet, and an older return never moves
+    // the reading back.
+    void correctedReturnAndTheLastReading_data() {
+        QTest::addColumn<bool>("laterBack");
+        QTest::addColumn<double>("reading");
+        QTest::newRow("later dispatch still out") << false << 1150.0;
+        QTest::newRow("later dispatch back") << true << 1500.0;
+    }
+    void correctedReturnAndTheLastReading() {
+        QFETCH(bool, laterBack);
+        QFETCH(double, reading);
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        AddVehicle(env, Plate, u"一车队"_s, laterBack ? u"可用"_s : u"出车"_s, laterBack ? 1500 : 1100);
+        const int first = AddDispatch(env, Plate, No);
+        env.exec(u"update cl_ccdjb set hcsj='2024-03-01 18:00:00', hclc=1100, bcxc=100 where iid= :i"_s,
+                 P({{u"i"_s, first}}));
+        const int later = AddDispatch(env, Plate, u"SQ24030200100001"_s, 1100, u"2024-03-02 08:00:00"_s, {},
+                                      u"2024-03-02 00:00:00"_s);
+        if (laterBack)
+            env.exec(u"update cl_ccdjb set hcsj='2024-03-02 18:00:00', hclc=1500, bcxc=400 where iid= :i"_s,
+                     P({{u"i"_s, later}}));
+        TFormcjcx* list = OpenList();
+        QVERIFY(dbhouse->qcjcx->Locate(u"iid"_s, first));
+        Modal::intercept(u"TFormhcdjxg"_s, [](QDialog* d) {
+            auto* w = static_cast<TFormhcdjxg*>(d);
+            QCOMPARE(Text(w, "Edit3"), u"1100"_s);
+            Set(w, "Edit3", u"1150"_s);
+            w->SaveButton->click();
+        });
+        list->ReturnButton->click();
+        QCOMPARE(env.prompts.last(), u"修改成功！"_s);
+        QCOMPARE(DispatchValue(env, u"Hclc"_s, first).toDouble(), 1150.0);
+        QCOMPARE(VehicleValue(env, u"sclcr"_s, Plate).toDouble(), reading);
+        QCOMPARE(VehicleState(env, Plate), laterBack ? u"可用"_s : u"出车"_s);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     // A dispatch without return: the return time must be typed; the save
     // writes the return and its lines and, the dispatch being back, gives the
     // vehicle back.

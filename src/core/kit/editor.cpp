@@ -14,6 +14,8 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/widgets.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +85,17 @@ Editor::FieldRef& Editor::FieldRef::pick(std::function<void()> action, const cha
 }
 Editor::FieldRef& Editor::FieldRef::buttonStaysOnLeave() {
     field().buttonHidesOnLeave = false;
+    return *this;
+}
+Editor::FieldRef& Editor::FieldRef::choose(std::function<void()> action, const char* buttonName,
+                                           const QString& caption) {
+    Field& f = field();
+    auto* b = make<QPushButton>(e_, buttonName, caption);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus); // in the Tab chain only beside a read-only field (chainTab)
+    e_->grid_->addWidget(b, i_, 2);
+    f.chooser = b;
+    QObject::connect(b, &QPushButton::clicked, e_, std::move(action));
     return *this;
 }
 Editor::FieldRef& Editor::FieldRef::numeric(bool zeroWhenEmpty) {
@@ -385,6 +398,10 @@ void Editor::clearFields() {
 }
 
 void Editor::focusFirst() {
+    if (Field* start = byName(startField_); start && !start->hidden && start->widget->isEnabled()) {
+        start->widget->setFocus();
+        return;
+    }
     for (Field& f : fields_)
         if (!f.hidden && f.widget->isEnabled()) {
             f.widget->setFocus();
@@ -498,14 +515,54 @@ QString Editor::sampleText(Width w) {
     }
 }
 
-void Editor::sizeFields() {
-    sized_ = true;
+void Editor::chainTab() {
+    const QList<QGridLayout*> grids = findChildren<QGridLayout*>();
+    auto isField = [this](const QWidget* w) {
+        for (const Field& f : fields_)
+            if (f.widget == w)
+                return true;
+        return false;
+    };
     // Tab goes through the fields in their declared (Enter) order, whatever a
     // window moved where.
     QList<QWidget*> order;
-    for (const Field& f : fields_)
+    for (Field& f : fields_) {
         order << f.widget;
+        // A field that only its button fills: Tab goes on to that button.
+        QPushButton* own = f.chooser ? f.chooser : f.button;
+        if (own && f.edit && f.edit->isReadOnly() && !f.hidden) {
+            FocusChain::keepInChain(own);
+            order << own;
+        }
+        // What stands beside the field in its row (a time picker) follows it.
+        for (QGridLayout* g : grids) {
+            const int at = g->indexOf(f.widget);
+            if (at < 0)
+                continue;
+            int row = 0, col = 0, rs = 0, cs = 0;
+            g->getItemPosition(at, &row, &col, &rs, &cs);
+            for (int c = col + cs; c < g->columnCount(); ++c) {
+                QLayoutItem* it = g->itemAtPosition(row, c);
+                QWidget* w = it ? it->widget() : nullptr;
+                if (!w || qobject_cast<QAbstractButton*>(w) || isField(w) || !(w->focusPolicy() & Qt::TabFocus) ||
+                    order.contains(w))
+                    continue;
+                order << w;
+                if (qobject_cast<QAbstractSpinBox*>(w))
+                    FocusChain::tabLeaves(w);
+            }
+        }
+    }
+    // Then the buttons below the fields, as they stand ("保存" first).
+    for (int i = 0; i < buttonRow_->count(); ++i)
+        if (QWidget* w = buttonRow_->itemAt(i)->widget())
+            order << w;
     FocusChain::tabInOrder(order);
+}
+
+void Editor::sizeFields() {
+    sized_ = true;
+    chainTab();
     for (Field& f : fields_) {
         if (f.edit && !f.check) {
             const Width w = widthOf(f);

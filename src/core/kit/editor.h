@@ -62,7 +62,8 @@ public:
         QComboBox* combo = nullptr;
         QCheckBox* check = nullptr;
         QLabel* caption = nullptr;
-        QPushButton* button = nullptr; // ">>>" or date button
+        QPushButton* button = nullptr;  // ">>>" or date button
+        QPushButton* chooser = nullptr; // "选择", always shown
         bool buttonHidesOnLeave = true;
         bool required = false;
         QString requiredMsg;
@@ -101,6 +102,11 @@ public:
         FieldRef& pick(std::function<void()> action, const char* buttonName = nullptr);
         // The ">>>" stays visible when the button itself loses the focus.
         FieldRef& buttonStaysOnLeave();
+        // A button beside the field, always shown, that runs `action` (the unit
+        // and vehicle choice). Beside a read-only field, Tab goes from the field
+        // to it, as to the ">>>" of such a field.
+        FieldRef& choose(std::function<void()> action, const char* buttonName,
+                         const QString& caption = QStringLiteral("选择"));
         // Digits, ".", "-", Backspace and Esc only; saved as "0" when empty.
         FieldRef& numeric(bool zeroWhenEmpty = true);
         // Leaving the field fills `target` with the name's mnemonic letters.
@@ -174,6 +180,8 @@ protected:
     FieldRef check(const char* name, const QString& label, const char* column);
     // Enter moves the focus along the declared order (off: Enter does nothing).
     void enterMoves(bool on) { enterMoves_ = on; }
+    // Where an add window puts the focus on showing and after a save (else the first field).
+    void startAt(const char* field) { startField_ = QLatin1String(field); }
     // Names of the hidden save button and the close button.
     void buttonNames(const char* saveHolder, const char* close, const QString& closeCaption = QStringLiteral("返回"));
     // Another button in the button row.
@@ -243,6 +251,10 @@ private:
     void placeButton(Field& f, QPushButton* b, const char* name);
     // Sizes every field for what it holds, once, before the dialog is first shown.
     void sizeFields();
+    // Tab: the fields in their declared order, each followed by the button of a
+    // read-only field and by what stands beside it (a time picker); then the
+    // buttons below the fields.
+    void chainTab();
     bool sized_ = false;
 
     Mode mode_;
@@ -250,6 +262,7 @@ private:
     QGridLayout* grid_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     bool enterMoves_ = true;
+    QString startField_;
     bool shown_ = false;
     int rowIid_ = 0;
     QString writeSql_;
