@@ -26,13 +26,14 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         QApplication::setWindowIcon(ProgramIcon());
-    auto* mainForm = new TFormmain();
+        auto* mainForm = new TFormmain();
         dbhouse = new Tdbhouse(&app);
         mainForm->showMaximized();
-        if (!Shell::terminated()) rc = app.exec();
+        if (!Shell::terminated())
+            rc = app.exec();
         delete mainForm;
     }
-    delete GlobalSettings; // writes the settings file back
+    delete GlobalSettings; // adds only the keys the settings file lacks
     GlobalSettings = nullptr;
     return rc;
 }

@@ -16,7 +16,6 @@ void TFormqdlj2::BitBtn2Click() {
     const QString f = chosenFolder();
     if (Formxtbf)
         Formxtbf->Edit213->setText(f);
-    GlobalSettings->StrAutoPath = f;
-    GlobalSettings->SaveSettingsOrSay();
+    GlobalSettings->SaveSettingOrSay(&TGlobal::StrAutoPath, f);
     done(Prompt::mrYes);
 }

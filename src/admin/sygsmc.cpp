@@ -92,9 +92,9 @@ void TFormsygsmc::BitBtn1Click() {
     // The next 保存 replaces what this one stored.
     stored_ = now;
 
-    // Kept in memory; the settings file gets it when the program ends. Set after
+    // Stored now, alone: another program's settings in the file stay. Set after
     // the row is stored, so a failed save changes nothing.
-    GlobalSettings->StrTqs = Edit2->text();
+    GlobalSettings->SaveSettingOrSay(&TGlobal::StrTqs, Edit2->text());
     OrganisationName = Edit1->text();
     Prompt::ShowMessage(QStringLiteral("保存成功"));
 }

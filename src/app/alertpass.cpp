@@ -17,14 +17,14 @@ namespace {
 
 // One alert per due table, in the order of the pass; the engine counts the due rows.
 struct AlertKind {
-    TMSNPopUp *TFormmain::*component;
-    const char *name;
+    TMSNPopUp* TFormmain::*component;
+    const char* name;
     DueKind kind;
-    const char *sql;
-    const char *dateParam;
-    const char *title;
-    const char *before; // text before the count
-    const char *after;  // text after the count
+    const char* sql;
+    const char* dateParam;
+    const char* title;
+    const char* before; // text before the count
+    const char* after;  // text after the count
 };
 
 const AlertKind kAlerts[] = {
@@ -51,7 +51,7 @@ const AlertKind kAlerts[] = {
 };
 
 // MSNPopUpClick .. MSNPopUp6Click, msn7Click: the reminder centre on the alert's tab.
-void AlertClick(TMSNPopUp *popup, DueKind kind) {
+void AlertClick(TMSNPopUp* popup, DueKind kind) {
     if (kind == DueKind::SecondMaint) {
         popup->ClosePopUps();
         CloseOtherForms();
@@ -68,36 +68,39 @@ void AlertClick(TMSNPopUp *popup, DueKind kind) {
 
 } // namespace
 
-void CreateAlertComponents(TFormmain *main) {
-    for (const AlertKind &a : kAlerts) {
-        auto *p = new TMSNPopUp(main);
+void CreateAlertComponents(TFormmain* main) {
+    for (const AlertKind& a : kAlerts) {
+        auto* p = new TMSNPopUp(main);
         p->setObjectName(QLatin1String(a.name));
         main->*(a.component) = p;
         const DueKind kind = a.kind;
-        QObject::connect(p, &TMSNPopUp::OnClick, main, [kind](TMSNPopUp *sender) { AlertClick(sender, kind); });
+        QObject::connect(p, &TMSNPopUp::OnClick, main, [kind](TMSNPopUp* sender) { AlertClick(sender, kind); });
     }
 }
 
-void RunAlertPass(TFormmain *main) {
+void RunAlertPass(TFormmain* main) {
     main->tgb->stop();
     int days = 0;
-    if (!TryStrToInt(GlobalSettings->StrTqs, &days)) {
+    // A lead-day count that is no number becomes "0", in the settings file too,
+    // unless another program has stored a count there since this one read it.
+    if (!TryStrToInt(GlobalSettings->StrTqs, &days) &&
+        (!GlobalSettings->SaveSettings() || !TryStrToInt(GlobalSettings->StrTqs, &days))) {
         days = 0;
-        GlobalSettings->StrTqs = QStringLiteral("0"); // written to the settings file at exit
+        GlobalSettings->SaveSetting(&TGlobal::StrTqs, QStringLiteral("0"));
     }
     const QDate limit = Clock::today().addDays(days);
 
     QStringList failed;
-    db::Query *q = dbhouse->qtx;
-    for (const AlertKind &a : kAlerts) {
-        TMSNPopUp *popup = main->*(a.component);
+    db::Query* q = dbhouse->qtx;
+    for (const AlertKind& a : kAlerts) {
+        TMSNPopUp* popup = main->*(a.component);
         int n = 0;
         try {
             q->OpenWith(QString::fromUtf8(a.sql),
                         {{QStringLiteral("sfcl"), QStringLiteral("否")}, {QLatin1String(a.dateParam), limit}});
             n = q->FieldByName(QStringLiteral("n")).AsInteger();
             q->Close();
-        } catch (const db::DbError &e) {
+        } catch (const db::DbError& e) {
             // One damaged table must not silence the reminders of the others.
             q->Close();
             failed << QString::fromUtf8(a.title) + QStringLiteral("：") + e.message();
@@ -115,7 +118,7 @@ void RunAlertPass(TFormmain *main) {
                 popup->TimeOut = 900000000;
                 popup->ShowPopUp();
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception&) {
             // A failure to show one alert is ignored; the pass goes on.
         }
     }

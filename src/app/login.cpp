@@ -151,9 +151,8 @@ void Tloginfm::BitBtn1Click() {
         ApplyRights(Formmain);
 
     // Steps of every counted attempt: remember the code, fill the status bar.
-    GlobalSettings->StrJczy = Edit1->text();
     // Only a convenience (the code offered at the next login): a failed save is not worth a box.
-    GlobalSettings->SaveSettings();
+    GlobalSettings->SaveSetting(&TGlobal::StrJczy, Edit1->text());
     if (Formmain) {
         Formmain->setPanelText(1, CurrentOperatorCode);
         Formmain->setPanelText(3, DateTimeToStr(QDateTime(Clock::today(), QTime(0, 0))));

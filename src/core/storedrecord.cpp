@@ -4,7 +4,10 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/prompt.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
+#include <cstdio>
 
 namespace Stored {
 
@@ -53,6 +56,67 @@ bool SameValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
+Written WrittenColumns(const QString& updateSql) {
+    Written w;
+    static const QRegularExpression head(QStringLiteral(R"(^\s*update\s+(\w+)\s+set\s)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = head.match(updateSql);
+    if (!m.hasMatch())
+        return w;
+    w.table = m.captured(1).toLower();
+    // The assignments run to the first "where" outside brackets and quotes.
+    const QString rest = updateSql.mid(m.capturedEnd());
+    QStringList parts;
+    QString cur;
+    int depth = 0;
+    bool quoted = false;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted) {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            else if (depth == 0 && c == u',') {
+                parts << cur;
+                cur.clear();
+                continue;
+            } else if (depth == 0 && rest.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0 &&
+                       (i == 0 || !rest.at(i - 1).isLetterOrNumber()) &&
+                       (i + 5 >= rest.size() || !rest.at(i + 5).isLetterOrNumber()))
+                break;
+        }
+        cur += c;
+    }
+    parts << cur;
+    for (const QString& part : parts) {
+        const int eq = part.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString column = part.left(eq).trimmed().toLower();
+        if (column.isEmpty())
+            continue;
+        const QRegularExpression self(QStringLiteral("(^|[^:\\w])") + QRegularExpression::escape(column) +
+                                          QStringLiteral("\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        (self.match(part.mid(eq + 1)).hasMatch() ? w.moved : w.compared) << column;
+    }
+    return w;
+}
+
+namespace {
+UnseenHook& unseenHook() {
+    static UnseenHook h;
+    return h;
+}
+} // namespace
+
+void setUnseenHook(UnseenHook hook) {
+    unseenHook() = std::move(hook);
+}
+
 QByteArray RowsContent(const QString& sql, const QVariantMap& params) {
     db::Query q;
     q.OpenWith(sql, params);
@@ -78,6 +142,20 @@ void Seen::take(const db::Query& row, const QStringList& columns) {
             set(c, row.FieldByName(c).Value());
 }
 
+void Seen::keepRow(const db::Query& row) {
+    for (int c = 0; c < row.FieldCount(); ++c)
+        keep(row.FieldName(c), row.Fields(c).Value());
+}
+
+void Seen::keep(const QString& column, const QVariant& value) {
+    row_.insert(column.toLower(), value);
+}
+
+QVariant Seen::seenValue(const QString& lowerColumn) const {
+    const auto v = values_.constFind(lowerColumn);
+    return v != values_.cend() ? *v : row_.value(lowerColumn);
+}
+
 void Seen::rows(const QString& sql, const QVariantMap& params) {
     rows_.push_back({sql, params, RowsContent(sql, params)});
 }
@@ -90,6 +168,7 @@ void Seen::expectRowsUnchanged() const {
 
 void Seen::clear() {
     values_.clear();
+    row_.clear();
     rows_.clear();
 }
 
@@ -182,6 +261,57 @@ void Record::expectUnchanged(const Seen& seen) const {
     seen.expectRowsUnchanged();
 }
 
+void Record::expectUnchangedFor(const Seen& seen, const QString& sql, const QStringList& notCompared) const {
+    expectUnchanged(seen);
+    expectWritten(seen, sql, notCompared);
+}
+
+void Record::expectWritten(const Seen& seen, const QString& sql, const QStringList& notCompared) const {
+    const Written w = WrittenColumns(sql);
+    if (w.table != table_.toLower())
+        return;
+    for (const QString& c : w.compared) {
+        if (c == keyColumn_.toLower() && !seen.has(c))
+            continue; // the key it is found by
+        if (notCompared.contains(c, Qt::CaseInsensitive))
+            continue;
+        if (!seen.has(c)) {
+            if (unseenHook())
+                unseenHook()(table_, c);
+            else
+                std::fprintf(stderr, "marvolt: %s.%s is written without the value the window showed\n",
+                             qPrintable(table_), qPrintable(c));
+            continue;
+        }
+        const auto stored = values_.constFind(c);
+        // A column the table lacks (a list's computed one) is no stored value.
+        if (stored != values_.cend() && !SameValue(*stored, seen.seenValue(c)))
+            refuse(modifiedMessage());
+    }
+}
+
+void Record::write(const Seen& seen, const QString& sql, const QVariantMap& params, const QStringList& notCompared) {
+    expectUnchangedFor(seen, sql, notCompared);
+    db::Query q;
+    q.ExecWith(sql, params);
+}
+
+Seen Record::seenNow(const Seen& seen) {
+    load();
+    Seen now;
+    for (auto it = seen.values_.cbegin(); it != seen.values_.cend(); ++it) {
+        const auto stored = values_.constFind(it.key());
+        now.values_.insert(it.key(), stored != values_.cend() ? *stored : it.value());
+    }
+    for (auto it = seen.row_.cbegin(); it != seen.row_.cend(); ++it) {
+        const auto stored = values_.constFind(it.key());
+        now.row_.insert(it.key(), stored != values_.cend() ? *stored : it.value());
+    }
+    for (const Seen::Rows& r : seen.rows_)
+        now.rows_.push_back({r.sql, r.params, RowsContent(r.sql, r.params)});
+    return now;
+}
+
 namespace {
 bool run(const std::function<void()>& body) {
     QString refusal;
@@ -207,6 +337,46 @@ bool Act(Record& rec, const std::function<void(Record&)>& work) {
         work(rec);
         t.commit();
     });
+}
+
+namespace {
+// The change running on this thread: every update of its record's table that
+// runs inside it is held to what the window saw, whichever code runs it.
+struct Guard {
+    Record* rec;
+    const Seen* seen;
+    QStringList notCompared;
+};
+thread_local Guard* guarding = nullptr;
+
+void installGuard() {
+    static const bool once = [] {
+        db::Query::setExecGuard([](const QString& sql) {
+            if (guarding)
+                guarding->rec->expectWritten(*guarding->seen, sql, guarding->notCompared);
+        });
+        return true;
+    }();
+    (void)once;
+}
+} // namespace
+
+bool Change(Record& rec, Seen& seen, const std::function<void(Record&)>& work, const QStringList& notCompared) {
+    installGuard();
+    Seen next;
+    const bool ok = Act(rec, [&](Record& r) {
+        Guard g{&r, &seen, notCompared};
+        Guard* outer = guarding;
+        guarding = &g;
+        const auto restore = qScopeGuard([outer] { guarding = outer; });
+        r.expectUnchanged(seen);
+        work(r);
+        guarding = outer;
+        next = r.seenNow(seen);
+    });
+    if (ok)
+        seen = std::move(next);
+    return ok;
 }
 
 bool ActOnAll(std::vector<Record>& recs, const std::function<void(std::vector<Record>&)>& work) {

@@ -42,10 +42,17 @@ QString modifiedMessage();
 // compares them, under the write lock, with what is stored now.
 class Seen {
 public:
-    // The value of `column` as the form got it (a list row's cell).
+    // The value of `column` as the form got it (a list row's cell): compared at
+    // the save whether the save writes it or only depends on it.
     void set(const QString& column, const QVariant& value);
     // The columns of `row` (a list's current row) that it has; others are skipped.
     void take(const db::Query& row, const QStringList& columns);
+    // Every cell of `row`, the record as the window got it: a column the save
+    // writes is compared with its cell here (also one the window fills by hand,
+    // a date and its time picker, an amount), the others are not.
+    void keepRow(const db::Query& row);
+    // The same for one cell.
+    void keep(const QString& column, const QVariant& value);
     // The rows `sql` selects now (read when the form is filled); compared again
     // row by row and cell by cell at the save.
     void rows(const QString& sql, const QVariantMap& params);
@@ -53,12 +60,17 @@ public:
     // as they were (a window acting on rows without a record of its own).
     void expectRowsUnchanged() const;
     void clear();
-    bool isEmpty() const { return values_.isEmpty() && rows_.empty(); }
+    bool has(const QString& column) const {
+        return values_.contains(column.toLower()) || row_.contains(column.toLower());
+    }
+    bool isEmpty() const { return values_.isEmpty() && row_.isEmpty() && rows_.empty(); }
     const QVariantMap& values() const { return values_; }
 
 private:
     friend class Record;
-    QVariantMap values_; // lower-case column -> value
+    QVariantMap values_; // lower-case column -> value, always compared
+    QVariantMap row_;    // lower-case column -> value, compared when written
+    QVariant seenValue(const QString& lowerColumn) const;
     struct Rows {
         QString sql;
         QVariantMap params;
@@ -66,6 +78,23 @@ private:
     };
     std::vector<Rows> rows_;
 };
+
+// The columns an "update <table> set ... where ..." statement writes, lower-case:
+// `compared` those it sets to a value of the window's (what the operator saw or
+// typed), `moved` those it sets relative to their stored value ("Dqye=Dqye+:je",
+// a balance), which another workstation may move meanwhile without harm.
+struct Written {
+    QString table;
+    QStringList compared, moved;
+};
+Written WrittenColumns(const QString& updateSql);
+
+// A save that writes a column its window never took into its Seen is a fault of
+// the window: the column could undo another workstation's change unseen. The
+// program reports it here (tests fail on it; the program itself warns and writes
+// the column as before).
+using UnseenHook = std::function<void(const QString& table, const QString& column)>;
+void setUnseenHook(UnseenHook hook);
 
 // The cells of the rows `sql` selects, as one comparable text.
 QByteArray RowsContent(const QString& sql, const QVariantMap& params);
@@ -107,6 +136,19 @@ public:
     // no longer the stored one, or a row it showed changed: another
     // workstation's change would otherwise be undone by this save.
     void expectUnchanged(const Seen& seen) const;
+    // The same for the columns `sql` (an update of this record) writes: each must
+    // be one the window saw (or moved relative to its stored value, or listed in
+    // `notCompared` as shown only) and still be stored as seen. The rows the
+    // window showed are compared as well.
+    void expectUnchangedFor(const Seen& seen, const QString& sql, const QStringList& notCompared = {}) const;
+    // Only the columns `sql` writes (expectUnchangedFor without the rest).
+    void expectWritten(const Seen& seen, const QString& sql, const QStringList& notCompared = {}) const;
+    // expectUnchangedFor(), then runs `sql` with `params`: the write of a change
+    // saved from a form, a cell or a line.
+    void write(const Seen& seen, const QString& sql, const QVariantMap& params, const QStringList& notCompared = {});
+    // What is stored now for the columns and rows `seen` holds, read again (after
+    // the window's own write): what the window has seen once the action commits.
+    Seen seenNow(const Seen& seen);
 
 private:
     QString table_;
@@ -124,6 +166,15 @@ private:
 // is shown, nothing is written) or a database or conversion error occurred
 // (the error box is shown, everything rolled back).
 bool Act(Record& rec, const std::function<void(Record&)>& work);
+
+// A change saved from a form, a cell or a line: Act() on the stored record,
+// whose writes go through Record::write(seen, ...) so that another workstation's
+// change since `seen` was filled refuses the save. Once it has committed, what
+// is stored is what the window has seen: a window that stays open takes its
+// own next save.
+// Every update of the record's table run inside `work` (by the window's own
+// statements or the kit's) is compared so; `notCompared`: columns shown only.
+bool Change(Record& rec, Seen& seen, const std::function<void(Record&)>& work, const QStringList& notCompared = {});
 
 // The same for an action on several records at once (a delete of the rows of
 // one document): every record is read before `work` runs.

@@ -59,9 +59,13 @@ bool TFormwlcx::writeCell(int row, const QString& field, const QVariant& value) 
     const int iid = q_->FieldByName(u"iid"_s).AsInteger();
     if (q_->FieldByName(field).AsString() == text)
         return true;
-    // As the modify window: the partner as stored now, and a name no other partner holds.
+    // As the modify window: the partner as stored now, and a name no other
+    // partner holds. The cell replaces only the value it showed: one another
+    // workstation stored since the list was read is refused, not overwritten.
+    Stored::Seen shown;
+    shown.keepRow(*q_);
     Stored::Record partner(u"cl_wldwb"_s, iid, u"修改"_s);
-    const bool written = Stored::Act(partner, [&](Stored::Record& r) {
+    const bool written = Stored::Change(partner, shown, [&](Stored::Record& r) {
         if (field.compare(u"Gsmc"_s, Qt::CaseInsensitive) == 0) {
             db::Query q;
             q.OpenWith(u"select count(*) from cl_wldwb where Gsmc= :gsmc and iid<> :iid "_s,

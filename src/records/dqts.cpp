@@ -70,6 +70,9 @@ struct TabSpec {
     const char* shownField;
     const char* settlePrefix;
     const char* reopenPrefix;
+    // The reminder a question names: its vehicle (or driver), item and due date.
+    // 处理 and 取消处理 act only while the row still holds them as shown.
+    const char* named;
 };
 
 #define M(x) &TFormdqts::x, #x
@@ -93,7 +96,8 @@ const TabSpec kTabs[] = {
      " order by Cxdqrq ",
      "dqrq",
      "您确定要处理到期日期为：",
-     "您确定要取消到期日期为："},
+     "您确定要取消到期日期为：",
+     "cphm,Bxzl,Dqrq"},
     {M(TabSheet2),
      "保养到期",
      DueKind::Maintenance,
@@ -111,7 +115,8 @@ const TabSpec kTabs[] = {
      " order by cxxcbyrq ",
      "xcbyrq",
      "您确定要处理下次保养日期为：",
-     "您确定要取消下次保养日期为："},
+     "您确定要取消下次保养日期为：",
+     "cphm,bylb,xcbyrq"},
     {M(TabSheet3),
      "规费到期",
      DueKind::Fee,
@@ -129,7 +134,8 @@ const TabSpec kTabs[] = {
      " order by cxXcjfrq ",
      "cphm",
      "您确定要处理车牌号为：",
-     "您确定要取消车牌号为："},
+     "您确定要取消车牌号为：",
+     "cphm,Fymc,Xcjfrq"},
     {M(TabSheet4),
      "驾照到期",
      DueKind::Licence,
@@ -147,7 +153,8 @@ const TabSpec kTabs[] = {
      " order by cxNsrq ",
      "jsyxm",
      "您确定要处理驾驶员姓名为：",
-     "您确定要取消驾驶员姓名为："},
+     "您确定要取消驾驶员姓名为：",
+     "Jsybh,Jsyxm,Nsrq"},
     {M(TabSheet5),
      "年检到期",
      DueKind::Inspection,
@@ -165,7 +172,8 @@ const TabSpec kTabs[] = {
      " order by cxXcnjrq ",
      "cphm",
      "您确定要处理车牌号为：",
-     "您确定要取消车牌号为："},
+     "您确定要取消车牌号为：",
+     "cphm,bz,Xcnjrq"},
     {M(TabSheet7),
      "二保提醒",
      DueKind::SecondMaint,
@@ -183,7 +191,8 @@ const TabSpec kTabs[] = {
      " order by dqrq ",
      "cphm",
      "您确定要处理车牌号为：",
-     "您确定要取消车牌号为："},
+     "您确定要取消车牌号为：",
+     "cphm,yyzh,dqrq"},
     {M(TabSheet8),
      "其它项目到期",
      DueKind::Other,
@@ -201,7 +210,8 @@ const TabSpec kTabs[] = {
      " order by dqrq ",
      "dqrq",
      "您确定要处理到期日期为：",
-     "您确定要取消处理到期日期为："},
+     "您确定要取消处理到期日期为：",
+     "cphm,xmmc,dqrq"},
 };
 constexpr int kTabCount = int(std::size(kTabs));
 
@@ -509,10 +519,17 @@ void TFormdqts::settleTab(int t, bool handled) {
                          q->FieldByName(QLatin1String(s.shownField)).AsString() + u"记录吗？"_s;
     if (!Prompt::Ask(text, u"询问"_s, Prompt::Icon::Question))
         return;
-    // A due row another desk removed meanwhile (its record deleted) is not marked.
+    // A due row another desk removed meanwhile (its record deleted) is not
+    // marked; nor is one whose vehicle, item or due date is no longer the one
+    // the question named (a policy renewed meanwhile is a new reminder), or
+    // whose flag another desk set since the list was read.
+    Stored::Seen asked;
+    asked.keepRow(*q);
+    for (const QString& column : QString::fromLatin1(s.named).split(u','))
+        asked.set(column, q->FieldByName(column).Value());
     Stored::Record rec(QLatin1String(DueRows::info(s.kind).table), q->FieldByName(u"iid"_s).AsInteger(),
                        handled ? u"处理"_s : u"取消处理"_s);
-    Stored::Act(rec, [&](Stored::Record& r) { DueRows::setHandled(s.kind, int(r.iid()), handled); });
+    Stored::Change(rec, asked, [&](Stored::Record& r) { DueRows::setHandled(s.kind, int(r.iid()), handled); });
     // The same statement again: a row the handled filter no longer takes leaves the list.
     q->Close();
     q->Open();

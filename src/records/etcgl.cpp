@@ -436,8 +436,9 @@ void TFormetcgl::spSkinButton4Click() {
     d.Edit4->setText(q->FieldByName(u"jsr"_s).AsString());
     d.Edit5->setText(FloatToStr(q->FieldByName(u"ye"_s).AsFloat()));
     d.cardIid = q->FieldByName(u"iid"_s).AsInteger();
-    // The balance belongs to the top-ups and consumption: the change keeps what they stored.
-    d.seen.take(*q, {u"etcbh"_s, u"cphm"_s, u"sscd"_s, u"drq"_s, u"jsr"_s});
+    // The card as shown: a balance left alone is not written (top-ups and
+    // consumption move it); one typed over is compared with the shown one.
+    d.seen.keepRow(*q);
     Modal::exec(&d);
 }
 
@@ -512,10 +513,9 @@ bool TFormetcgl::writeUnit(DBGrid* grid, const QString& table, int row, const QS
     // The unit the grid showed is the one replaced: another workstation's unit
     // stored meanwhile is not overwritten.
     Stored::Seen shown;
-    shown.take(*q, {u"sscd"_s});
+    shown.keepRow(*q);
     Stored::Record rec(table, iid, u"修改"_s);
-    Stored::Act(rec, [&](Stored::Record& r) {
-        r.expectUnchanged(shown);
+    Stored::Change(rec, shown, [&](Stored::Record&) {
         dbhouse->qup->ExecWith(u"update "_s + table + u" set sscd= :sscd where iid= :iid "_s,
                                {{u"sscd"_s, value.toString()}, {u"iid"_s, iid}});
     });

@@ -156,12 +156,12 @@ void Tformxzetc::BitBtn4Click() {
         dbhouse->qins->ExecWith(sql, values);
     };
     if (cardIid > 0) {
+        // Every column the change writes is held to the card as the list showed
+        // it: a balance typed over one that a top-up or consumption has moved
+        // since is refused, never stored over the movement.
         Stored::Record rec(u"x_etcb"_s, cardIid, u"修改"_s);
         rec.by(u"djh"_s, edjh->text());
-        if (!Stored::Act(rec, [&](Stored::Record& r) {
-                r.expectUnchanged(seen);
-                write();
-            })) {
+        if (!Stored::Change(rec, seen, [&](Stored::Record&) { write(); })) {
             if (dbhouse->qetcfk->Active())
                 Reopen(dbhouse->qetcfk);
             return;

@@ -38,8 +38,8 @@ public:
     // The card a change was opened on (0: the window adds cards): a change
     // of a card deleted meanwhile is refused, never stored as a new card.
     int cardIid = 0;
-    // The card row the opener filled the fields from: a card changed since is
-    // refused at the save.
+    // The card row the opener filled the fields from (keepRow): a column the
+    // save writes that another workstation changed since is refused.
     Stored::Seen seen;
 
 protected:

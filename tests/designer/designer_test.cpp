@@ -514,6 +514,82 @@ private Q_SLOTS:
         }
         QCOMPARE(env.unexpected(), QString());
     }
+
+    // A template another program (another workstation's designer) saved after
+    // this designer opened it is not replaced without a word: the save asks,
+    // naming that it was changed elsewhere; 取消 keeps the other's file, 覆盖
+    // replaces it. A file nobody else wrote is saved without a question; what
+    // this designer saved is what it has seen, so its next save asks nothing.
+    void templateSavedElsewhereMeanwhile_data() {
+        QTest::addColumn<bool>("existed");    // the file was there when the designer opened it
+        QTest::addColumn<bool>("otherSaves"); // another program writes it meanwhile
+        QTest::addColumn<int>("answer");      // to the question, when asked
+        QTest::newRow("nobody else wrote it") << true << false << int(Prompt::mrNone);
+        QTest::newRow("saved elsewhere, 取消") << true << true << int(Prompt::mrCancel);
+        QTest::newRow("saved elsewhere, 覆盖") << true << true << int(Prompt::mrOk);
+        QTest::newRow("new template, created elsewhere, 取消") << false << true << int(Prompt::mrCancel);
+        QTest::newRow("new template, created elsewhere, 覆盖") << false << true << int(Prompt::mrOk);
+        QTest::newRow("new template, nobody else") << false << false << int(Prompt::mrNone);
+    }
+    void templateSavedElsewhereMeanwhile() {
+        QFETCH(bool, existed);
+        QFETCH(bool, otherSaves);
+        QFETCH(int, answer);
+        TestEnv env;
+        const QString path = env.dir() + u"report/t.rmf"_s;
+        if (existed)
+            writeFile(path, kSmall);
+        const QByteArray others = kSmall + "  text name=z x=0 y=30 w=10 h=4 text=他处\n";
+        const bool replaces = !otherSaves || answer == Prompt::mrOk;
+        QByteArray mine;
+        design(path, sheetRow(), [&](TReportDesigner* d) {
+            if (existed) {
+                click(d, find(d, u"a"_s));
+                QTest::keyClick(d->canvas(), Qt::Key_Right);
+            } else {
+                d->addItem(ItemKind::Text);
+            }
+            QVERIFY(d->isModified());
+            if (otherSaves)
+                writeFile(path, others);
+            if (otherSaves)
+                env.prompts.answer(answer);
+            QCOMPARE(d->save(), replaces);
+            if (otherSaves) {
+                QCOMPARE(env.prompts.shown().size(), 1);
+                const Prompt::Shown& asked = env.prompts.shown().first();
+                QVERIFY2(asked.text.contains(u"已被其他程序修改"_s) && asked.text.contains(path),
+                         qPrintable(asked.text));
+                QCOMPARE(asked.caption, u"询问"_s);
+                QCOMPARE(asked.buttons, Prompt::Buttons::OkCancel);
+                QCOMPARE(asked.labels, (QStringList{u"覆盖"_s, u"取消"_s}));
+            } else {
+                QCOMPARE(env.prompts.shown().size(), 0);
+            }
+            if (replaces) {
+                // The next change saves without asking.
+                env.prompts.clear();
+                QTest::keyClick(d->canvas(), Qt::Key_Down);
+                QVERIFY(d->isModified());
+                QVERIFY(d->save());
+                QCOMPARE(env.prompts.shown().size(), 0);
+                mine = readAll(path);
+            } else {
+                // Kept for the operator, who may close without saving.
+                QVERIFY(d->isModified());
+                env.prompts.answer(Prompt::mrNo);
+                d->reject();
+            }
+        });
+        if (replaces) {
+            QVERIFY(!mine.isEmpty());
+            QVERIFY(mine != others);
+            QCOMPARE(loadTemplate(path).detail.items.size(), existed ? 3 : 1);
+        } else {
+            QCOMPARE(readAll(path), others);
+        }
+        QCOMPARE(env.unexpected(), QString());
+    }
 };
 
 MARVOLT_TEST(TstReportDesigner)

@@ -146,15 +146,22 @@ private Q_SLOTS:
     }
 
     // 修改 writes the card's fields; a balance left as shown keeps the stored
-    // one (a movement saved meanwhile stays), a retyped balance replaces it.
+    // one (a movement saved meanwhile stays), a retyped balance replaces it
+    // only while the card still holds the balance shown: typed over a top-up
+    // made elsewhere meanwhile it is refused, and nothing of the change is written.
     void changeCard_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("topUpMeanwhile");
+        QTest::addColumn<bool>("saved");
         QTest::addColumn<double>("expected");
-        QTest::newRow("balance left as shown") << QString() << 150.0;
-        QTest::newRow("balance retyped") << u"999"_s << 999.0;
+        QTest::newRow("balance left as shown, a top-up meanwhile") << QString() << true << true << 150.0;
+        QTest::newRow("balance retyped") << u"999"_s << false << true << 999.0;
+        QTest::newRow("balance retyped over a top-up made meanwhile") << u"999"_s << true << false << 150.0;
     }
     void changeCard() {
         QFETCH(QString, typed);
+        QFETCH(bool, topUpMeanwhile);
+        QFETCH(bool, saved);
         QFETCH(double, expected);
         TestEnv env;
         addCard(env, u"ET1"_s, u"E1"_s, u"粤A1"_s, 100);
@@ -165,15 +172,23 @@ private Q_SLOTS:
             QCOMPARE(w->edjh->text(), u"ET1"_s);
             QCOMPARE(w->Edit5->text(), u"100"_s);
             QCOMPARE(w->Edit3->text(), u"2024-01-02"_s);
-            env.exec(u"update x_etcb set ye=150 where djh='ET1'"_s); // a top-up elsewhere
+            if (topUpMeanwhile)
+                env.exec(u"update x_etcb set ye=150 where djh='ET1'"_s); // a top-up elsewhere
             w->Edit1->setText(u"E1-NEW"_s);
             if (!typed.isEmpty())
                 w->Edit5->setText(typed);
             w->BitBtn4->click();
-            QCOMPARE(env.prompts.last(), u"修改成功！"_s);
+            QCOMPARE(env.prompts.last(), saved ? u"修改成功！"_s : u"该记录已被其他工作站修改，请刷新后再操作！"_s);
+            QCOMPARE(w->isVisible(), !saved);
+            if (!saved) {
+                // What was typed stays for the operator.
+                QCOMPARE(w->Edit1->text(), u"E1-NEW"_s);
+                QCOMPARE(w->Edit5->text(), typed);
+                w->reject();
+            }
         });
         g->spSkinButton4->click();
-        QCOMPARE(env.scalar(u"select etcbh from x_etcb where djh='ET1'"_s).toString(), u"E1-NEW"_s);
+        QCOMPARE(env.scalar(u"select etcbh from x_etcb where djh='ET1'"_s).toString(), saved ? u"E1-NEW"_s : u"E1"_s);
         QCOMPARE(balanceOf(env, u"ET1"_s), expected);
         QCOMPARE(dbhouse->qetcfk->FieldByName(u"etcbh"_s).AsString(), u"E1"_s); // until the next query
         QCOMPARE(env.count(u"x_etcb"_s), 1);

@@ -9,6 +9,7 @@
 #include "masterdata/xgwldw.h"
 #include "masterdata/xzwldw.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 
@@ -304,6 +305,53 @@ private Q_SLOTS:
         QTest::keyClick(ed, Qt::Key_Return);
         QCoreApplication::processEvents(); // the delegate commits through a queued call
         QCOMPARE(env.count(u"cl_wldwb"_s, u"Tell='12345'"_s), 1);
+        QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
+    }
+
+    // Every column of the list's grid: a cell typed into replaces only the value
+    // it showed. Another desk's value stored in that column since the list was
+    // read is refused and stays; another desk's change of another column does
+    // not stop the cell, and both values are kept.
+    void cellComparesItsShownValue_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* f : {"Pyzjh", "Gsmc", "Dwlx", "Yzbm", "Tell", "Czhm", "Lxr", "Gszh", "Gskhh", "Gswz", "Email",
+                              "Dwdz", "Sfty", "Bz"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void cellComparesItsShownValue() {
+        QFETCH(QString, field);
+        TestEnv env;
+        env.exec(u"insert into cl_wldwb(Gsmc,Pyzjh,Dwlx,Dwdz,Yzbm,Tell,Czhm,Lxr,Gszh,Gskhh,Gswz,Email,Bz,Sfty)"
+                 " values('甲','j','其它','路1','100','111','112','王','622','工行','w.cn','a@b','备','否')"_s);
+        WindowRegistry::open(u"TFormwlcx"_s);
+        QueryModel* m = Formwlcx->DBGrid1->queryModel();
+        int col = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->fieldOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+                col = c;
+        QVERIFY(col >= 0);
+        const QString other = field.compare(u"Bz"_s, Qt::CaseInsensitive) == 0 ? u"Lxr"_s : u"Bz"_s;
+        const auto stored = [&](const QString& column) {
+            return env.scalar(u"select "_s + column + u" from cl_wldwb"_s).toString();
+        };
+        const QString shown = m->data(m->index(0, col), Qt::DisplayRole).toString();
+        QCOMPARE(shown, stored(field));
+
+        // Another desk stores its value in this column; the operator types over the one shown.
+        env.exec(u"update cl_wldwb set "_s + field + u"='乙方值'"_s);
+        QVERIFY(!m->setData(m->index(0, col), u"键入值"_s, Qt::EditRole));
+        QCOMPARE(env.prompts.last(), u"该记录已被其他工作站修改，请刷新后再操作！"_s);
+        QCOMPARE(stored(field), u"乙方值"_s);
+        QCOMPARE(m->data(m->index(0, col), Qt::DisplayRole).toString(), u"乙方值"_s); // the list read again
+
+        // Now the grid shows that value; another desk changes another column only.
+        env.prompts.clear();
+        env.exec(u"update cl_wldwb set "_s + other + u"='他处改'"_s);
+        QVERIFY(m->setData(m->index(0, col), u"键入值"_s, Qt::EditRole));
+        QCOMPARE(env.prompts.texts(), QStringList());
+        QCOMPARE(stored(field), u"键入值"_s);
+        QCOMPARE(stored(other), u"他处改"_s);
+        QCOMPARE(env.count(u"cl_wldwb"_s), 1);
         QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
     }
 };

@@ -5,13 +5,13 @@
 #include "core/forms.h"
 #include "core/global.h"
 #include "core/windowregistry.h"
+#include "export/xlsread.h"
 #include "platform/db/clock.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 #include "records/dqts.h"
 #include "support/registry.h"
-#include "export/xlsread.h"
 #include "support/testenv.h"
 
 #include <QComboBox>
@@ -240,6 +240,82 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+// Per tab: the column that names the reminder's item, and one the question does not name.
+const char* const kItem[] = {"Bxzl", "bylb", "Fymc", "Jsybh", "bz", "yyzh", "xmmc"};
+const char* const kUnnamed[] = {"bz", "Bz", "Bz", "Sjhm", "Cgsmc", "bzsm", "blrq"};
+} // namespace
+
+// 处理 and 取消处理 act only on the reminder the question named: when another
+// desk changed its vehicle (driver), item or due date after the list was read
+// (a policy renewed, a licence reviewed) the row is left as that desk stored
+// it and the operator is told to refresh; a change of what the question does
+// not name leaves the settle free.
+class TstReminderCentreNamedRow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { closeCentre(); }
+
+    void settleActsOnTheNamedReminder_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<QString>("changed"); // "due", "ident", "item" or "unnamed"
+        for (int i = 0; i < 7; ++i) {
+            for (const char* what : {"due", "ident", "item", "unnamed"})
+                QTest::addRow("%s 处理, %s changed", kTabs[i].sheet, what) << i << false << QString::fromLatin1(what);
+            QTest::addRow("%s 取消处理, due changed", kTabs[i].sheet) << i << true << u"due"_s;
+            QTest::addRow("%s 取消处理, unnamed changed", kTabs[i].sheet) << i << true << u"unnamed"_s;
+        }
+    }
+    void settleActsOnTheNamedReminder() {
+        QFETCH(int, index);
+        QFETCH(bool, reopen);
+        QFETCH(QString, changed);
+        const TabUnderTest& t = kTabs[index];
+        TestEnv env;
+        Clock::pin(QDateTime(kToday, QTime(9, 0)));
+        GlobalSettings->StrTqs = u"0"_s;
+        const QString before = reopen ? u"是"_s : u"否"_s;
+        addRow(env, t, u"A1"_s, kToday.addDays(-1), u"一队"_s, before);
+        TFormdqts* w = openCentre();
+        showTab(w, t);
+        in<QComboBox>(w, t.handled)->setCurrentText(before);
+        runQuery(w, t);
+        QCOMPARE(listed(w, t), QStringList{u"A1"_s});
+        in<DBGrid>(w, t.grid)->clickRow(0);
+
+        // Another desk's change once the list was read.
+        const QString table = QLatin1String(t.table);
+        QString set;
+        if (changed == u"due") {
+            set = QLatin1String(t.due) + u"='2025-06-04 00:00:00'"_s;
+            if (t.order)
+                set += u","_s + QLatin1String(t.order) + u"='2025-06-04 00:00:00'"_s;
+        } else if (changed == u"ident") {
+            set = QLatin1String(t.ident) + u"='B9'"_s;
+        } else {
+            const char* column = changed == u"item" ? kItem[index] : kUnnamed[index];
+            set = QLatin1String(column) +
+                  (QLatin1String(column) == QLatin1String("blrq") ? u"='2024-01-01 00:00:00'"_s : u"='他处改'"_s);
+        }
+        env.exec(u"update "_s + table + u" set "_s + set);
+
+        env.prompts.answer(Prompt::mrYes);
+        QTest::mouseClick(in<QPushButton>(w, reopen ? t.reopen : t.settle), Qt::LeftButton);
+        const bool refused = changed != u"unnamed";
+        const QString flag = env.scalar(u"select sfcl from "_s + table).toString();
+        if (refused) {
+            QCOMPARE(env.prompts.last(), u"该记录已被其他工作站修改，请刷新后再操作！"_s);
+            QCOMPARE(flag, before);
+        } else {
+            QCOMPARE(env.prompts.shown().size(), 1); // the question only
+            QCOMPARE(flag, reopen ? u"否"_s : u"是"_s);
+        }
+        QCOMPARE(env.count(table), 1);
+        QVERIFY2(env.unexpected().isEmpty(), qPrintable(env.unexpected()));
+    }
+};
+
 class TstReminderCentreRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -462,4 +538,5 @@ private Q_SLOTS:
 
 MARVOLT_TEST(TstReminderCentreTabs)
 MARVOLT_TEST(TstReminderCentreRules)
+MARVOLT_TEST(TstReminderCentreNamedRow)
 #include "dqts_test.moc"

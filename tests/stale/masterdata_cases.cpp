@@ -157,6 +157,34 @@ Stale::Add partnerDelete({
     .expected = Gone,
 });
 
+// A cell of the partner list typed into: the grid shows telephone 111.
+qint64 PartnerWithTelephone(TestEnv& env) {
+    return Stale::Seed(env, u"cl_wldwb"_s,
+                       u"insert into cl_wldwb(Gsmc,Pyzjh,Dwlx,Tell,Sfty) values('甲公司','jgs','维修厂','111','否')"_s);
+}
+// The operator types 333 into the 电话 cell of the list's first row.
+void TypeTelephoneCell(TestEnv&, qint64, const Meanwhile& m) {
+    ListWindow* w = Stale::OpenList(u"TFormwlcx"_s);
+    QVERIFY(w);
+    QueryModel* model = w->DBGrid1->queryModel();
+    int col = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->fieldOfColumn(c).compare(u"Tell"_s, Qt::CaseInsensitive) == 0)
+            col = c;
+    QVERIFY(col >= 0);
+    QCOMPARE(model->data(model->index(0, col), Qt::DisplayRole).toString(), u"111"_s);
+    m();
+    model->setData(model->index(0, col), u"333"_s, Qt::EditRole);
+}
+Stale::Add partnerCell({
+    .name = u"telephone typed into the list's cell of a partner deleted meanwhile"_s,
+    .window = u"TFormwlcx"_s,
+    .arrange = PartnerWithTelephone,
+    .table = u"cl_wldwb"_s,
+    .act = TypeTelephoneCell,
+    .expected = GoneChange,
+});
+
 Stale::Add codeDelete({
     .name = u"delete of a code name deleted meanwhile, its twin stays"_s,
     .window = u"TFormbmmc"_s,
@@ -667,6 +695,9 @@ Stale::Changed partChangeMeanwhile(partChange, "change after another desk change
                                    {u"update cl_pjb set Dj=40 where iid= :iid"_s});
 Stale::Changed partnerChangeMeanwhile(partnerChange, "change after another desk changed the partner's telephone",
                                       {u"update cl_wldwb set Tell='6688' where iid= :iid"_s});
+// The cell confirms nothing: what it wrote shows it went through.
+Stale::Changed partnerCellMeanwhile(partnerCell, "telephone typed after another desk stored another telephone",
+                                    {u"update cl_wldwb set Tell='222' where iid= :iid"_s}, QString());
 // The card's balance stands on its history: an opening credit of 100.
 qint64 OpenedFuelCard(TestEnv& env) {
     const qint64 iid = FuelCard(env);
@@ -708,7 +739,6 @@ Stale::SavesNoChange ygcxNo("TFormygcx", "lists employees and deletes them; its 
 Stale::SavesNoChange gbcxNo("TFormgbcx", "lists guests and deletes them; its change is TFormxggb's");
 Stale::SavesNoChange gsbmcxNo("TFormgsbmcx", "lists departments and deletes them; its change is TFormxggsbm's");
 Stale::SavesNoChange pjcxNo("TFormpjcx", "lists parts and deletes them; its change is TFormxgpj's");
-Stale::SavesNoChange wlcxNo("TFormwlcx", "lists partners and deletes them; its change is TFormxgwldw's");
 Stale::SavesNoChange wlglNo("TFormwlgl", "adds and deletes partner types");
 Stale::SavesNoChange bmmcNo("TFormbmmc", "lists code names and deletes them");
 Stale::SavesNoChange dcfzxxNo("TFormdcfzxx", "picks and deletes auxiliary values");

@@ -289,6 +289,31 @@ Stale::Add cardChange({
     .expected = GoneChange,
 });
 
+// The card shows balance 120; the operator types 200 as the corrected balance.
+Stale::Add cardBalanceChange({
+    .name = u"balance correction of an ETC card deleted meanwhile"_s,
+    .window = u"Tformxzetc"_s,
+    .arrange = AddCard,
+    .table = u"x_etcb"_s,
+    .meanwhileSql = {u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
+                     u"delete from x_etcb where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
+            TFormetcgl* g = OpenEtc(0);
+            Modal::intercept(u"Tformxzetc"_s, [&](QDialog* d) {
+                auto* w = static_cast<Tformxzetc*>(d);
+                w->show();
+                QCOMPARE(w->Edit5->text(), u"120"_s);
+                meanwhile();
+                w->Edit5->setText(u"200"_s);
+                w->BitBtn4->click();
+                d->reject();
+            });
+            g->spSkinButton4->click();
+        },
+    .expected = GoneChange,
+});
+
 // ---- the reminder centre ----
 
 // An insurance policy and its due row, overdue.
@@ -300,6 +325,23 @@ qint64 AddInsuranceDue(TestEnv& env) {
              " values((select max(iid) from cl_bxjlb),'京A1','2023-06-04 00:00:00','BD1','交强险',900,'人保','否',"
              "'2024-06-01 00:00:00','张三','一车队','2024-06-01 00:00:00')"_s);
     return env.scalar(u"select max(iid) from cl_bxdqb"_s).toLongLong();
+}
+
+// The reminder centre's tab of insurance expiry, its list queried with the
+// handled filter `handled`, the first row current.
+TFormdqts* InsuranceTab(const QString& handled) {
+    WindowRegistry::open(u"TFormdqts"_s);
+    TFormdqts* w = Formdqts;
+    if (!w)
+        return nullptr;
+    {
+        QSignalBlocker b(w->pg1);
+        w->pg1->setCurrentIndex(0);
+    }
+    w->ComboBox2->setCurrentText(handled);
+    w->BitBtn1->click();
+    w->DBGrid1->clickRow(0);
+    return w;
 }
 
 Stale::Add dueHandled({
@@ -326,6 +368,32 @@ Stale::Add dueHandled({
             w->BitBtn4->click();
         },
     .expected = u"该记录已不存在，不能处理！"_s,
+});
+
+// 取消处理 of a row handled before, from the list of handled rows.
+Stale::Add dueReopened({
+    .name = u"取消处理 of a due row whose policy was deleted meanwhile"_s,
+    .window = u"TFormdqts"_s,
+    .arrange =
+        [](TestEnv& env) {
+            const qint64 iid = AddInsuranceDue(env);
+            env.exec(u"update cl_bxdqb set Sfcl='是' where iid= :i"_s, {{u"i"_s, iid}});
+            return iid;
+        },
+    .table = u"cl_bxdqb"_s,
+    .meanwhileSql = {u"delete from cl_bxjlb where iid=(select riid from cl_bxdqb where iid= :iid)"_s,
+                     u"delete from cl_bxdqb where iid= :iid"_s},
+    .act =
+        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+            TFormdqts* w = InsuranceTab(u"是"_s);
+            QVERIFY(w);
+            QCOMPARE(w->DBGrid1->query()->RecordCount(), 1);
+            meanwhile();
+            env.prompts.answer(Prompt::mrYes);
+            w->BitBtn23->click();
+            QCOMPARE(env.prompts.shown().first().text, u"您确定要取消到期日期为：2024-06-01记录吗？"_s);
+        },
+    .expected = u"该记录已不存在，不能取消处理！"_s,
 });
 
 Stale::Declare dcetc("TFormdcetc", "the ETC card pick list; writes nothing");
@@ -363,6 +431,13 @@ Stale::Changed otherChangeMeanwhile(otherChange, "change after another desk chan
                                     {u"update x_qttxb set bzsm='改' where iid= :iid"_s}, u"修改成功"_s);
 Stale::Changed secondMaintChangeMeanwhile(secondMaintChange, "change after another desk changed the remark",
                                           {u"update cl_ebb set bzsm='改' where iid= :iid"_s});
+// Another desk tops the card up by 40 (120 -> 160) after the balance 120 was
+// shown: the 200 typed over it is refused, the top-up stays. Listed before the
+// handler change, so the column test runs the correction (which writes ye).
+Stale::Changed cardBalanceMeanwhile(cardBalanceChange, "balance typed after another desk topped the card up",
+                                    {u"insert into x_etcczb(etcbh,cphm,drq,jsr,qye,czje,xye,djh,sscd)"
+                                     u" values('E1','粤A1','2024-06-03 00:00:00','李四',120,40,160,'ET1','一车队')"_s,
+                                     u"update x_etcb set ye=ye+40 where iid= :iid"_s});
 Stale::Changed cardChangeMeanwhile(cardChange, "change after another desk changed the card's handler",
                                    {u"update x_etcb set jsr='李' where iid= :iid"_s});
 
@@ -374,8 +449,18 @@ Stale::SavesNoChange ebcxNo("TFormebcx", "lists second-level maintenance and del
 // The unit typed into the grid saves nothing else: what it wrote shows it went through.
 Stale::Changed cardUnitEditMeanwhile(cardUnitEdit, "unit typed after another desk changed the row's unit",
                                      {u"update x_etcczb set sscd='三车队' where iid= :iid"_s}, QString());
-Stale::SavesNoChange dqtsNo("TFormdqts", "marks due rows handled");
-
+// Another desk renewed the policy: its reminder is due 2025-06-04 and open
+// again. 处理 (and 取消处理) named the reminder due 2024-06-01: refused, the
+// renewed reminder stays open. 处理 confirms nothing: what it wrote shows it
+// went through.
+const QStringList RenewedPolicy{
+    u"update cl_bxjlb set dqrq='2025-06-04 00:00:00' where iid=(select riid from cl_bxdqb where iid= :iid)"_s,
+    u"update cl_bxdqb set Dqrq='2025-06-04 00:00:00',cxdqrq='2025-06-04 00:00:00',Sfcl='否' where iid= :iid"_s};
+Stale::Changed dueHandledMeanwhile(dueHandled, "处理 after another desk renewed the policy", RenewedPolicy, QString());
+Stale::Changed dueReopenedMeanwhile(dueReopened, "取消处理 after another desk renewed the policy", RenewedPolicy,
+                                    QString());
+Stale::Changed dueSettledMeanwhile(dueHandled, "处理 after another desk handled the reminder",
+                                   {u"update cl_bxdqb set Sfcl='是' where iid= :iid"_s}, QString());
 } // namespace
 
 // An income changed at this desk after another desk had changed its item:

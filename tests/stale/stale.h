@@ -19,6 +19,7 @@ class QDialog;
 class ListWindow;
 #include <QVariantMap>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace Stale {
@@ -81,6 +82,18 @@ std::vector<std::pair<QString, QString>>& noFormChange();
 struct SavesNoChange {
     SavesNoChange(const char* window, const char* why) {
         noFormChange().emplace_back(QString::fromUtf8(window), QString::fromUtf8(why));
+    }
+};
+
+// Columns a change save writes that another workstation may change meanwhile
+// without the save being refused, with the reason (the owner that keeps them):
+// every other written column, found from the statements the save runs, must
+// refuse a change made after the form was filled.
+std::vector<std::tuple<QString, QString, QString>>& columnOwners();
+struct ColumnOwner {
+    ColumnOwner(const char* window, const char* column, const char* why) {
+        columnOwners().emplace_back(QString::fromUtf8(window), QString::fromUtf8(column).toLower(),
+                                    QString::fromUtf8(why));
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,11 @@ Changed::Changed(const Add& of, const char* name, QStringList meanwhileSql, QStr
 
 std::vector<std::pair<QString, QString>>& noFormChange() {
     static std::vector<std::pair<QString, QString>> v;
+    return v;
+}
+
+std::vector<std::tuple<QString, QString, QString>>& columnOwners() {
+    static std::vector<std::tuple<QString, QString, QString>> v;
     return v;
 }
 
@@ -166,6 +172,35 @@ QStringList MappedWindows() {
     return out;
 }
 
+// The other workstation's change of one column of the record: a different value
+// of the column's own kind.
+QString ChangeOfColumn(const QString& table, const QString& column) {
+    db::Query info;
+    info.OpenWith(u"pragma table_info("_s + table + u")"_s);
+    QString type;
+    for (info.First(); !info.Eof(); info.Next())
+        if (info.FieldByName(u"name"_s).AsString().compare(column, Qt::CaseInsensitive) == 0)
+            type = info.FieldByName(u"type"_s).AsString().toUpper();
+    QString value;
+    if (type.contains(u"DATE"_s) || type.contains(u"TIME"_s))
+        value = u"case when "_s + column + u" is null or "_s + column +
+                u"='' then '2020-01-01 00:00:00' else datetime("_s + column + u", '+1 day') end"_s;
+    else if (type.contains(u"REAL"_s) || type.contains(u"INT"_s) || type.contains(u"NUM"_s) ||
+             type.contains(u"FLOAT"_s) || type.contains(u"DOUBLE"_s) || type.contains(u"MONEY"_s))
+        value = u"coalesce("_s + column + u",0)+1"_s;
+    else if (type.contains(u"BLOB"_s) || type.contains(u"IMAGE"_s))
+        value = u"randomblob(16)"_s;
+    else
+        value = u"coalesce("_s + column + u",'')||'变'"_s;
+    QString key = u"rowid"_s;
+    for (info.First(); !info.Eof(); info.Next()) {
+        const QString name = info.FieldByName(u"name"_s).AsString();
+        if (name.compare(u"iid"_s, Qt::CaseInsensitive) == 0 || (key != u"iid"_s && name == u"ID"_s))
+            key = name;
+    }
+    return u"update "_s + table + u" set "_s + column + u"="_s + value + u" where "_s + key + u"= :iid"_s;
+}
+
 } // namespace
 
 class StaleRecordTest : public QObject {
@@ -273,6 +308,96 @@ private Q_SLOTS:
             QVERIFY2(!shown.contains(c.refusal), "refused although nothing changed");
         }
         QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Every column a change save writes, found from the statements it runs with
+    // nothing changed meanwhile (fields, dates and times filled by hand, amounts,
+    // pictures): another workstation's change of that one column after the form
+    // was filled refuses the save, and nothing is written. A column another
+    // action moves (a balance) is declared with its owner.
+    void everyWrittenColumnIsCompared() {
+        QStringList failures;
+        QSet<QString> windows;
+        int tried = 0;
+        for (const Stale::ChangeCase& c : Stale::changeCases()) {
+            if (windows.contains(c.of.window))
+                continue;
+            windows.insert(c.of.window);
+            const QString table = c.of.table.toLower();
+            QStringList columns;
+            {
+                TestEnv env;
+                env.loginAs(u"op1"_s);
+                Clock::pin(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+                const qint64 iid = c.of.arrange(env);
+                QStringList run;
+                c.of.act(env, iid, [&] {
+                    env.prompts.clear();
+                    db::Query::setExecObserver([&run](const QString& sql) { run << sql; });
+                });
+                db::Query::setExecObserver({});
+                for (const QString& sql : run) {
+                    const Stored::Written w = Stored::WrittenColumns(sql);
+                    if (w.table == table)
+                        for (const QString& col : w.compared)
+                            if (!columns.contains(col))
+                                columns << col;
+                }
+                cleanup();
+                if (columns.isEmpty())
+                    failures << c.of.window + u": the save wrote no column of "_s + table;
+            }
+            for (const QString& col : columns) {
+                bool owned = false;
+                for (const auto& [w, column, why] : Stale::columnOwners())
+                    owned = owned || (w == c.of.window && column == col);
+                if (owned)
+                    continue;
+                ++tried;
+                TestEnv env;
+                // The other program's change of one column may leave what that
+                // column holds together broken (a due row's licence): the window
+                // must refuse and write nothing, which the snapshot proves.
+                for (const QString& check : Invariants::names())
+                    if (check != u"unseen-written-column"_s)
+                        Invariants::skip(check);
+                env.loginAs(u"op1"_s);
+                Clock::pin(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+                const qint64 iid = c.of.arrange(env);
+                QString before;
+                QString cannot;
+                c.of.act(env, iid, [&] {
+                    try {
+                        Stale::OtherProgram(env, {ChangeOfColumn(table, col)}, {{u"iid"_s, iid}});
+                    } catch (const std::exception& e) {
+                        cannot = QString::fromStdString(e.what());
+                    }
+                    before = Stale::Snapshot(env, c.of.volatileTables);
+                    env.prompts.clear();
+                });
+                if (!cannot.isEmpty()) {
+                    failures << c.of.window + u": "_s + table + u"."_s + col + u" cannot be changed: "_s + cannot;
+                    cleanup();
+                    continue;
+                }
+                const QStringList shown = env.prompts.texts();
+                const bool refused =
+                    shown.contains(c.refusal) || std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+                        return t.startsWith(u"该记录已不存在"_s) || t.endsWith(u"请刷新后再操作！"_s);
+                    });
+                if (!refused)
+                    failures << c.of.window + u": "_s + table + u"."_s + col +
+                                    u" changed meanwhile, not refused; shown: "_s + shown.join(u" / "_s);
+                else if (Stale::Snapshot(env, c.of.volatileTables) != before)
+                    failures << c.of.window + u": "_s + table + u"."_s + col + u" written although refused"_s;
+                cleanup();
+            }
+        }
+        QVERIFY2(tried > 100, qPrintable(u"only %1 columns tried"_s.arg(tried)));
+        for (const QString& f : failures)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(failures.isEmpty(),
+                 qPrintable(u"%1 written columns not compared (listed above)"_s.arg(failures.size())));
     }
 
     // Two workstations save the same new name into two employees at once: the

@@ -376,6 +376,7 @@ void Editor::rememberStored(const db::Query& row, const QStringList& alsoColumns
         if (!f.column.isEmpty() && !f.shownOnly)
             columns << f.column;
     seen_.take(row, columns);
+    seen_.keepRow(row);
     for (const QString& sql : dependentRows_)
         seen_.rows(sql, {{QStringLiteral("iid"), rowIid_}});
 }
@@ -825,18 +826,26 @@ bool Editor::save() {
         Stored::Record rec(table, rowIid_, QStringLiteral("修改"));
         for (auto it = recordByValues_.cbegin(); it != recordByValues_.cend(); ++it)
             rec.by(it.key(), it.value());
-        written = Stored::Act(rec, [this](Stored::Record& r) {
-            const Under under{r};
-            under_ = &under;
-            const auto forget = qScopeGuard([this] { under_ = nullptr; });
-            // Another workstation's change since the form was filled is not undone.
-            r.expectUnchanged(seen_);
-            refuseDuplicates();
-            const QString refusal = refusalUnderLock();
-            if (!refusal.isEmpty())
-                Stored::refuse(refusal);
-            write();
-        });
+        // Another workstation's change since the form was filled is not undone:
+        // every column the save writes (the kit's statement and the window's own
+        // in afterWrite) is compared with what the form was filled from.
+        QStringList shown;
+        for (const Field& f : fields_)
+            if (f.shownOnly && !f.column.isEmpty())
+                shown << f.column;
+        written = Stored::Change(
+            rec, seen_,
+            [this](Stored::Record& r) {
+                const Under under{r};
+                under_ = &under;
+                const auto forget = qScopeGuard([this] { under_ = nullptr; });
+                refuseDuplicates();
+                const QString refusal = refusalUnderLock();
+                if (!refusal.isEmpty())
+                    Stored::refuse(refusal);
+                write();
+            },
+            shown);
         if (!written) {
             if (refusedAt_)
                 refusedAt_->setFocus();

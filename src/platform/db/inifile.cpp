@@ -47,15 +47,24 @@ void IniFile::load() {
     }
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+const QString* IniFile::find(const QString& section, const QString& key) const {
     for (const Section& s : sections_) {
         if (s.name.compare(section, Qt::CaseInsensitive) != 0)
             continue;
         for (const auto& e : s.entries)
             if (e.first.compare(key, Qt::CaseInsensitive) == 0)
-                return e.second;
+                return &e.second;
     }
-    return def;
+    return nullptr;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const QString* v = find(section, key);
+    return v ? *v : def;
+}
+
+bool IniFile::HasKey(const QString& section, const QString& key) const {
+    return find(section, key) != nullptr;
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {

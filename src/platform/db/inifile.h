@@ -10,6 +10,8 @@ class IniFile {
 public:
     explicit IniFile(const QString& path);
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // The file holds the key (with any value, an empty one too).
+    bool HasKey(const QString& section, const QString& key) const;
     // Writes go to the file at once; the section keeps its existing spelling. A
     // failed write leaves the file as it was and keeps the cause in error().
     bool WriteString(const QString& section, const QString& key, const QString& value);
@@ -26,6 +28,7 @@ private:
     };
     void load();
     bool save();
+    const QString* find(const QString& section, const QString& key) const;
     QString path_;
     QString error_;
     bool unsaved_ = false; // the last save failed: the file lacks what this object holds

@@ -641,8 +641,29 @@ void Query::readNewRows() {
     }
 }
 
+namespace {
+std::function<void(const QString&)>& execObserver() {
+    static std::function<void(const QString&)> o;
+    return o;
+}
+std::function<void(const QString&)>& execGuard() {
+    static std::function<void(const QString&)> g;
+    return g;
+}
+} // namespace
+
+void Query::setExecGuard(std::function<void(const QString& sql)> guard) {
+    execGuard() = std::move(guard);
+}
+
+void Query::setExecObserver(std::function<void(const QString& sql)> observer) {
+    execObserver() = std::move(observer);
+}
+
 int Query::ExecSQL() {
     const QString sql = SQL.Text();
+    if (execGuard())
+        execGuard()(sql);
     Close();
     const QByteArray& utf8 = utf8Of(sql);
     int rc = SQLITE_DONE, changes = 0;
@@ -662,6 +683,8 @@ int Query::ExecSQL() {
         exec(connection());
     if (rc != SQLITE_DONE)
         throw DbError(error, sql, rc);
+    if (execObserver())
+        execObserver()(sql);
     return changes;
 }
 

@@ -103,6 +103,12 @@ public:
 
     void Open();
     int ExecSQL(); // rows changed
+    // Tests watch what a window writes: called with the text of every statement
+    // ExecSQL ran to its end (on any thread), before ExecSQL returns.
+    static void setExecObserver(std::function<void(const QString& sql)> observer);
+    // Called with the text of every statement ExecSQL is about to run (on any
+    // thread); what it throws ends ExecSQL before the statement runs.
+    static void setExecGuard(std::function<void(const QString& sql)> guard);
     void Close();
     bool Active() const { return active_; }
 

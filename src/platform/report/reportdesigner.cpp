@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -773,7 +774,20 @@ void TReportDesigner::buildPanel(QWidget* panel) {
     }
 }
 
+namespace {
+// The template file's bytes now; nothing when there is no file.
+std::optional<QByteArray> bytesOnDisk(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+} // namespace
+
 bool TReportDesigner::load(QString* error) {
+    // Taken before the template is read: a file replaced while it is read is
+    // taken as changed elsewhere, so the save asks before replacing it.
+    const std::optional<QByteArray> onDisk = bytesOnDisk(path_);
     Layout L;
     if (!QFileInfo::exists(path_)) {
         // A new template: an empty page of the default paper with a detail band to place items on.
@@ -789,6 +803,7 @@ bool TReportDesigner::load(QString* error) {
         }
     }
     layout_ = saved_ = L;
+    opened_ = onDisk;
     canvas_->setFocus();
     undo_.clear();
     redo_.clear();
@@ -1260,12 +1275,24 @@ bool TReportDesigner::save() {
         Prompt::ShowMessage(u"报表模板不能保存：%1"_s.arg(e.message()));
         return false;
     }
+    // Another program (another workstation's designer) may have saved the
+    // template since this one opened it: it is not replaced without a word.
+    const std::optional<QByteArray> now = bytesOnDisk(path_);
+    if (now && now != opened_ &&
+        Prompt::Box(u"报表模板“%1”在本设计器打开后已被其他程序修改。\n"
+                    "覆盖：用这里的设计替换它；取消：不保存，保留其他程序保存的模板。"_s.arg(path_),
+                    u"询问"_s, Prompt::Buttons::OkCancel, Prompt::Icon::Question,
+                    {u"覆盖"_s, u"取消"_s}) != Prompt::mrOk)
+        return false;
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QString error;
     if (!saveTemplate(layout_, path_, &error)) {
         Prompt::ShowMessage(u"报表模板“%1”保存失败：%2"_s.arg(path_, error));
         return false;
     }
+    // What this designer wrote is what it has now seen: its next save asks only
+    // when someone else writes the file after this.
+    opened_ = text.toUtf8();
     saved_ = layout_;
     updateActions();
     return true;

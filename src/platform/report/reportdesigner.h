@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -115,6 +116,8 @@ private:
     report::RowsData data_;
     report::Layout layout_;
     report::Layout saved_;
+    // The file's bytes when the designer read it or last saved it (none: no file).
+    std::optional<QByteArray> opened_;
     QList<report::Layout> undo_, redo_;
     QString lastMerge_;
     QList<report::ItemRef> selection_;

@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Prompt {
 
@@ -95,26 +96,32 @@ void ShowMessage(const QString& text) {
 }
 
 int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
+    return Box(text, caption, buttons, icon, {});
+}
+
+int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon, const QStringList& labels) {
     if (g_recorder)
-        return g_recorder->onBox(Shown{Kind::Box, caption, text, buttons});
+        return g_recorder->onBox(Shown{Kind::Box, caption, text, buttons, {}, labels});
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, activeParent());
+    QList<QMessageBox::StandardButton> standard;
     switch (buttons) {
     case Buttons::Ok:
-        box.addButton(QMessageBox::Ok);
+        standard = {QMessageBox::Ok};
         break;
     case Buttons::OkCancel:
-        box.addButton(QMessageBox::Ok);
-        box.addButton(QMessageBox::Cancel);
+        standard = {QMessageBox::Ok, QMessageBox::Cancel};
         break;
     case Buttons::YesNo:
-        box.addButton(QMessageBox::Yes);
-        box.addButton(QMessageBox::No);
+        standard = {QMessageBox::Yes, QMessageBox::No};
         break;
     case Buttons::YesNoCancel:
-        box.addButton(QMessageBox::Yes);
-        box.addButton(QMessageBox::No);
-        box.addButton(QMessageBox::Cancel);
+        standard = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
+    }
+    for (int i = 0; i < standard.size(); ++i) {
+        QPushButton* b = box.addButton(standard[i]);
+        if (i < labels.size())
+            b->setText(labels[i]);
     }
     switch (box.exec()) {
     case QMessageBox::Ok:

@@ -22,13 +22,16 @@ struct Shown {
     QString caption;
     QString text;
     Buttons buttons;
-    QString details = {}; // error boxes: the engine's text and the failing statement
+    QString details = {};    // error boxes: the engine's text and the failing statement
+    QStringList labels = {}; // the buttons' own words, where a box names what they do
 };
 
 // ShowMessage: the text with an OK button, the application title as caption.
 void ShowMessage(const QString& text);
 // Application.MessageBox / MessageDlg: returns the pressed button's result.
 int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon = Icon::None);
+// The same with the buttons saying what they do ("覆盖", "取消"), in the order of `buttons`.
+int Box(const QString& text, const QString& caption, Buttons buttons, Icon icon, const QStringList& labels);
 // Yes/No question; true for Yes.
 bool Ask(const QString& text, const QString& caption, Icon icon = Icon::Question);
 // InputQuery: false when cancelled; value holds the default and receives the answer.
