@@ -427,7 +427,7 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.text));
         QVERIFY(ownerOnly(outFile));
         QVERIFY(opensWith(outFile, newKey));
-        QVERIFY(!Installation::rekeyBackup(env.dir(), safety, outFile, oldKey).ok);         // never overwrites
+        QVERIFY(!Installation::rekeyBackup(env.dir(), safety, outFile, oldKey).ok);             // never overwrites
         QVERIFY(!Installation::rekeyBackup(env.dir(), safety, env.dir() + "x.ivi", newKey).ok); // wrong old key
 
         Secrets::load(secrets);
