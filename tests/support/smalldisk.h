@@ -40,6 +40,7 @@ public:
         mounted_ = true;
     }
     ~SmallDisk() {
+        setReadOnly(false);
         if (mounted_)
             ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
         if (!path_.isEmpty())
@@ -66,7 +67,26 @@ public:
         const qint64 files = freeFiles < 0 ? 4096 : usedFiles + freeFiles;
         return remount(QStringLiteral("size=%1,nr_inodes=%2").arg(bytes).arg(files), 0);
     }
-    bool setReadOnly(bool ro) { return remount({}, ro ? MS_RDONLY : 0); }
+    // New files and opens for writing meet a read-only disk; what is open already
+    // (the program's database) stays open, as when a share turns read-only.
+    bool setReadOnly(bool ro) {
+        const QByteArray p = QFile::encodeName(path_);
+        if (!mounted_ || ro == readOnly_)
+            return mounted_;
+        if (!ro) {
+            readOnly_ = ::umount2(p.constData(), MNT_DETACH) != 0;
+            return !readOnly_;
+        }
+        // A read-only view laid over the disk: writers of the disk itself keep it busy.
+        if (::mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        if (::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount2(p.constData(), MNT_DETACH);
+            return false;
+        }
+        readOnly_ = true;
+        return true;
+    }
 
 private:
     bool remount(const QString& options, unsigned long flags) {
@@ -90,6 +110,7 @@ private:
     QString path_;
     QString why_;
     bool mounted_ = false;
+    bool readOnly_ = false;
 };
 
 // The calling thread meets file permissions as an ordinary user does while this

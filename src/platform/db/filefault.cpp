@@ -294,6 +294,13 @@ void record(int err, const QString& path) {
     t_noInodes = err == ENOSPC && outOfFileEntries(path);
 }
 
+void record(const Fault& f) {
+    if (!f.err)
+        return;
+    t_errno = f.err;
+    t_noInodes = f.cause == Cause::NoInodes;
+}
+
 void failEngineWritesAfter(qint64 bytes, int err, const QString& where) {
     {
         QMutexLocker l(&g_whereLock);

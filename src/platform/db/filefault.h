@@ -53,6 +53,8 @@ void clear();
 // Keeps `err` as the cause of the failing call on `path` (its folder tells a
 // disk without free file entries from a full one).
 void record(int err, const QString& path = {});
+// Keeps a fault taken from another thread's last() as this thread's.
+void record(const Fault& f);
 
 // What failed, from the engine's result code (0 for none), the last recorded
 // system error and, when both say too little, a look at `folder` (free space,

@@ -297,7 +297,7 @@ QStringList sweep(const QString& folder, const QStringList& patterns) {
 }
 
 bool syncFolder(const QString& folder) {
-    if (const int err = FileFault::injected(FileFault::Call::FolderSync, folder)) {
+    if (const int err = FileFault::injected(FileFault::Call::FolderSync, folder + QLatin1Char('/'))) {
         FileFault::record(err, folder);
         return false;
     }
