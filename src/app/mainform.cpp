@@ -47,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 TFormmain* Formmain = nullptr;
@@ -362,7 +363,7 @@ QString datNotWritable() {
                FileFault::reason(FileFault::last(), QStringLiteral("重新启动程序"));
     // Asked without opening it: closing a handle of the database drops the engine's locks.
     const QByteArray db = QFile::encodeName(ProgramDir::databaseFile());
-    if (::access(db.constData(), W_OK) != 0 && errno != ENOENT) {
+    if (::faccessat(AT_FDCWD, db.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
         const FileFault::Fault f = FileFault::fromErrno(errno);
         return QStringLiteral("程序不能启动：数据文件“%1”不能写入。")
                    .arg(QDir::toNativeSeparators(ProgramDir::databaseFile())) +

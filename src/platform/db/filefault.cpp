@@ -249,7 +249,7 @@ Fault probe(const QString& folder) {
     const bool haveStat = ::statvfs(d.constData(), &st) == 0;
     if (haveStat && (st.f_flag & ST_RDONLY))
         return {Cause::ReadOnly, EROFS};
-    if (::access(d.constData(), W_OK) != 0)
+    if (::faccessat(AT_FDCWD, d.constData(), W_OK, AT_EACCESS) != 0)
         return {errno == EROFS ? Cause::ReadOnly : Cause::NoPermission, errno};
     if (haveStat && st.f_bavail == 0)
         return {Cause::DiskFull, ENOSPC};

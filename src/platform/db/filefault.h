@@ -85,6 +85,7 @@ enum class Call {
     Sync,       // a file flushed to disk
     Rename,     // a finished file renamed into place
     FolderSync, // a folder's entries flushed to disk after a rename
+    Lock,       // a lock file locked (a program instance's, a set-up command's)
 };
 void failCall(Call call, int err, int skip = 0, const QString& where = {});
 void clearInjections();

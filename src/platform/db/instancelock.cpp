@@ -24,9 +24,10 @@ InstanceLock::InstanceLock(const QString& lockFile, Mode mode) : file_(lockFile)
         failedAt_ = ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) ? Step::Open : Step::Create;
         return;
     }
-    if (::flock(fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-        conflict_ = errno == EWOULDBLOCK;
-        error_ = errno;
+    const int injected = FileFault::injected(FileFault::Call::Lock, lockFile);
+    if (injected || ::flock(fd, (mode == Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        error_ = injected ? injected : errno;
+        conflict_ = error_ == EWOULDBLOCK;
         failedAt_ = Step::Lock;
         ::close(fd);
         return;
