@@ -58,6 +58,8 @@ bool makePrivate(const QString& file, QString* note) {
 } // namespace
 
 Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     newAdminPassword->clear();
     QString note;
     FileFault::clear();
@@ -248,6 +250,8 @@ QString failure(const std::exception& e, const QString& folder = {}) {
 } // namespace
 
 Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     newAdminPassword->clear();
     const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
     if (!alone.held())
@@ -329,6 +333,8 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
 }
 
 Report rekey(const QString& programDir) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     if (!qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD"))
         return fail(QStringLiteral("the database key in use comes from MARVOLT_DB_PASSWORD; a rekey changes the key "
                                    "of the secrets file: unset the variable first"));
@@ -415,6 +421,8 @@ Report rekey(const QString& programDir) {
 }
 
 Report rekeyBackup(const QString& programDir, const QString& in, const QString& out, const QString& oldKey) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     if (oldKey.isEmpty())
         return fail(QStringLiteral("the old key is needed"));
     // The key the copy gets must be the one the installation keeps: no rekey may
