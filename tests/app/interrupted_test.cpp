@@ -326,6 +326,9 @@ private Q_SLOTS:
         plant(backup + QStringLiteral("2024030514derozir.ivi.part-0a1b2c"));
         plant(backup + QStringLiteral("2024030514derozir.ivi.part-0a1b2c-journal"));
         plant(backup + QStringLiteral("2024030513derozir.ivi.part"), 3600);
+        plant(backup + QStringLiteral("2024030512derozir.ivi.part-marvolt-abcdef"));
+        // An operator's file named like one is neither told nor removed.
+        plant(backup + QStringLiteral("archive.part-000001"), 3600);
         WholeFile::Partial otherWorkstation;
         QVERIFY(otherWorkstation.create(backup + QStringLiteral("2024030515derozir.ivi")));
         TFormmain* m = StartMain();
@@ -335,7 +338,12 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("上次退出时的自动备份没有完成")), qPrintable(text));
         QVERIFY(text.contains(QDir::toNativeSeparators(backup + QStringLiteral("2024030514derozir.ivi.part-0a1b2c"))));
         QVERIFY(text.contains(QDir::toNativeSeparators(backup + QStringLiteral("2024030513derozir.ivi.part"))));
-        QCOMPARE(partials(backup), QStringList{QFileInfo(otherWorkstation.path()).fileName()});
+        QVERIFY(text.contains(
+            QDir::toNativeSeparators(backup + QStringLiteral("2024030512derozir.ivi.part-marvolt-abcdef"))));
+        QVERIFY(!text.contains(QStringLiteral("archive")));
+        QVERIFY(QFileInfo::exists(backup + QStringLiteral("archive.part-000001")));
+        QCOMPARE(partials(backup),
+                 (QStringList{QFileInfo(otherWorkstation.path()).fileName(), QStringLiteral("archive.part-000001")}));
         m->Timer1->stop();
         m->close();
     }

@@ -309,8 +309,9 @@ private Q_SLOTS:
     }
 
     // The copy cannot be written: rekey-backup blames the folder, not the backup
-    // or its key; a backup that the old key does not open is named as such.
-    void rekeyBackupNamesWhatFailed() {
+    // or its key; a backup that the old key does not open is named as such; the
+    // secrets file the build makes cannot be written: the cause is named.
+    void setupCommandsNameWhatFailed() {
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
         const QString in = env.dir() + QStringLiteral("old.ivi");
@@ -331,6 +332,16 @@ private Q_SLOTS:
         QVERIFY2(r.text.contains(QStringLiteral("cannot be read with the old key")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral("数据库密钥不对")), qPrintable(r.text));
         QVERIFY(!QFileInfo::exists(out));
+
+        const QString fresh = env.dir() + QStringLiteral("out/Marvolt.secrets");
+        QString pw;
+        FileFault::failCall(FileFault::Call::Write, EIO);
+        r = Installation::ensureSecrets(fresh, &pw);
+        FileFault::clearInjections();
+        QVERIFY(!r.ok);
+        QVERIFY(pw.isEmpty());
+        QVERIFY2(r.text.startsWith(QStringLiteral("cannot write %1: 磁盘读写错误").arg(fresh)), qPrintable(r.text));
+        QCOMPARE(QDir(env.dir() + QStringLiteral("out")).entryList(QDir::Files), QStringList());
     }
 
     // Exactly when the program refuses to start after a rekey was stopped: while
