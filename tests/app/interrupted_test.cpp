@@ -491,13 +491,7 @@ struct Outcome {
 
 class Scene {
 public:
-    Scene(Op op, SmallDisk* disk) : op_(op) {
-        if (disk) {
-            TemporaryFoldersOn on(disk->path());
-            env_ = std::make_unique<TestEnv>(false);
-        } else {
-            env_ = std::make_unique<TestEnv>(false);
-        }
+    Scene(Op op, SmallDisk* disk) : op_(op), env_(disk ? TestEnvOn(*disk) : std::make_unique<TestEnv>(false)) {
         arrange();
     }
     ~Scene() {
@@ -796,23 +790,10 @@ private Q_SLOTS:
             Scene scene(Op(op), &disk);
             if (QTest::currentTestFailed())
                 return;
-            std::unique_ptr<AsOrdinaryUser> user;
-            const auto open = QFile::permissions(scene.target());
-            if (fault == QLatin1String("room"))
-                QVERIFY(disk.limit(0, -1));
-            if (fault == QLatin1String("entries"))
-                QVERIFY(disk.limit(-1, entries));
-            if (fault == QLatin1String("read-only"))
-                QVERIFY(disk.setReadOnly(true));
-            if (fault == QLatin1String("permission")) {
-                QVERIFY(QFile::setPermissions(scene.target(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-                user = std::make_unique<AsOrdinaryUser>();
-            }
+            DiskFault failing(disk, fault, scene.target(), entries);
+            QVERIFY(failing.applied());
             const Outcome o = scene.act();
-            user.reset();
-            QVERIFY(disk.setReadOnly(false));
-            QVERIFY(disk.limit(-1, -1));
-            QFile::setPermissions(scene.target(), open);
+            failing.lift();
             if (o.ok) {
                 QVERIFY2(fault == QLatin1String("entries") && failures > 0, qPrintable(o.text));
                 QCOMPARE(scene.leftovers(), QStringList());

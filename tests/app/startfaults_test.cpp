@@ -188,31 +188,19 @@ private Q_SLOTS:
         SmallDisk disk;
         if (!disk.available())
             QSKIP(qPrintable(disk.why()));
-        std::unique_ptr<TestEnv> env;
-        {
-            TemporaryFoldersOn on(disk.path());
-            env = std::make_unique<TestEnv>(false);
-        }
+        const std::unique_ptr<TestEnv> env = TestEnvOn(disk);
         const QString dat = env->dir() + QStringLiteral("dat/");
         plant(dat + QStringLiteral("derozir.lock"), {});
         const QByteArray before = read(env->dbFile());
-        std::unique_ptr<AsOrdinaryUser> user;
-        if (fault == QLatin1String("read-only"))
-            QVERIFY(disk.setReadOnly(true));
-        if (fault == QLatin1String("entries"))
-            QVERIFY(disk.limit(-1, 0));
-        if (fault == QLatin1String("dat"))
-            QVERIFY(QFile::setPermissions(dat, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (fault == QLatin1String("file"))
-            QVERIFY(QFile::setPermissions(env->dbFile(), QFileDevice::ReadOwner));
-        if (fault == QLatin1String("dat") || fault == QLatin1String("file"))
-            user = std::make_unique<AsOrdinaryUser>();
+        // Without permission: for dat/ or for the database file.
+        const QString denied = fault == QLatin1String("dat") ? dat : env->dbFile();
+        DiskFault failing(disk,
+                          fault == QLatin1String("dat") || fault == QLatin1String("file") ? QStringLiteral("permission")
+                                                                                          : fault,
+                          denied);
+        QVERIFY(failing.applied());
         TFormmain* m = StartMain();
-        user.reset();
-        QVERIFY(disk.setReadOnly(false));
-        QVERIFY(disk.limit(-1, -1));
-        QFile::setPermissions(dat, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::setPermissions(env->dbFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        failing.lift();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
         QCOMPARE(env->prompts.shown().size(), 1);
@@ -305,21 +293,13 @@ private Q_SLOTS:
         SmallDisk disk;
         if (!disk.available())
             QSKIP(qPrintable(disk.why()));
-        std::unique_ptr<TestEnv> env;
-        {
-            TemporaryFoldersOn on(disk.path());
-            env = std::make_unique<TestEnv>(false);
-        }
+        const std::unique_ptr<TestEnv> env = TestEnvOn(disk);
         TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         m->Timer1->stop();
         const QString before = env->scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString();
-        if (fault == QLatin1String("entries"))
-            QVERIFY(disk.limit(-1, 0));
-        if (fault == QLatin1String("read-only"))
-            QVERIFY(disk.setReadOnly(true));
-        if (fault == QLatin1String("room"))
-            QVERIFY(disk.limit(0, -1));
+        DiskFault failing(disk, fault);
+        QVERIFY(failing.applied());
         // As every window's handler runs its statements.
         const bool saved = Prompt::Guarded([] {
             db::Query q;
@@ -327,8 +307,7 @@ private Q_SLOTS:
             q.ParamByName(QStringLiteral("g")).setValue(QString(3000, QLatin1Char('x')));
             q.ExecSQL();
         });
-        QVERIFY(disk.setReadOnly(false));
-        QVERIFY(disk.limit(-1, -1));
+        failing.lift();
         QVERIFY(!saved);
         QCOMPARE(env->prompts.shown().size(), 1);
         QVERIFY2(env->prompts.last().startsWith(says), qPrintable(env->prompts.last()));

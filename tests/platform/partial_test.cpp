@@ -225,16 +225,8 @@ private Q_SLOTS:
             c.exec(QStringLiteral("create table t (v text)"));
         }
         const QByteArray before = read(file);
-        std::unique_ptr<AsOrdinaryUser> user;
-        if (fault == QLatin1String("entries"))
-            QVERIFY(disk.limit(-1, 0));
-        if (fault == QLatin1String("read-only"))
-            QVERIFY(disk.setReadOnly(true));
-        if (fault == QLatin1String("permission")) {
-            QVERIFY(QFile::setPermissions(disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                           QFileDevice::ReadOther | QFileDevice::ExeOther));
-            user = std::make_unique<AsOrdinaryUser>();
-        }
+        DiskFault failing(disk, fault);
+        QVERIFY(failing.applied());
         // A write needs the engine's journal: a new file beside the database.
         int code = 0;
         FileFault::clear();
@@ -246,8 +238,7 @@ private Q_SLOTS:
             code = e.code();
         }
         const FileFault::Fault f = FileFault::classify(code, disk.path());
-        user.reset();
-        disk.setReadOnly(false);
+        failing.lift();
         QVERIFY(code != 0);
         QVERIFY2(FileFault::cause(f).startsWith(cause), qPrintable(FileFault::cause(f)));
         QCOMPARE(read(file), before);

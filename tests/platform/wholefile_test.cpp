@@ -142,21 +142,11 @@ private Q_SLOTS:
             QSKIP(qPrintable(disk.why()));
         const QString path = disk.path() + QStringLiteral("Marvolt.ini");
         plant(path, "old");
-        std::unique_ptr<AsOrdinaryUser> user;
-        if (fault == QLatin1String("room"))
-            QVERIFY(disk.limit(0, -1));
-        if (fault == QLatin1String("entries"))
-            QVERIFY(disk.limit(-1, 0));
-        if (fault == QLatin1String("read-only"))
-            QVERIFY(disk.setReadOnly(true));
-        if (fault == QLatin1String("permission")) {
-            QVERIFY(QFile::setPermissions(disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            user = std::make_unique<AsOrdinaryUser>();
-        }
+        DiskFault failing(disk, fault);
+        QVERIFY(failing.applied());
         QString error;
         const bool saved = WholeFile::save(path, QByteArray(100000, 'x'), &error);
-        user.reset();
-        disk.setReadOnly(false);
+        failing.lift();
         QVERIFY(!saved);
         QVERIFY2(error.startsWith(cause), qPrintable(error));
         QCOMPARE(read(path), QByteArray("old"));

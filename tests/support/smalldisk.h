@@ -4,6 +4,8 @@
 // goes with the process) that can be filled up to its last byte or its last
 // file entry, or made read-only; and a thread that meets permissions as an
 // ordinary user does even when the suite runs as root.
+#include "support/testenv.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -162,4 +164,57 @@ public:
 private:
     QByteArray old_;
     bool had_;
+};
+
+// A test environment whose program folder is on `disk`.
+inline std::unique_ptr<TestEnv> TestEnvOn(SmallDisk& disk, bool connect = false) {
+    TemporaryFoldersOn on(disk.path());
+    return std::make_unique<TestEnv>(connect);
+}
+
+// One way a disk fails, laid on a small disk until lift() (or the object goes):
+// "room" (no byte left), "entries" (`entries` new file entries left),
+// "read-only", "permission" (the file or folder `path`, the disk's root when
+// empty, may not be written by the calling thread, as for an ordinary user).
+class DiskFault {
+public:
+    DiskFault(SmallDisk& disk, const QString& kind, const QString& path = {}, qint64 entries = 0)
+        : disk_(disk), kind_(kind), path_(path.isEmpty() ? disk.path() : path) {
+        if (kind_ == QLatin1String("room"))
+            applied_ = disk_.limit(0, -1);
+        else if (kind_ == QLatin1String("entries"))
+            applied_ = disk_.limit(-1, entries);
+        else if (kind_ == QLatin1String("read-only"))
+            applied_ = disk_.setReadOnly(true);
+        else if (kind_ == QLatin1String("permission")) {
+            before_ = QFile::permissions(path_);
+            const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+            applied_ = QFile::setPermissions(path_, readOnly);
+            user_ = std::make_unique<AsOrdinaryUser>();
+        }
+    }
+    ~DiskFault() { lift(); }
+    DiskFault(const DiskFault&) = delete;
+    DiskFault& operator=(const DiskFault&) = delete;
+
+    bool applied() const { return applied_; }
+    void lift() {
+        if (!applied_)
+            return;
+        applied_ = false;
+        user_.reset();
+        if (kind_ == QLatin1String("permission"))
+            QFile::setPermissions(path_, before_);
+        disk_.setReadOnly(false);
+        disk_.limit(-1, -1);
+    }
+
+private:
+    SmallDisk& disk_;
+    QString kind_;
+    QString path_;
+    QFileDevice::Permissions before_;
+    std::unique_ptr<AsOrdinaryUser> user_;
+    bool applied_ = false;
 };

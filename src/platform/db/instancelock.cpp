@@ -50,33 +50,30 @@ FileFault::Fault InstanceLock::fault() const {
     return FileFault::fromErrno(error_, QFileInfo(file_).absolutePath());
 }
 
-QString InstanceLock::failure() const {
-    const QString name = QDir::toNativeSeparators(file_);
-    switch (failedAt_) {
-    case Step::Create:
-        return QStringLiteral("不能创建锁文件“%1”").arg(name);
-    case Step::Open:
-        return QStringLiteral("不能打开锁文件“%1”").arg(name);
-    case Step::Lock:
-        return QStringLiteral("不能锁定锁文件“%1”").arg(name);
-    case Step::None:
-        break;
-    }
-    return {};
+namespace {
+// What failed, for the operator and for the person at the command line.
+struct Wording {
+    const char* chinese;
+    const char* english;
+};
+} // namespace
+
+QString InstanceLock::failure(bool chinese) const {
+    static const Wording create{"不能创建锁文件“%1”", "cannot create the lock file %1"};
+    static const Wording open{"不能打开锁文件“%1”", "cannot open the lock file %1"};
+    static const Wording lock{"不能锁定锁文件“%1”", "cannot lock the lock file %1"};
+    const Wording* w = failedAt_ == Step::Create ? &create
+                       : failedAt_ == Step::Open ? &open
+                       : failedAt_ == Step::Lock ? &lock
+                                                 : nullptr;
+    if (!w)
+        return {};
+    return chinese ? QString::fromUtf8(w->chinese).arg(QDir::toNativeSeparators(file_))
+                   : QString::fromUtf8(w->english).arg(file_);
 }
 
 QString InstanceLock::failureInEnglish() const {
-    switch (failedAt_) {
-    case Step::Create:
-        return QStringLiteral("cannot create the lock file %1").arg(file_);
-    case Step::Open:
-        return QStringLiteral("cannot open the lock file %1").arg(file_);
-    case Step::Lock:
-        return QStringLiteral("cannot lock the lock file %1").arg(file_);
-    case Step::None:
-        break;
-    }
-    return {};
+    return failure(false);
 }
 
 QString InstanceLock::fileFor(const QString& programDir) {

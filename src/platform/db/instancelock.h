@@ -27,7 +27,7 @@ public:
     // opened, or the file system does not lock files.
     FileFault::Fault fault() const;
     // What failed, in Chinese, naming the lock file: "不能创建锁文件“…”".
-    QString failure() const;
+    QString failure(bool chinese = true) const;
     // The same for the person at the command line.
     QString failureInEnglish() const;
 
