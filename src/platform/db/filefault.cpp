@@ -169,7 +169,9 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     file->injected = injectedFor(name);
     file->mainDb = (flags & SQLITE_OPEN_MAIN_DB) ? name : nullptr;
     file->name = name ? name : "";
-    const bool creates = (flags & SQLITE_OPEN_CREATE) && name && ::access(name, F_OK) != 0;
+    // Whether the open makes a new file matters only to the test seams.
+    const bool seams = (file->injected && g_budget.load() == 0) || g_injectionArmed.load();
+    const bool creates = seams && (flags & SQLITE_OPEN_CREATE) && name && ::access(name, F_OK) != 0;
     // A full disk has no room for a new file either (the engine's journal).
     if (creates && file->injected && g_budget.load() == 0) {
         t_errno = g_err.load();

@@ -224,11 +224,14 @@ bool Partial::linkTo(const QString& target) {
         // Held through a handle that may write (a write lock needs one); a file
         // this user may not write is left without the second name.
         const int fd = ::open(enc(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0 || !takeHold(fd, F_WRLCK) || !sameFile(fd, path)) {
-            if (fd >= 0 && sameFile(fd, path))
+        if (fd < 0) {
+            unlinkPath(path);
+            return false;
+        }
+        if (!takeHold(fd, F_WRLCK) || !sameFile(fd, path)) {
+            if (sameFile(fd, path))
                 unlinkPath(path);
-            if (fd >= 0)
-                ::close(fd);
+            ::close(fd);
             return false;
         }
         path_ = path;
