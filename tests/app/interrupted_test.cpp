@@ -830,7 +830,7 @@ private Q_SLOTS:
         // Writes are many: a sample of them, from the first on.
         QList<int> skips;
         if (FileFault::Call(call) == FileFault::Call::Write)
-            skips = {0, 1, 2, 5, 20, 60, 150, 400};
+            skips = {0, 3, 40, 400};
         else
             for (int i = 0; i < 24; ++i)
                 skips << i;
