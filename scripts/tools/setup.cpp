@@ -5,7 +5,9 @@
 //   marvolt-setup rekey-backup OLD_SECRETS IN OUT
 //       (a backup made under an older key, written as OUT under the current key;
 //        OLD_SECRETS is "-" to read the old key from MARVOLT_OLD_DB_PASSWORD)
-// PROGRAM_DIR defaults to the folder of this program.
+// PROGRAM_DIR defaults to the folder of this program. rekey-backup writes OUT under
+// that installation's current key and, like rekey and reset-admin, only while no
+// program instance and no other set-up command runs there.
 //
 // Tests end the tool where a kill could land: MARVOLT_SETUP_STOP_AT=N ends it after
 // step N of a rekey or a reset-admin, =write:K at the K-th page written into the database file,
@@ -122,11 +124,16 @@ int main(int argc, char** argv) {
         return finish(Installation::rekey(programDir(2)));
     }
     if (cmd == QLatin1String("rekey-backup") && (a.size() == 5 || a.size() == 6)) {
-        const QString dir = programDir(5);
-        Secrets::load(dir + QStringLiteral("Marvolt.secrets"));
-        const QString oldKey = a[2] == QLatin1String("-") ? qEnvironmentVariable("MARVOLT_OLD_DB_PASSWORD")
-                                                          : Secrets::fileValue(a[2], QStringLiteral("db_password"));
-        return finish(Installation::rekeyBackup(a[3], a[4], oldKey, Secrets::databasePassword()));
+        const bool fromEnv = a[2] == QLatin1String("-");
+        const QString oldKey = fromEnv ? qEnvironmentVariable("MARVOLT_OLD_DB_PASSWORD")
+                                       : Secrets::fileValue(a[2], QStringLiteral("db_password"));
+        if (oldKey.isEmpty())
+            return finish({false, fromEnv ? QStringLiteral("MARVOLT_OLD_DB_PASSWORD is not set")
+                                          : QStringLiteral("%1 holds no db_password, or others may read it (chmod 600 "
+                                                           "%1)")
+                                                .arg(a[2])});
+        // The current key is read under the set-up commands' lock.
+        return finish(Installation::rekeyBackup(programDir(5), a[3], a[4], oldKey));
     }
     return usage();
 }

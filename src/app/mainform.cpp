@@ -47,7 +47,9 @@
 #include <QVBoxLayout>
 #include <QRegularExpression>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 TFormmain* Formmain = nullptr;
 
 namespace {
@@ -314,19 +316,17 @@ QString dataErrorText(int code) {
 // What start-up sweeps: partial files of saves and copies that killed runs left,
 // in the folders the program writes; never one that a live program holds.
 QStringList sweepPartialFiles() {
-    QStringList patterns = db::DbCopy::partialPatterns();
-    patterns << QStringLiteral("Marvolt.secrets.kept.part");
     const QString dir = ProgramDir::path();
     for (const QString& folder : {dir, dir + QStringLiteral("dat"), dir + QStringLiteral("report")})
-        WholeFile::sweep(folder, patterns);
+        WholeFile::sweep(folder);
     // The automatic backup folder: a partial exit copy there is one the operator hears of.
     QString backup = GlobalSettings->StrAutoPath;
     if (backup.isEmpty())
         backup = dir + QStringLiteral("backup");
-    static const QRegularExpression exitCopy(QStringLiteral("^\\d{10}derozir\\.ivi\\.part(-[0-9a-f]{6})?$"));
+    static const QRegularExpression exitCopy(QStringLiteral("^\\d{10}derozir\\.ivi$"));
     QStringList killed;
-    for (const QString& name : WholeFile::sweep(backup, patterns))
-        if (exitCopy.match(name).hasMatch())
+    for (const QString& name : WholeFile::sweep(backup))
+        if (exitCopy.match(WholeFile::partialTarget(name)).hasMatch())
             killed << QDir(backup).filePath(name);
     return killed;
 }
@@ -339,18 +339,37 @@ QString upgradeFailureCause(int code) {
             "数据文件（或它所在的文件夹）是只读的，不能写入升级的内容。请让它可以写入后重新启动程序。");
     const FileFault::Fault f = FileFault::classify(code, ProgramDir::path() + QStringLiteral("dat"));
     switch (f.cause) {
-    case FileFault::Cause::DiskFull:
-        return QStringLiteral("%1（升级前要在数据文件所在的文件夹中保存一份数据）。请腾出磁盘空间后重新启动程序。")
-            .arg(FileFault::cause(f));
-    case FileFault::Cause::NotWritable:
-    case FileFault::Cause::Missing:
-        return QStringLiteral("没有在数据文件所在的文件夹中写入的权限（升级前要在那里保存一份数据）。"
-                              "请让该文件夹可以写入后重新启动程序。");
     case FileFault::Cause::InUse:
         return QStringLiteral("数据文件正被其他程序使用。请关闭其他工作站上的本程序后重新启动。");
+    case FileFault::Cause::None:
+    case FileFault::Cause::Other:
+    case FileFault::Cause::KeyWrong:
+        if (!f.err)
+            return QStringLiteral("升级步骤执行失败，详细信息中有数据库引擎的说明。");
+        [[fallthrough]];
     default:
-        return QStringLiteral("升级步骤执行失败，详细信息中有数据库引擎的说明。");
+        // The failing file call of the safety copy or the upgrade names the cause.
+        return QStringLiteral("%1（升级前要在数据文件所在的文件夹中保存一份数据）。%2")
+            .arg(FileFault::cause(f), FileFault::advice(f.cause, QStringLiteral("重新启动程序")));
     }
+}
+
+// Why nothing could be saved in dat/ (empty when it can be written).
+QString datNotWritable() {
+    const QString dat = ProgramDir::path() + QStringLiteral("dat");
+    if (WholeFile::probeFolder(dat))
+        return QStringLiteral("程序不能启动：不能在数据文件夹“%1”中写入，本程序的每次保存都要在那里写入文件。")
+                   .arg(QDir::toNativeSeparators(dat)) +
+               FileFault::reason(FileFault::last(), QStringLiteral("重新启动程序"));
+    // Asked without opening it: closing a handle of the database drops the engine's locks.
+    const QByteArray db = QFile::encodeName(ProgramDir::databaseFile());
+    if (::faccessat(AT_FDCWD, db.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        const FileFault::Fault f = FileFault::fromErrno(errno);
+        return QStringLiteral("程序不能启动：数据文件“%1”不能写入。")
+                   .arg(QDir::toNativeSeparators(ProgramDir::databaseFile())) +
+               FileFault::reason(f, QStringLiteral("重新启动程序"));
+    }
+    return {};
 }
 
 QString engineDetails(const db::DbError& e) {
@@ -377,11 +396,10 @@ void TFormmain::FormShow() {
     }
     // Without its lock the program could not tell a set-up command that it runs.
     if (!instanceLock_->held()) {
-        const int err = instanceLock_->error();
+        const QString text = QStringLiteral("程序不能启动：%1。").arg(instanceLock_->failure()) +
+                             FileFault::reason(instanceLock_->fault(), QStringLiteral("重新启动程序"));
         instanceLock_.reset();
-        Prompt::ShowMessage(QStringLiteral("程序不能启动：不能创建锁文件“%1”。")
-                                .arg(QDir::toNativeSeparators(db::InstanceLock::fileFor(ProgramDir::path()))) +
-                            FileFault::reason(FileFault::fromErrno(err)));
+        Prompt::ShowMessage(text);
         Shell::terminate();
         return;
     }
@@ -398,6 +416,14 @@ void TFormmain::FormShow() {
         return;
     }
     const QStringList killedExitCopies = sweepPartialFiles();
+    // Every save writes the engine's journal beside the database: a folder that
+    // takes no new file would fail each one.
+    if (const QString why = datNotWritable(); !why.isEmpty()) {
+        instanceLock_.reset();
+        Prompt::ShowMessage(why);
+        Shell::terminate();
+        return;
+    }
     // 1. Connect. An empty or damaged file, or a wrong key, is a data error.
     db::Connection& con = db::Connection::main();
     con.close();

@@ -80,7 +80,7 @@ db::Schema::Result run(db::Connection& main, const QString& key) {
     std::atomic<bool> finished{false};
     db::Schema::Result result;
     std::exception_ptr error;
-    int failedFileCall = 0; // the system error behind a failure, recorded per thread
+    FileFault::Fault failedFileCall; // the file call behind a failure, recorded per thread
     std::thread worker([&] {
         try {
             db::Connection c;
@@ -102,7 +102,7 @@ db::Schema::Result run(db::Connection& main, const QString& key) {
             }
         } catch (...) {
             error = std::current_exception();
-            failedFileCall = FileFault::lastErrno();
+            failedFileCall = FileFault::last();
         }
         finished = true;
     });
@@ -116,8 +116,7 @@ db::Schema::Result run(db::Connection& main, const QString& key) {
     w.hide();
     if (error) {
         // The failure message tells its cause from this thread's record.
-        if (failedFileCall)
-            FileFault::record(failedFileCall);
+        FileFault::record(failedFileCall);
         std::rethrow_exception(error);
     }
     return result;

@@ -119,7 +119,7 @@ bool TGlobal::SaveSettingsOrSay() {
 
 bool TGlobal::sayFailure(const QString& error) {
     // The failed save left the system's error behind: it says what to do.
-    const FileFault::Fault fault = FileFault::fromErrno(FileFault::lastErrno());
+    const FileFault::Fault fault = FileFault::last();
     const QString todo =
         fault.cause == FileFault::Cause::None ? QString() : QStringLiteral("\n") + FileFault::advice(fault.cause);
     Prompt::ErrorBox(QStringLiteral("设置文件“%1”保存失败：%2\n原有的设置文件保持不变。%3")

@@ -4,8 +4,8 @@
 // existed keep their bytes, nothing partial survives the next run or start, and
 // every failure names its cause.
 #include "admin/xtbf.h"
-#include "apptest.h"
 #include "app/mainform.h"
+#include "apptest.h"
 #include "core/global.h"
 #include "core/windowregistry.h"
 #include "platform/db/clock.h"
@@ -21,6 +21,7 @@
 #include "platform/db/wholefile.h"
 #include "platform/ui/seams.h"
 #include "support/registry.h"
+#include "support/smalldisk.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 constexpr int kStopped = 75; // the tool's exit code when MARVOLT_SETUP_STOP_AT ended it
@@ -144,21 +147,26 @@ private Q_SLOTS:
     }
 
     // What killed saves left beside the program goes at start-up, key-holding
-    // ones included; a save in progress elsewhere stays.
+    // ones included (this version's names and the earlier ones of the program's
+    // own files); a save in progress elsewhere stays, and so does a template's
+    // partial of an earlier version (its name is one an operator's file may have).
     void startUpSweepsDeadPartials() {
         TestEnv env(false);
         const QString d = env.dir();
+        plant(d + QStringLiteral("Marvolt.ini.part-marvolt-0a1b2c"));
         plant(d + QStringLiteral("Marvolt.ini.part-0a1b2c"));
         plant(d + QStringLiteral("Marvolt.secrets.part-3d4e5f"));
+        plant(d + QStringLiteral("Marvolt.secrets.part-marvolt-3d4e5f"));
         plant(d + QStringLiteral("Marvolt.secrets.kept.part"), 3600);
         QDir(d).mkpath(QStringLiteral("report"));
+        plant(d + QStringLiteral("report/st.rmf.part-marvolt-777777"));
         plant(d + QStringLiteral("report/st.rmf.part-777777"));
         WholeFile::Partial elsewhere;
         QVERIFY(elsewhere.create(d + QStringLiteral("Marvolt.ini")));
         TFormmain* m = StartMain();
         QVERIFY(m->startupDone());
         QCOMPARE(partials(d), QStringList{QFileInfo(elsewhere.path()).fileName()});
-        QCOMPARE(partials(d + QStringLiteral("report")), QStringList());
+        QCOMPARE(partials(d + QStringLiteral("report")), QStringList{QStringLiteral("st.rmf.part-777777")});
         QVERIFY(env.prompts.shown().isEmpty());
         m->Timer1->stop();
         m->close();
@@ -318,6 +326,9 @@ private Q_SLOTS:
         plant(backup + QStringLiteral("2024030514derozir.ivi.part-0a1b2c"));
         plant(backup + QStringLiteral("2024030514derozir.ivi.part-0a1b2c-journal"));
         plant(backup + QStringLiteral("2024030513derozir.ivi.part"), 3600);
+        plant(backup + QStringLiteral("2024030512derozir.ivi.part-marvolt-abcdef"));
+        // An operator's file named like one is neither told nor removed.
+        plant(backup + QStringLiteral("archive.part-000001"), 3600);
         WholeFile::Partial otherWorkstation;
         QVERIFY(otherWorkstation.create(backup + QStringLiteral("2024030515derozir.ivi")));
         TFormmain* m = StartMain();
@@ -327,7 +338,12 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("上次退出时的自动备份没有完成")), qPrintable(text));
         QVERIFY(text.contains(QDir::toNativeSeparators(backup + QStringLiteral("2024030514derozir.ivi.part-0a1b2c"))));
         QVERIFY(text.contains(QDir::toNativeSeparators(backup + QStringLiteral("2024030513derozir.ivi.part"))));
-        QCOMPARE(partials(backup), QStringList{QFileInfo(otherWorkstation.path()).fileName()});
+        QVERIFY(text.contains(
+            QDir::toNativeSeparators(backup + QStringLiteral("2024030512derozir.ivi.part-marvolt-abcdef"))));
+        QVERIFY(!text.contains(QStringLiteral("archive")));
+        QVERIFY(QFileInfo::exists(backup + QStringLiteral("archive.part-000001")));
+        QCOMPARE(partials(backup),
+                 (QStringList{QFileInfo(otherWorkstation.path()).fileName(), QStringLiteral("archive.part-000001")}));
         m->Timer1->stop();
         m->close();
     }
@@ -448,7 +464,518 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+// Every kind of operation that writes a file of the program, in a program folder
+// of its own (on a small disk when one is given), with the files it must leave
+// as they were when it fails and the way to run it.
+enum class Op { Backup, ExitCopy, Restore, ResetAdmin, Rekey, RekeyBackup, Upgrade, SettingsSave };
+
+const QList<QPair<Op, const char*>>& allOps() {
+    static const QList<QPair<Op, const char*>> ops{
+        {Op::Backup, "backup into a chosen folder"},
+        {Op::ExitCopy, "exit copy"},
+        {Op::Restore, "restore"},
+        {Op::ResetAdmin, "reset-admin"},
+        {Op::Rekey, "rekey"},
+        {Op::RekeyBackup, "rekey-backup"},
+        {Op::Upgrade, "upgrade at start-up"},
+        {Op::SettingsSave, "settings save"},
+    };
+    return ops;
+}
+
+struct Outcome {
+    bool ok = false;
+    QString text; // what the operator (or whoever ran the set-up command) read
+};
+
+class Scene {
+public:
+    Scene(Op op, SmallDisk* disk) : op_(op), env_(disk ? TestEnvOn(*disk) : std::make_unique<TestEnv>(false)) {
+        arrange();
+    }
+    ~Scene() {
+        if (main_)
+            main_->close();
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    TestEnv& env() { return *env_; }
+    QString dir() const { return env_->dir(); }
+    QString dat() const { return dir() + QStringLiteral("dat/"); }
+    QString backup() const { return dir() + QStringLiteral("backup/"); }
+    QString chosen() const { return dir() + QStringLiteral("chosen/"); }
+    QString secrets() const { return dir() + QStringLiteral("Marvolt.secrets"); }
+
+    // The folder the operation writes its files into (where a fault is put).
+    QString target() const {
+        switch (op_) {
+        case Op::Backup:
+        case Op::RekeyBackup:
+            return chosen();
+        case Op::ExitCopy:
+            return backup();
+        case Op::Restore:
+        case Op::Rekey:
+        case Op::Upgrade:
+            return dat();
+        case Op::ResetAdmin:
+        case Op::SettingsSave:
+            break;
+        }
+        return dir();
+    }
+    // The files whose calls an injected fault may hit (the operation's own).
+    QString where() const {
+        return op_ == Op::Backup || op_ == Op::ExitCopy || op_ == Op::Restore || op_ == Op::Upgrade ? target() : dir();
+    }
+
+    Outcome act() {
+        Outcome o;
+        switch (op_) {
+        case Op::Backup: {
+            WindowRegistry::open(QStringLiteral("TFormxtbf"));
+            TFormxtbf* w = Formxtbf;
+            w->RadioButton2->click();
+            w->Edit1->setText(chosen());
+            env_->prompts.clear();
+            w->spb1->click();
+            o.text = env_->prompts.last();
+            o.ok = o.text == QStringLiteral("数据备份完毕");
+            if (Formxtbf)
+                Formxtbf->close();
+            break;
+        }
+        case Op::ExitCopy:
+            env_->prompts.clear();
+            main_->close();
+            main_ = nullptr;
+            o.ok = env_->prompts.shown().isEmpty();
+            o.text = env_->prompts.last();
+            break;
+        case Op::Restore: {
+            WindowRegistry::open(QStringLiteral("TFormxtbf"));
+            TFormxtbf* w = Formxtbf;
+            w->rb3->click();
+            w->Edit2->setText(source_);
+            env_->prompts.clear();
+            env_->prompts.answer(Prompt::mrYes);
+            w->spb2->click();
+            o.text = env_->prompts.last();
+            o.ok = o.text.startsWith(QStringLiteral("数据已经恢复!"));
+            if (Formxtbf)
+                Formxtbf->close();
+            break;
+        }
+        case Op::ResetAdmin: {
+            QString pw;
+            const Installation::Report r = Installation::resetAdmin(dir(), &pw);
+            o = {r.ok, r.text};
+            break;
+        }
+        case Op::Rekey: {
+            const Installation::Report r = Installation::rekey(dir());
+            o = {r.ok, r.text};
+            break;
+        }
+        case Op::RekeyBackup: {
+            const Installation::Report r = Installation::rekeyBackup(dir(), source_, out_, key_);
+            o = {r.ok, r.text};
+            break;
+        }
+        case Op::Upgrade:
+            env_->prompts.clear();
+            main_ = StartMain();
+            main_->Timer1->stop();
+            o.ok = main_->startupDone();
+            o.text = env_->prompts.last();
+            break;
+        case Op::SettingsSave:
+            env_->prompts.clear();
+            GlobalSettings->StrTqs = QStringLiteral("9");
+            o.ok = GlobalSettings->SaveSettingsOrSay();
+            o.text = env_->prompts.last();
+            break;
+        }
+        return o;
+    }
+
+    // Empty when every file the failed operation must not change is as it was.
+    QString keptAsBefore() {
+        switch (op_) {
+        case Op::Backup:
+        case Op::ExitCopy:
+        case Op::SettingsSave:
+            if (read(watched_) != before_)
+                return watched_ + QStringLiteral(" changed");
+            break;
+        case Op::Restore:
+            if (env_->scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString() !=
+                QLatin1String("after the backup"))
+                return QStringLiteral("the database changed");
+            break;
+        case Op::ResetAdmin: {
+            if (read(secrets()) != before_)
+                return QStringLiteral("Marvolt.secrets changed");
+            const QString pending = Installation::pendingAdminFile(dir());
+            if (!adminLogsInWith(env_->dbFile(), key_, password_) &&
+                !(QFileInfo::exists(pending) && adminLogsInWith(env_->dbFile(), key_, adminPasswordOf(pending))))
+                return QStringLiteral("admin logs in with no password a file holds");
+            break;
+        }
+        case Op::Rekey: {
+            if (read(secrets()) != before_)
+                return QStringLiteral("Marvolt.secrets changed");
+            const QString pending = Installation::pendingSecretsFile(dir());
+            if (!sound(env_->dbFile(), key_) && !(QFileInfo::exists(pending) && sound(env_->dbFile(), KeyOf(pending))))
+                return QStringLiteral("the database opens with no key a file holds");
+            break;
+        }
+        case Op::RekeyBackup:
+            if (QFileInfo::exists(out_))
+                return out_ + QStringLiteral(" was written");
+            break;
+        case Op::Upgrade:
+            if (ValueIn(env_->dbFile(), key_, QStringLiteral("pragma user_version")).toInt() != 0 ||
+                ValueIn(env_->dbFile(), key_, QStringLiteral("select count(*) from sqlite_master where name='x_later'"))
+                        .toInt() != 0)
+                return QStringLiteral("the database was upgraded");
+            break;
+        }
+        if (op_ != Op::Rekey && !sound(env_->dbFile(), key_))
+            return QStringLiteral("the database is not sound");
+        return {};
+    }
+
+    // Partial files (and journals) of the program left in any of its folders.
+    QStringList leftovers() const {
+        QStringList left;
+        for (const QString& folder : {dir(), dat(), backup(), chosen()})
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                if (!WholeFile::partialTarget(name).isEmpty() || name.endsWith(QLatin1String("-journal")))
+                    left << folder + name;
+        return left;
+    }
+
+    // A set-up command stopped by the fault is settled by running it again.
+    void settle() {
+        if (op_ == Op::ResetAdmin) {
+            QString pw;
+            const Installation::Report r = Installation::resetAdmin(dir(), &pw);
+            QVERIFY2(r.ok, qPrintable(r.text));
+            QVERIFY(adminLogsInWith(env_->dbFile(), KeyOf(secrets()), adminPasswordOf(secrets())));
+        }
+        if (op_ == Op::Rekey) {
+            const Installation::Report r = Installation::rekey(dir());
+            QVERIFY2(r.ok, qPrintable(r.text));
+            QVERIFY(sound(env_->dbFile(), KeyOf(secrets())));
+        }
+    }
+
+private:
+    void arrange() {
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(14, 10, 0)));
+        QVERIFY(QDir().mkpath(backup()) && QDir().mkpath(chosen()));
+        // The lock file exists, as after any earlier run: the fault meets the operation's own files.
+        plant(dat() + QStringLiteral("derozir.lock"));
+        key_ = KeyOf(secrets());
+        password_ = adminPasswordOf(secrets());
+        switch (op_) {
+        case Op::Backup:
+            watched_ = chosen() + QStringLiteral("derOzir.ivi");
+            writeBytes(watched_, "an earlier backup");
+            startMain();
+            break;
+        case Op::ExitCopy:
+            watched_ = backup() + QStringLiteral("2024030514derozir.ivi");
+            writeBytes(watched_, "an earlier exit copy of this hour");
+            startMain();
+            break;
+        case Op::Restore:
+            startMain();
+            env_->loginAs(QStringLiteral("admin"));
+            source_ = dir() + QStringLiteral("copy.ivi");
+            db::DbCopy::copyTo(db::Connection::main(), source_, key_);
+            env_->exec(QStringLiteral("update cl_sygsmcb set gsmc='after the backup'"));
+            break;
+        case Op::ResetAdmin:
+        case Op::Rekey:
+            before_ = read(secrets());
+            break;
+        case Op::RekeyBackup:
+            source_ = dir() + QStringLiteral("old.ivi");
+            QVERIFY(QFile::copy(env_->dbFile(), source_));
+            out_ = chosen() + QStringLiteral("restorable.ivi");
+            break;
+        case Op::Upgrade: {
+            steps_ = std::make_unique<StepsForTest>(
+                QList<db::Schema::Step>{{1, QStringLiteral("create table x_later (iid integer);")}});
+            db::Connection c;
+            c.open(env_->dbFile(), key_);
+            db::Schema::setVersion(c, 0);
+            break;
+        }
+        case Op::SettingsSave:
+            watched_ = env_->iniFile();
+            writeBytes(watched_, "[Judge]\r\nstrfd=07\r\nstr_tqs=3\r\n\r\n");
+            GlobalSettings->LoadSettings();
+            break;
+        }
+        if (!watched_.isEmpty())
+            before_ = read(watched_);
+    }
+    void startMain() {
+        main_ = StartMain();
+        QVERIFY(main_->startupDone());
+        main_->Timer1->stop();
+        env_->prompts.clear();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    Op op_;
+    std::unique_ptr<StepsForTest> steps_;
+    std::unique_ptr<TestEnv> env_;
+    TFormmain* main_ = nullptr;
+    QString watched_;
+    QByteArray before_;
+    QString key_;
+    QString password_;
+    QString source_;
+    QString out_;
+};
+
+// The cause each kind of fault must be named by.
+QString causeOf(const QString& fault) {
+    if (fault == QLatin1String("room"))
+        return QStringLiteral("磁盘空间已满");
+    if (fault == QLatin1String("entries"))
+        return QStringLiteral("磁盘上的文件数已达上限");
+    if (fault == QLatin1String("read-only"))
+        return QStringLiteral("文件夹只读");
+    if (fault == QLatin1String("permission"))
+        return QStringLiteral("没有写入权限");
+    return QStringLiteral("磁盘读写错误");
+}
+} // namespace
+
+class TstEveryFault : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each operation on a real small disk with no room, without a free file entry
+    // at each of its new files in turn, read-only and without permission to
+    // write its folder: it fails, names the cause, leaves every earlier file as
+    // it was and nothing partial behind; a set-up command then runs to the end.
+    void onASmallDisk_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("fault");
+        for (const auto& [op, name] : allOps())
+            for (const char* fault : {"room", "entries", "read-only", "permission"})
+                QTest::newRow((QByteArray(name) + ", " + fault).constData()) << int(op) << QString::fromLatin1(fault);
+    }
+    void onASmallDisk() {
+        QFETCH(int, op);
+        QFETCH(QString, fault);
+        // Without a free file entry at the first, second, ... new file, until it needs no more.
+        const int tries = fault == QLatin1String("entries") ? 12 : 1;
+        int failures = 0;
+        for (int entries = 0; entries < tries; ++entries) {
+            SmallDisk disk;
+            if (!disk.available())
+                QSKIP(qPrintable(disk.why()));
+            Scene scene(Op(op), &disk);
+            if (QTest::currentTestFailed())
+                return;
+            DiskFault failing(disk, fault, scene.target(), entries);
+            QVERIFY(failing.applied());
+            const Outcome o = scene.act();
+            failing.lift();
+            if (o.ok) {
+                QVERIFY2(fault == QLatin1String("entries") && failures > 0, qPrintable(o.text));
+                QCOMPARE(scene.leftovers(), QStringList());
+                break;
+            }
+            ++failures;
+            QVERIFY2(o.text.contains(causeOf(fault)), qPrintable(o.text));
+            QCOMPARE(scene.keptAsBefore(), QString());
+            QCOMPARE(scene.leftovers(), QStringList());
+            scene.settle();
+        }
+        QVERIFY(failures > 0);
+    }
+
+    // Each operation with a disk error at each file call of each kind in turn
+    // (its first, second, ... new file, write, flush, rename into place, folder
+    // sync): it fails and names the cause, leaves every earlier file as it was and
+    // nothing partial behind, and a set-up command then runs to the end.
+    void diskErrorAtEachStep_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("call");
+        const QList<QPair<FileFault::Call, const char*>> calls{{FileFault::Call::Create, "new file"},
+                                                               {FileFault::Call::Write, "write"},
+                                                               {FileFault::Call::Sync, "flush"},
+                                                               {FileFault::Call::Rename, "rename"},
+                                                               {FileFault::Call::FolderSync, "folder sync"}};
+        for (const auto& [op, name] : allOps())
+            for (const auto& [call, what] : calls)
+                QTest::newRow((QByteArray(name) + ", " + what).constData()) << int(op) << int(call);
+    }
+    void diskErrorAtEachStep() {
+        QFETCH(int, op);
+        QFETCH(int, call);
+        // Writes are many: a sample of them, from the first on.
+        QList<int> skips;
+        if (FileFault::Call(call) == FileFault::Call::Write)
+            skips = {0, 3, 40, 400};
+        else
+            for (int i = 0; i < 24; ++i)
+                skips << i;
+        int failures = 0;
+        for (int skip : skips) {
+            Scene scene(Op(op), nullptr);
+            if (QTest::currentTestFailed())
+                return;
+            FileFault::failCall(FileFault::Call(call), EIO, skip, scene.where());
+            const Outcome o = scene.act();
+            const bool hit = !FileFault::injectionArmed();
+            FileFault::clearInjections();
+            if (!hit) {
+                QVERIFY2(o.ok, qPrintable(o.text));
+                break;
+            }
+            ++failures;
+            QVERIFY2(!o.ok, qPrintable(QStringLiteral("call %1 failed unnoticed: %2").arg(skip).arg(o.text)));
+            QVERIFY2(o.text.contains(causeOf({})), qPrintable(o.text));
+            QCOMPARE(scene.keptAsBefore(), QString());
+            QCOMPARE(scene.leftovers(), QStringList());
+            scene.settle();
+        }
+        QVERIFY(failures > 0);
+    }
+};
+
+class TstSweepPlaces : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Files of the operator named like partial files (of this version or of an
+    // earlier one), in every folder, survive every sweep with their bytes; what a
+    // killed run of the program left goes, only in the program's own folders
+    // that the action sweeps, never in a folder the operator chose.
+    void operatorsFilesSurviveEverySweep_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("swept");
+        const QString program = QStringLiteral("program"), dat = QStringLiteral("dat"),
+                      report = QStringLiteral("report"), backup = QStringLiteral("backup");
+        QTest::newRow("start-up") << QStringLiteral("start-up") << QStringList{program, dat, report, backup};
+        QTest::newRow("rekey") << QStringLiteral("rekey") << QStringList{program, dat};
+        QTest::newRow("reset-admin") << QStringLiteral("reset-admin") << QStringList{program};
+        QTest::newRow("restore") << QStringLiteral("restore") << QStringList{program, dat, report, backup};
+        QTest::newRow("backup into a chosen folder")
+            << QStringLiteral("backup") << QStringList{program, dat, report, backup};
+        QTest::newRow("export into a chosen folder") << QStringLiteral("export") << QStringList();
+        QTest::newRow("settings save") << QStringLiteral("settings") << QStringList();
+        QTest::newRow("rekey-backup") << QStringLiteral("rekey-backup") << QStringList();
+    }
+    void operatorsFilesSurviveEverySweep() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, swept);
+        TestEnv env(false);
+        const QMap<QString, QString> folders{{QStringLiteral("program"), env.dir()},
+                                             {QStringLiteral("dat"), env.dir() + QStringLiteral("dat/")},
+                                             {QStringLiteral("report"), env.dir() + QStringLiteral("report/")},
+                                             {QStringLiteral("backup"), env.dir() + QStringLiteral("backup/")},
+                                             {QStringLiteral("chosen"), env.dir() + QStringLiteral("chosen/")}};
+        const QStringList operators{
+            QStringLiteral("archive.part-000001"),   QStringLiteral("archive.part-000001-journal"),
+            QStringLiteral("photo.jpg.part-abcdef"), QStringLiteral("notes.ivi.part"),
+            QStringLiteral("old.ivi.restore"),       QStringLiteral("st.rmf.part-0a1b2c"),
+            QStringLiteral("book.xls.part-marvolt"), QStringLiteral("Marvolt.ini.bak.part-123456")};
+        // What killed runs of the program left: this version's names and an earlier one's.
+        const QStringList programs{QStringLiteral("Marvolt.ini.part-marvolt-0a1b2c"),
+                                   QStringLiteral("derozir.ivi.part-3d4e5f")};
+        for (const QString& folder : folders) {
+            QVERIFY(QDir().mkpath(folder));
+            for (const QString& name : operators + programs)
+                plant(folder + name, 3600);
+        }
+        // The operator's bytes are the name's own.
+        for (const QString& folder : folders)
+            for (const QString& name : operators) {
+                QFile f(folder + name);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(name.toUtf8());
+            }
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+        TFormmain* m = nullptr;
+        if (action != QLatin1String("rekey") && action != QLatin1String("reset-admin") &&
+            action != QLatin1String("rekey-backup") && action != QLatin1String("settings") &&
+            action != QLatin1String("export")) {
+            m = StartMain();
+            QVERIFY(m->startupDone());
+            m->Timer1->stop();
+        }
+        if (action == QLatin1String("rekey")) {
+            const Installation::Report r = Installation::rekey(env.dir());
+            QVERIFY2(r.ok, qPrintable(r.text));
+        } else if (action == QLatin1String("reset-admin")) {
+            QString pw;
+            const Installation::Report r = Installation::resetAdmin(env.dir(), &pw);
+            QVERIFY2(r.ok, qPrintable(r.text));
+        } else if (action == QLatin1String("rekey-backup")) {
+            QVERIFY(QFile::copy(env.dbFile(), env.dir() + QStringLiteral("old.ivi")));
+            const Installation::Report r =
+                Installation::rekeyBackup(env.dir(), env.dir() + QStringLiteral("old.ivi"),
+                                          folders[QStringLiteral("chosen")] + QStringLiteral("new.ivi"),
+                                          KeyOf(env.dir() + QStringLiteral("Marvolt.secrets")));
+            QVERIFY2(r.ok, qPrintable(r.text));
+        } else if (action == QLatin1String("settings")) {
+            GlobalSettings->StrTqs = QStringLiteral("9");
+            QVERIFY(GlobalSettings->SaveSettingsOrSay());
+        } else if (action == QLatin1String("export")) {
+            QString error;
+            QVERIFY2(WholeFile::save(folders[QStringLiteral("chosen")] + QStringLiteral("list.xls"), QByteArray("x"),
+                                     &error),
+                     qPrintable(error));
+        } else if (action == QLatin1String("backup") || action == QLatin1String("restore")) {
+            env.loginAs(QStringLiteral("admin"));
+            WindowRegistry::open(QStringLiteral("TFormxtbf"));
+            TFormxtbf* w = Formxtbf;
+            if (action == QLatin1String("backup")) {
+                w->RadioButton2->click();
+                w->Edit1->setText(folders[QStringLiteral("chosen")]);
+                w->spb1->click();
+                QCOMPARE(env.prompts.last(), QStringLiteral("数据备份完毕"));
+            } else {
+                const QString source = folders[QStringLiteral("chosen")] + QStringLiteral("copy.ivi");
+                db::DbCopy::copyTo(db::Connection::main(), source, Secrets::databasePassword());
+                w->rb3->click();
+                w->Edit2->setText(source);
+                env.prompts.answer(Prompt::mrYes);
+                w->spb2->click();
+                QVERIFY2(env.prompts.last().startsWith(QStringLiteral("数据已经恢复!")),
+                         qPrintable(env.prompts.last()));
+            }
+        }
+        for (auto it = folders.begin(); it != folders.end(); ++it) {
+            for (const QString& name : operators) {
+                QCOMPARE(read(it.value() + name), name.toUtf8());
+            }
+            for (const QString& name : programs)
+                QVERIFY2(QFileInfo::exists(it.value() + name) != swept.contains(it.key()),
+                         qPrintable(it.key() + QLatin1Char('/') + name));
+        }
+        if (m)
+            m->close();
+    }
+};
+
 MARVOLT_TEST(TstSettingsSave)
 MARVOLT_TEST(TstResetAdmin)
 MARVOLT_TEST(TstInterruptedCopies)
+MARVOLT_TEST(TstEveryFault)
+MARVOLT_TEST(TstSweepPlaces)
 #include "interrupted_test.moc"

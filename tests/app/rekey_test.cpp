@@ -6,6 +6,7 @@
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
+#include "platform/db/filefault.h"
 #include "platform/db/installation.h"
 #include "platform/db/instancelock.h"
 #include "platform/db/query.h"
@@ -19,6 +20,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -38,7 +42,6 @@ using Run = SetupRun;
 Run runTool(const QString& programDir, const QString& stopAt = {}) {
     return RunSetupTool(QStringLiteral("rekey"), programDir, stopAt);
 }
-
 
 // The keys of every secrets file the folder keeps (Marvolt.secrets and its copies).
 QStringList keptKeys(const QString& dir) {
@@ -235,7 +238,155 @@ private Q_SLOTS:
     }
 };
 
+class TstRekeyBackupLock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // rekey-backup writes under the installation's current key, so it waits for
+    // whatever may change that key: a running program instance, another set-up
+    // command, a rekey that has not finished. It writes nothing and says why;
+    // afterwards it runs and its copy opens with the key of Marvolt.secrets.
+    void rekeyBackupWaitsForTheLock_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a program instance runs") << QStringLiteral("program") << QStringLiteral("close every instance");
+        QTest::newRow("a set-up command runs") << QStringLiteral("setup") << QStringLiteral("close every instance");
+        QTest::newRow("a rekey runs (the tool)") << QStringLiteral("tool") << QStringLiteral("close every instance");
+        QTest::newRow("a rekey has not finished")
+            << QStringLiteral("unfinished") << QStringLiteral("an earlier rekey has not finished");
+    }
+    void rekeyBackupWaitsForTheLock() {
+        QFETCH(QString, holder);
+        QFETCH(QString, says);
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        const QString oldKey = KeyOf(secrets);
+        const QString in = env.dir() + QStringLiteral("old.ivi");
+        QVERIFY(QFile::copy(env.dbFile(), in));
+        const QString out = env.dir() + QStringLiteral("restorable.ivi");
+        TFormmain* m = nullptr;
+        std::unique_ptr<db::InstanceLock> setup;
+        if (holder == QLatin1String("program")) {
+            m = StartMain();
+            QVERIFY(m->startupDone());
+            m->Timer1->stop();
+        }
+        if (holder == QLatin1String("setup") || holder == QLatin1String("tool")) {
+            setup =
+                std::make_unique<db::InstanceLock>(db::InstanceLock::fileFor(env.dir()), db::InstanceLock::Exclusive);
+            QVERIFY(setup->held());
+        }
+        if (holder == QLatin1String("unfinished"))
+            QCOMPARE(runTool(env.dir(), QStringLiteral("3")).code, kStopped);
+        QString text;
+        if (holder == QLatin1String("tool")) {
+            // The tool as the administrator runs it, beside this process's hold.
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.remove(QStringLiteral("MARVOLT_DB_PASSWORD"));
+            p.setProcessEnvironment(e);
+            p.start(QStringLiteral(MARVOLT_SETUP_TOOL), {QStringLiteral("rekey-backup"), secrets, in, out, env.dir()});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 1);
+            text = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        } else {
+            const Installation::Report r = Installation::rekeyBackup(env.dir(), in, out, oldKey);
+            QVERIFY(!r.ok);
+            text = r.text;
+        }
+        QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("restorable.ivi*")}, QDir::Files), QStringList());
+
+        // Once nothing holds it (an unfinished rekey settled by running it again).
+        if (m)
+            m->close();
+        setup.reset();
+        if (holder == QLatin1String("unfinished"))
+            QCOMPARE(runTool(env.dir()).code, 0);
+        const Installation::Report r = Installation::rekeyBackup(env.dir(), in, out, oldKey);
+        QVERIFY2(r.ok, qPrintable(r.text));
+        QVERIFY(opensWith(out, KeyOf(secrets)));
+    }
+
+    // The copy cannot be written: rekey-backup blames the folder, not the backup
+    // or its key; a backup that the old key does not open is named as such; the
+    // secrets file the build makes cannot be written: the cause is named.
+    void setupCommandsNameWhatFailed() {
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        const QString in = env.dir() + QStringLiteral("old.ivi");
+        QVERIFY(QFile::copy(env.dbFile(), in));
+        const QString out = env.dir() + QStringLiteral("out/restorable.ivi");
+        QVERIFY(QDir().mkpath(env.dir() + QStringLiteral("out")));
+        FileFault::failCall(FileFault::Call::Create, EROFS, 0, env.dir() + QStringLiteral("out/"));
+        Installation::Report r = Installation::rekeyBackup(env.dir(), in, out, KeyOf(secrets));
+        FileFault::clearInjections();
+        QVERIFY(!r.ok);
+        QVERIFY2(r.text.startsWith(QStringLiteral("cannot write %1").arg(out)), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("文件夹只读")), qPrintable(r.text));
+        QVERIFY2(!r.text.contains(QStringLiteral("old key")), qPrintable(r.text));
+        QVERIFY(!QFileInfo::exists(out));
+
+        r = Installation::rekeyBackup(env.dir(), in, out, Secrets::randomDatabaseKey());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.text.contains(QStringLiteral("cannot be read with the old key")), qPrintable(r.text));
+        QVERIFY2(r.text.contains(QStringLiteral("数据库密钥不对")), qPrintable(r.text));
+        QVERIFY(!QFileInfo::exists(out));
+
+        const QString fresh = env.dir() + QStringLiteral("out/Marvolt.secrets");
+        QString pw;
+        FileFault::failCall(FileFault::Call::Write, EIO);
+        r = Installation::ensureSecrets(fresh, &pw);
+        FileFault::clearInjections();
+        QVERIFY(!r.ok);
+        QVERIFY(pw.isEmpty());
+        QVERIFY2(r.text.startsWith(QStringLiteral("cannot write %1: 磁盘读写错误").arg(fresh)), qPrintable(r.text));
+        QCOMPARE(QDir(env.dir() + QStringLiteral("out")).entryList(QDir::Files), QStringList());
+    }
+
+    // Exactly when the program refuses to start after a rekey was stopped: while
+    // the database does not open with the key of Marvolt.secrets (the
+    // re-encryption was made final). Stopped earlier, the database still has the
+    // old key (a cut-short re-encryption rolled back) and the program starts;
+    // the next rekey undoes or completes the stopped one either way.
+    void programStartsWhileTheOldKeyOpensTheDatabase_data() {
+        QTest::addColumn<QString>("stopAt");
+        QTest::addColumn<bool>("starts");
+        for (const char* step : {"1", "2", "3"})
+            QTest::newRow((QByteArray("after step ") + step).constData()) << QString::fromLatin1(step) << true;
+        QTest::newRow("first page re-encrypted") << QStringLiteral("write:1") << true;
+        QTest::newRow("before the journal goes") << QStringLiteral("journal") << true;
+        QTest::newRow("after step 4") << QStringLiteral("4") << false;
+        QTest::newRow("after step 5") << QStringLiteral("5") << false;
+    }
+    void programStartsWhileTheOldKeyOpensTheDatabase() {
+        QFETCH(QString, stopAt);
+        QFETCH(bool, starts);
+        TestEnv env(false);
+        const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
+        QCOMPARE(runTool(env.dir(), stopAt).code, kStopped);
+        Secrets::load(secrets);
+        TFormmain* m = StartMain();
+        QCOMPARE(m->startupDone(), starts);
+        QCOMPARE(Shell::terminated(), !starts);
+        if (starts) {
+            QVERIFY(env.prompts.shown().isEmpty());
+            m->Timer1->stop();
+        } else {
+            QCOMPARE(env.prompts.shown().size(), 1);
+            QVERIFY(env.prompts.last().startsWith(QStringLiteral("上次更换数据库密钥（scripts/setup rekey）没有完成")));
+        }
+        m->close();
+        env.prompts.clear();
+        const Run again = runTool(env.dir());
+        QVERIFY2(again.code == 0, qPrintable(again.out));
+        QVERIFY(opensWith(env.dbFile(), KeyOf(secrets)));
+        QVERIFY(!QFileInfo::exists(Installation::pendingSecretsFile(env.dir())));
+    }
+};
+
 MARVOLT_TEST(TstRekeyResumes)
 MARVOLT_TEST(TstKeptCopies)
 MARVOLT_TEST(TstOneAtATime)
+MARVOLT_TEST(TstRekeyBackupLock)
 #include "rekey_test.moc"

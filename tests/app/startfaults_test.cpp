@@ -1,16 +1,23 @@
-// Start-up on a full disk or a read-only file: the operator reads what is wrong
-// and what to do, in Chinese, with the engine's text kept in the details; the
-// start-up removes debt-statistics rows a killed program left.
+// Start-up on a full disk, a read-only file or folder, a folder without a free
+// file entry or a lock file that cannot be locked: the operator reads what is
+// wrong and what to do, in Chinese, with the engine's text kept in the details;
+// a save that cannot make the engine's journal says why; the start-up removes
+// debt-statistics rows a killed program left.
 #include "app/mainform.h"
 #include "apptest.h"
 #include "core/global.h"
 #include "platform/db/clock.h"
 #include "platform/db/connection.h"
+#include "platform/db/filefault.h"
+#include "platform/db/installation.h"
+#include "platform/db/instancelock.h"
+#include "platform/db/query.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "platform/db/wholefile.h"
 #include "platform/ui/seams.h"
 #include "support/registry.h"
+#include "support/smalldisk.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -18,6 +25,8 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <memory>
 
 namespace {
 QByteArray read(const QString& path) {
@@ -29,6 +38,21 @@ struct DiskFull {
     explicit DiskFull(qint64 bytes) { WholeFile::failWritesAfter(bytes); }
     ~DiskFull() { WholeFile::failWritesAfter(-1); }
 };
+
+// Partial files of the program and engine journals left in `folder`.
+QStringList leftovers(const QString& folder) {
+    QStringList left;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (!WholeFile::partialTarget(name).isEmpty() || name.endsWith(QLatin1String("-journal")))
+            left << name;
+    return left;
+}
+
+void plant(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 struct StepsForTest {
     explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
@@ -136,6 +160,160 @@ private Q_SLOTS:
         QCOMPARE(env.count(QStringLiteral("x_khqkb")), 1);
         QCOMPARE(env.count(QStringLiteral("x_khqkb"), QStringLiteral("runid='open-run'")), 1);
         m->Timer1->stop();
+        m->close();
+    }
+
+    // A program that could save nothing says so at start and does not start:
+    // dat/ on a read-only disk, without permission, without a free file entry,
+    // or the database file itself not writable; the lock file is there, as after
+    // any earlier run. Nothing is left behind and the database keeps its bytes.
+    void startUpSaysWhenNothingCanBeSaved_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("cause");
+        const QString folder = QStringLiteral("程序不能启动：不能在数据文件夹“%1”中写入");
+        QTest::newRow("read-only disk") << QStringLiteral("read-only") << folder << QStringLiteral("原因：文件夹只读");
+        QTest::newRow("no permission for dat/")
+            << QStringLiteral("dat") << folder << QStringLiteral("原因：没有写入权限");
+        QTest::newRow("no free file entry")
+            << QStringLiteral("entries") << folder << QStringLiteral("原因：磁盘上的文件数已达上限");
+        QTest::newRow("database file not writable")
+            << QStringLiteral("file") << QStringLiteral("程序不能启动：数据文件“%1/derozir.ivi”不能写入。")
+            << QStringLiteral("原因：没有写入权限");
+    }
+    void startUpSaysWhenNothingCanBeSaved() {
+        QFETCH(QString, fault);
+        QFETCH(QString, says);
+        QFETCH(QString, cause);
+        SmallDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.why()));
+        const std::unique_ptr<TestEnv> env = TestEnvOn(disk);
+        const QString dat = env->dir() + QStringLiteral("dat/");
+        plant(dat + QStringLiteral("derozir.lock"), {});
+        const QByteArray before = read(env->dbFile());
+        // Without permission: for dat/ or for the database file.
+        const QString denied = fault == QLatin1String("dat") ? dat : env->dbFile();
+        DiskFault failing(disk,
+                          fault == QLatin1String("dat") || fault == QLatin1String("file") ? QStringLiteral("permission")
+                                                                                          : fault,
+                          denied);
+        QVERIFY(failing.applied());
+        TFormmain* m = StartMain();
+        failing.lift();
+        QVERIFY(Shell::terminated());
+        QVERIFY(!m->startupDone());
+        QCOMPARE(env->prompts.shown().size(), 1);
+        const QString text = env->prompts.last();
+        QVERIFY2(text.startsWith(says.arg(QDir::toNativeSeparators(env->dir() + QStringLiteral("dat")))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n") + cause), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("后重新启动程序。")), qPrintable(text));
+        QCOMPARE(read(env->dbFile()), before);
+        QCOMPARE(leftovers(dat), QStringList());
+        m->close();
+    }
+
+    // The lock that tells the program and the set-up commands apart: a file
+    // system without file locks is named as such (it is no disk error); a lock
+    // file this user may only read still locks; one it may not open is named.
+    void lockFileFaultsAreNamed_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("setupSays");
+        QTest::newRow("no file locks") << QStringLiteral("locks")
+                                       << QStringLiteral(
+                                              "程序不能启动：不能锁定锁文件“%1”。\n原因：所在的文件系统不支持文件锁")
+                                       << QStringLiteral("cannot lock the lock file %1 (所在的文件系统不支持文件锁");
+        QTest::newRow("lock file only readable") << QStringLiteral("read-only file") << QString() << QString();
+        QTest::newRow("lock file not readable")
+            << QStringLiteral("no access") << QStringLiteral("程序不能启动：不能打开锁文件“%1”。\n原因：没有写入权限")
+            << QStringLiteral("cannot open the lock file %1 (没有写入权限");
+    }
+    void lockFileFaultsAreNamed() {
+        QFETCH(QString, fault);
+        QFETCH(QString, says);
+        QFETCH(QString, setupSays);
+        TestEnv env(false);
+        const QString lock = db::InstanceLock::fileFor(env.dir());
+        plant(lock, {});
+        const QByteArray secrets = read(env.dir() + QStringLiteral("Marvolt.secrets"));
+        std::unique_ptr<AsOrdinaryUser> user;
+        if (fault == QLatin1String("read-only file"))
+            QVERIFY(QFile::setPermissions(lock, QFileDevice::ReadOwner));
+        if (fault == QLatin1String("no access"))
+            QVERIFY(QFile::setPermissions(lock, QFileDevice::Permissions()));
+        if (fault != QLatin1String("locks"))
+            user = std::make_unique<AsOrdinaryUser>();
+        // The set-up command first (each lock attempt meets the fault once).
+        if (fault == QLatin1String("locks"))
+            FileFault::failCall(FileFault::Call::Lock, ENOLCK);
+        QString pw;
+        const Installation::Report r = Installation::resetAdmin(env.dir(), &pw);
+        if (fault == QLatin1String("locks"))
+            FileFault::failCall(FileFault::Call::Lock, ENOLCK);
+        TFormmain* m = StartMain();
+        FileFault::clearInjections();
+        user.reset();
+        if (says.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.text));
+            QVERIFY(m->startupDone());
+            QVERIFY(env.prompts.shown().isEmpty());
+            m->Timer1->stop();
+        } else {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.text.startsWith(setupSays.arg(lock)), qPrintable(r.text));
+            QCOMPARE(read(env.dir() + QStringLiteral("Marvolt.secrets")), secrets);
+            QVERIFY(Shell::terminated());
+            QVERIFY(!m->startupDone());
+            QCOMPARE(env.prompts.shown().size(), 1);
+            QVERIFY2(env.prompts.last().startsWith(says.arg(QDir::toNativeSeparators(lock))),
+                     qPrintable(env.prompts.last()));
+            QVERIFY(!env.prompts.last().contains(QStringLiteral("磁盘读写错误")));
+        }
+        m->close();
+    }
+
+    // A save after the start when the engine cannot make its journal (no free
+    // file entry, the disk turned read-only) or has no room for it: the box says
+    // what happened and why, the record stays as it was.
+    void saveWithoutRoomForTheJournal_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no free file entry")
+            << QStringLiteral("entries")
+            << QStringLiteral("无法打开数据库文件，操作没有完成。\n原因：磁盘上的文件数已达上限");
+        QTest::newRow("read-only disk") << QStringLiteral("read-only")
+                                        << QStringLiteral("无法打开数据库文件，操作没有完成。\n原因：文件夹只读");
+        QTest::newRow("no room") << QStringLiteral("room") << QStringLiteral("磁盘空间已满");
+    }
+    void saveWithoutRoomForTheJournal() {
+        QFETCH(QString, fault);
+        QFETCH(QString, says);
+        SmallDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.why()));
+        const std::unique_ptr<TestEnv> env = TestEnvOn(disk);
+        TFormmain* m = StartMain();
+        QVERIFY(m->startupDone());
+        m->Timer1->stop();
+        const QString before = env->scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString();
+        DiskFault failing(disk, fault);
+        QVERIFY(failing.applied());
+        // As every window's handler runs its statements.
+        const bool saved = Prompt::Guarded([] {
+            db::Query q;
+            q.SQL.Add(QStringLiteral("update cl_sygsmcb set gsmc=:g"));
+            q.ParamByName(QStringLiteral("g")).setValue(QString(3000, QLatin1Char('x')));
+            q.ExecSQL();
+        });
+        failing.lift();
+        QVERIFY(!saved);
+        QCOMPARE(env->prompts.shown().size(), 1);
+        QVERIFY2(env->prompts.last().startsWith(says), qPrintable(env->prompts.last()));
+        QCOMPARE(env->scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString(), before);
+        QCOMPARE(leftovers(env->dir() + QStringLiteral("dat")), QStringList());
+        env->prompts.clear();
         m->close();
     }
 };

@@ -423,12 +423,12 @@ private Q_SLOTS:
         // The program starts with the new key; an exit copy made before the rekey is
         // made restorable by rekey-backup with the old secrets.
         const QString outFile = env.dir() + "restorable.ivi";
-        r = Installation::rekeyBackup(safety, outFile, oldKey, newKey);
+        r = Installation::rekeyBackup(env.dir(), safety, outFile, oldKey);
         QVERIFY2(r.ok, qPrintable(r.text));
         QVERIFY(ownerOnly(outFile));
         QVERIFY(opensWith(outFile, newKey));
-        QVERIFY(!Installation::rekeyBackup(safety, outFile, oldKey, newKey).ok);             // never overwrites
-        QVERIFY(!Installation::rekeyBackup(safety, env.dir() + "x.ivi", newKey, newKey).ok); // wrong old key
+        QVERIFY(!Installation::rekeyBackup(env.dir(), safety, outFile, oldKey).ok);             // never overwrites
+        QVERIFY(!Installation::rekeyBackup(env.dir(), safety, env.dir() + "x.ivi", newKey).ok); // wrong old key
 
         Secrets::load(secrets);
         env.prompts.clear();

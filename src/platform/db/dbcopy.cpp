@@ -94,12 +94,7 @@ bool syncPath(const QString& path) {
 }
 
 bool replaceFile(const QString& from, const QString& to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        FileFault::record(errno);
-        return false;
-    }
-    syncPath(QFileInfo(to).absolutePath());
-    return true;
+    return WholeFile::replace(from, to);
 }
 
 bool quickCheck(Connection& c) {
@@ -127,7 +122,6 @@ QString copyWith(Connection& from, const QString& target, const QString& key, Pr
     if (!from.isOpen())
         throw DbError(QStringLiteral("not connected"), QStringLiteral("backup"));
     const QString what = QStringLiteral("backup to ") + target;
-    WholeFile::sweep(QFileInfo(target).absolutePath(), partialPatterns());
     FileFault::clear();
     WholeFile::Partial part;
     if (!part.create(target, 0600))
@@ -191,28 +185,7 @@ QString keptName(const QString& name, int n) {
 }
 
 QString renameKept(const QString& from, const QString& target) {
-    const QByteArray src = QFile::encodeName(from);
-    for (int n = 1; n < 10000; ++n) {
-        const QString to = keptName(target, n);
-        const QByteArray dst = QFile::encodeName(to);
-        // The rename fails when the name exists, so no other copy is ever replaced;
-        // a file system without it gets a check first (the copies run alone there).
-        int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-            if (QFileInfo::exists(to)) {
-                errno = EEXIST;
-            } else {
-                rc = std::rename(src.constData(), dst.constData());
-            }
-        }
-        if (rc == 0) {
-            syncPath(QFileInfo(to).absolutePath());
-            return to;
-        }
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
+    return WholeFile::renameUnused(from, [&](int n) { return keptName(target, n); });
 }
 
 int removeLeftovers(const QString& folder, const QStringList& nameFilters) {

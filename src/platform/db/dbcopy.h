@@ -23,7 +23,7 @@ enum class Proof {
 
 // Writes the main database of `from` into the new file `target` (owner-only),
 // keyed with `key`. The copy is written under a held partial name beside the
-// target; dead partial copies in that folder are swept first. On failure the
+// target (the target's folder is not swept: it may be one the operator chose). On failure the
 // cause of a file call is in FileFault::lastErrno(). An earlier file of that name is replaced only by a finished,
 // verified copy; on failure it stays and nothing of the copy is left behind.
 // Throws DbError.

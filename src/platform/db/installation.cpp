@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Installation {
@@ -36,23 +37,34 @@ Report fail(const QString& why) {
     return {false, why};
 }
 
+// The cause of the file call that failed last, and what to do: "磁盘空间已满（...）。请腾出磁盘空间后再试。"
+QString lastCause() {
+    const FileFault::Fault f = FileFault::last();
+    return FileFault::cause(f) + QStringLiteral("。") + FileFault::advice(f.cause);
+}
+
 // A secrets file that others may read is taken back to its owner: its values may
 // have been seen, which the report says.
 bool makePrivate(const QString& file, QString* note) {
     if (!QFileInfo(file).isFile() || Secrets::fileIsPrivate(file))
         return true;
-    if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (::chmod(QFile::encodeName(file).constData(), 0600) != 0) {
+        FileFault::record(errno, file);
         return false;
+    }
     *note = QStringLiteral("%1 was readable by other users; it is owner-only now (consider a rekey).\n").arg(file);
     return true;
 }
 } // namespace
 
 Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     newAdminPassword->clear();
     QString note;
+    FileFault::clear();
     if (!makePrivate(secretsFile, &note))
-        return fail(QStringLiteral("cannot make %1 owner-only").arg(secretsFile));
+        return fail(QStringLiteral("cannot make %1 owner-only: %2").arg(secretsFile, lastCause()));
     QString key = Secrets::fileValue(secretsFile, QStringLiteral("db_password"));
     QString admin = Secrets::fileValue(secretsFile, QStringLiteral("admin_password"));
     if (!key.isEmpty() && !admin.isEmpty())
@@ -64,9 +76,10 @@ Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword) {
         admin = Secrets::randomAdminPassword();
         *newAdminPassword = admin;
     }
+    FileFault::clear();
     if (!Secrets::write(secretsFile, key, admin)) {
         newAdminPassword->clear();
-        return fail(QStringLiteral("cannot write %1").arg(secretsFile));
+        return fail(QStringLiteral("cannot write %1: %2").arg(secretsFile, lastCause()));
     }
     note += newKey ? QStringLiteral("A new database key was generated into %1.\n").arg(secretsFile) : QString();
     return {true, note};
@@ -113,8 +126,12 @@ QString keepSecrets(const QString& secrets, const QString& key, const QString& a
     if (!part.create(secrets + QStringLiteral(".kept"), 0600))
         return {};
     const QByteArray text = Secrets::fileText(key, admin);
-    if (!WholeFile::writeAll(part.fd(), text.constData(), text.size()) || ::fsync(part.fd()) != 0)
+    if (!WholeFile::writeAll(part.fd(), text.constData(), text.size()))
         return {};
+    if (const int err = FileFault::injected(FileFault::Call::Sync, part.path()); err || ::fsync(part.fd()) != 0) {
+        FileFault::record(err ? err : errno, part.path());
+        return {};
+    }
     const QString kept = db::DbCopy::renameKept(part.path(), secrets + QLatin1Char('.') + stamp());
     if (!kept.isEmpty())
         part.kept();
@@ -124,8 +141,8 @@ QString keepSecrets(const QString& secrets, const QString& key, const QString& a
 // What killed runs of a rekey left: partial copies and partial secrets files.
 void removeRekeyLeftovers(const QString& programDir) {
     // Secrets first: a partial one may hold a key.
-    WholeFile::sweep(dirOf(programDir), {QStringLiteral("*.part-*"), QStringLiteral("Marvolt.secrets.kept.part")});
-    WholeFile::sweep(dirOf(programDir) + QStringLiteral("dat"), db::DbCopy::partialPatterns());
+    WholeFile::sweep(dirOf(programDir));
+    WholeFile::sweep(dirOf(programDir) + QStringLiteral("dat"));
 }
 
 // An earlier rekey ended after writing the new key beside the old one: the key
@@ -140,7 +157,10 @@ Report resolvePending(const QString& programDir, const QString& oldKey, const QS
     // The old key first: opening with it rolls back a re-encryption that was cut short.
     if (opensWith(dbFile, oldKey)) {
         // The new key opens nothing (only the database would have had it).
-        QFile::remove(pending);
+        if (!QFile::remove(pending))
+            return fail(QStringLiteral("an earlier rekey had not finished and the database still has its old key, "
+                                       "but %1 cannot be removed (%2); nothing was changed")
+                            .arg(pending, FileFault::cause(FileFault::fromErrno(errno, pending))));
         *undone = true;
         return {true, QStringLiteral("An earlier rekey had not finished; the database still had its old key, so "
                                      "that rekey was undone.\n")};
@@ -165,13 +185,13 @@ Report resolvePending(const QString& programDir, const QString& oldKey, const QS
     if (!oldKey.isEmpty() && !keyIsKept(secrets, oldKey)) {
         kept = keepSecrets(secrets, oldKey, admin);
         if (kept.isEmpty())
-            return fail(
-                QStringLiteral("cannot keep the previous key of %1 beside it; nothing was changed").arg(secrets));
+            return fail(QStringLiteral("cannot keep the previous key of %1 beside it: %2 Nothing was changed.")
+                            .arg(secrets, lastCause()));
     }
     if (!db::DbCopy::replaceFile(pending, secrets))
-        return fail(
-            QStringLiteral("the database has the key of %1, but it could not be renamed to %2: rename it by hand")
-                .arg(pending, secrets));
+        return fail(QStringLiteral("the database has the key of %1, but it could not be renamed to %2: %3 Run the "
+                                   "rekey again to complete it.")
+                        .arg(pending, secrets, lastCause()));
     QString text = QStringLiteral("An earlier rekey had not finished; the database had its new key, so that rekey was "
                                   "completed: %1 holds the key now.\n")
                        .arg(secrets);
@@ -202,12 +222,13 @@ QString pendingAdminFile(const QString& programDir) {
 namespace {
 // The set-up command's hold on the database: no program instance runs meanwhile.
 // Not taken (an instance runs, or the lock file cannot be made): why, for the report.
-QString refusalWithoutLock(const db::InstanceLock& alone, const QString& programDir) {
+QString refusalWithoutLock(const db::InstanceLock& alone) {
     if (alone.conflict())
         return QStringLiteral("the program (or another set-up command) is using this database: close every "
                               "instance first");
-    return QStringLiteral("cannot create the lock file %1 (%2): nothing was changed")
-        .arg(db::InstanceLock::fileFor(programDir), FileFault::cause(FileFault::fromErrno(alone.error())));
+    const FileFault::Fault f = alone.fault();
+    return QStringLiteral("%1 (%2。%3): nothing was changed")
+        .arg(alone.failureInEnglish(), FileFault::cause(f), FileFault::advice(f.cause));
 }
 
 // The administrator's stored password hash, empty when there is no "admin" row.
@@ -218,20 +239,23 @@ QString adminHash(db::Connection& c) {
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
-QString failure(const std::exception& e) {
+QString failure(const std::exception& e, const QString& folder = {}) {
     const auto* d = dynamic_cast<const db::DbError*>(&e);
-    const FileFault::Fault f = FileFault::classify(d ? d->code() : 0);
-    return QString::fromUtf8(e.what()) + (f.cause == FileFault::Cause::None || f.cause == FileFault::Cause::Other
-                                              ? QString()
-                                              : QStringLiteral(" (%1)").arg(FileFault::cause(f)));
+    const FileFault::Fault f = FileFault::classify(d ? d->code() : 0, folder);
+    if (f.cause == FileFault::Cause::None || (f.cause == FileFault::Cause::Other && !f.err))
+        return QString::fromUtf8(e.what());
+    return QString::fromUtf8(e.what()) +
+           QStringLiteral(" (%1。%2)").arg(FileFault::cause(f), FileFault::advice(f.cause));
 }
 } // namespace
 
 Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     newAdminPassword->clear();
     const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
     if (!alone.held())
-        return fail(refusalWithoutLock(alone, programDir));
+        return fail(refusalWithoutLock(alone));
     if (QFileInfo::exists(pendingSecretsFile(programDir)))
         return fail(QStringLiteral("an earlier rekey has not finished: run the rekey again first"));
     const QString secrets = secretsIn(programDir);
@@ -239,8 +263,9 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
     // Partial files of killed saves (one may hold the key and a password) go first.
     WholeFile::sweep(dirOf(programDir));
     QString note;
+    FileFault::clear();
     if (!makePrivate(secrets, &note) || !makePrivate(pending, &note))
-        return fail(QStringLiteral("cannot make %1 owner-only").arg(secrets));
+        return fail(QStringLiteral("cannot make %1 owner-only: %2").arg(secrets, lastCause()));
     const QString fileKey = Secrets::fileValue(secrets, QStringLiteral("db_password"));
     if (fileKey.isEmpty())
         return fail(QStringLiteral("%1 holds no database key; build the program first").arg(secrets));
@@ -257,16 +282,17 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
         if (QFileInfo::exists(pending)) {
             const QString earlier = Secrets::fileValue(pending, QStringLiteral("admin_password"));
             if (!earlier.isEmpty() && (!haveDb || PasswordHash::verify(adminHash(c), earlier))) {
+                FileFault::clear();
                 if (!db::DbCopy::replaceFile(pending, secrets))
-                    return fail(
-                        QStringLiteral("admin's password is the one in %1, but it could not be renamed to %2 "
-                                       "(%3): run reset-admin again")
-                            .arg(pending, secrets, FileFault::cause(FileFault::fromErrno(FileFault::lastErrno()))));
+                    return fail(QStringLiteral("admin's password is the one in %1, but it could not be renamed to %2: "
+                                               "%3 Run reset-admin again.")
+                                    .arg(pending, secrets, lastCause()));
                 *newAdminPassword = earlier;
                 return {true, note + QStringLiteral("An earlier reset-admin had not finished; it was completed.\n")};
             }
             if (!QFile::remove(pending))
-                return fail(QStringLiteral("cannot remove %1 of an earlier reset-admin").arg(pending));
+                return fail(QStringLiteral("cannot remove %1 of an earlier reset-admin (%2)")
+                                .arg(pending, FileFault::cause(FileFault::fromErrno(errno, pending))));
             note += QStringLiteral("An earlier reset-admin had not finished before the database changed; it was "
                                    "undone.\n");
         }
@@ -276,8 +302,7 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
         const QString password = Secrets::randomAdminPassword();
         FileFault::clear();
         if (!Secrets::write(pending, fileKey, password))
-            return fail(note + QStringLiteral("cannot write %1 (%2): nothing was changed")
-                                   .arg(pending, FileFault::cause(FileFault::fromErrno(FileFault::lastErrno()))));
+            return fail(note + QStringLiteral("cannot write %1 (%2): nothing was changed").arg(pending, lastCause()));
         stepDone(1);
         if (haveDb) {
             try {
@@ -286,33 +311,36 @@ Report resetAdmin(const QString& programDir, QString* newAdminPassword) {
                 q.ParamByName(QStringLiteral("pd")).setValue(PasswordHash::hash(password));
                 q.ExecSQL();
             } catch (const std::exception& e) {
+                const QString why = failure(e, dirOf(programDir) + QStringLiteral("dat"));
                 QFile::remove(pending);
-                return fail(note +
-                            QStringLiteral("the database cannot be changed, nothing was changed: %1").arg(failure(e)));
+                return fail(note + QStringLiteral("the database cannot be changed, nothing was changed: %1").arg(why));
             }
             c.close();
         }
         stepDone(2);
+        FileFault::clear();
         if (!db::DbCopy::replaceFile(pending, secrets))
-            return fail(note +
-                        QStringLiteral("admin's new password is in %1, but it could not be renamed to %2 (%3): "
-                                       "run reset-admin again to complete it")
-                            .arg(pending, secrets, FileFault::cause(FileFault::fromErrno(FileFault::lastErrno()))));
+            return fail(note + QStringLiteral("admin's new password is in %1, but it could not be renamed to %2: %3 "
+                                              "Run reset-admin again to complete it.")
+                                   .arg(pending, secrets, lastCause()));
         stepDone(3);
         *newAdminPassword = password;
         return {true, note};
     } catch (const std::exception& e) {
-        return fail(note + QStringLiteral("the database cannot be opened, nothing was changed: %1").arg(failure(e)));
+        return fail(note + QStringLiteral("the database cannot be opened, nothing was changed: %1")
+                               .arg(failure(e, dirOf(programDir) + QStringLiteral("dat"))));
     }
 }
 
 Report rekey(const QString& programDir) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
     if (!qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD"))
         return fail(QStringLiteral("the database key in use comes from MARVOLT_DB_PASSWORD; a rekey changes the key "
                                    "of the secrets file: unset the variable first"));
     const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
     if (!alone.held())
-        return fail(refusalWithoutLock(alone, programDir));
+        return fail(refusalWithoutLock(alone));
     if (QFileInfo::exists(pendingAdminFile(programDir)))
         return fail(QStringLiteral("an earlier reset-admin has not finished: run reset-admin again first"));
     const QString secrets = secretsIn(programDir);
@@ -349,10 +377,12 @@ Report rekey(const QString& programDir) {
         safety = db::DbCopy::copyToKept(
             c, dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when), oldKey);
         stepDone(1);
+        FileFault::clear();
         oldSecrets = keepSecrets(secrets, oldKey, admin);
         if (oldSecrets.isEmpty())
             throw db::DbError(QStringLiteral("cannot keep the secrets beside %1").arg(secrets));
         stepDone(2);
+        FileFault::clear();
         if (!Secrets::write(pending, newKey, admin))
             throw db::DbError(QStringLiteral("cannot write %1").arg(pending));
         pendingWritten = true;
@@ -369,7 +399,7 @@ Report rekey(const QString& programDir) {
         c.close();
         stepDone(5);
     } catch (const std::exception& e) {
-        const QString why = failure(e);
+        const QString why = failure(e, dirOf(programDir) + QStringLiteral("dat"));
         if (!pendingWritten)
             return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
         // Whatever opens the database now decides: never a key on disk that opens nothing.
@@ -379,29 +409,53 @@ Report rekey(const QString& programDir) {
             return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
         return fail(note + QStringLiteral("rekey failed after the database got its new key: %1\n%2").arg(why, r.text));
     }
+    FileFault::clear();
     if (!db::DbCopy::replaceFile(pending, secrets))
-        return fail(QStringLiteral("the database has its new key, but %1 could not be renamed to %2: run the rekey "
-                                   "again to complete it")
-                        .arg(pending, secrets));
+        return fail(QStringLiteral("the database has its new key, but %1 could not be renamed to %2: %3 Run the "
+                                   "rekey again to complete it.")
+                        .arg(pending, secrets, lastCause()));
     return {true, note + QStringLiteral("The database has a new key (in %1).\n"
                                         "Copy made before, under the old key: %2\n"
                                         "The old secrets (needed for backups made before now): %3\n")
                              .arg(secrets, safety, oldSecrets)};
 }
 
-Report rekeyBackup(const QString& in, const QString& out, const QString& oldKey, const QString& newKey) {
-    if (oldKey.isEmpty() || newKey.isEmpty())
-        return fail(QStringLiteral("both keys are needed"));
+Report rekeyBackup(const QString& programDir, const QString& in, const QString& out, const QString& oldKey) {
+    // Causes are of this run's file calls only.
+    FileFault::clear();
+    if (oldKey.isEmpty())
+        return fail(QStringLiteral("the old key is needed"));
+    // The key the copy gets must be the one the installation keeps: no rekey may
+    // change it meanwhile, none may have been left half done.
+    const db::InstanceLock alone(db::InstanceLock::fileFor(programDir), db::InstanceLock::Exclusive);
+    if (!alone.held())
+        return fail(refusalWithoutLock(alone));
+    if (QFileInfo::exists(pendingSecretsFile(programDir)))
+        return fail(QStringLiteral("an earlier rekey has not finished, so the current key is not settled: run the "
+                                   "rekey again first; nothing was written"));
+    const QString secrets = secretsIn(programDir);
+    const QString newKey = qEnvironmentVariableIsEmpty("MARVOLT_DB_PASSWORD")
+                               ? Secrets::fileValue(secrets, QStringLiteral("db_password"))
+                               : qEnvironmentVariable("MARVOLT_DB_PASSWORD");
+    if (newKey.isEmpty())
+        return fail(
+            QStringLiteral("%1 holds no database key (or others may read it); nothing was written").arg(secrets));
     if (QFileInfo::exists(out))
         return fail(QStringLiteral("%1 exists already").arg(out));
+    db::Connection c;
     try {
-        db::Connection c;
         c.open(in, oldKey);
         if (!db::DbCopy::quickCheck(c))
             return fail(QStringLiteral("%1 does not pass quick_check").arg(in));
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("%1 cannot be read with the old key: %2").arg(in, failure(e)));
+    }
+    // Read with the old key: what fails now is the writing of the copy.
+    try {
+        FileFault::clear();
         db::DbCopy::copyTo(c, out, newKey);
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("%1 cannot be read with the old key: %2").arg(in, QString::fromUtf8(e.what())));
+        return fail(QStringLiteral("cannot write %1: %2").arg(out, failure(e, QFileInfo(out).absolutePath())));
     }
     return {true, QStringLiteral("%1 is readable with the current key; restore it in 数据备份恢复.\n").arg(out)};
 }

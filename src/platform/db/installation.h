@@ -20,7 +20,7 @@ Report ensureSecrets(const QString& secretsFile, QString* newAdminPassword);
 
 // A new random factory password: stored in the secrets file and set as the
 // administrator's password in the database (when the database exists). Refused
-// while any program instance is open (or the lock file cannot be made).
+// while any program instance is open (or the lock cannot be taken).
 //
 // The steps, each finished before the next begins:
 //   1 Marvolt.secrets.reset written (the key and the new password)
@@ -60,7 +60,10 @@ void setRekeyStepHook(std::function<void(int step)> hook);
 QString pendingSecretsFile(const QString& programDir);
 
 // Writes a copy of the database file `in`, readable with `oldKey`, to the new file
-// `out`, encrypted with `newKey` (a backup made before a rekey, made restorable).
-Report rekeyBackup(const QString& in, const QString& out, const QString& oldKey, const QString& newKey);
+// `out`, encrypted with the installation's current key (MARVOLT_DB_PASSWORD, else
+// the key of the secrets file): a backup made before a rekey, made restorable.
+// Takes the lock rekey and reset-admin take, so it is refused while a program
+// instance or another set-up command runs, and while a rekey has not finished.
+Report rekeyBackup(const QString& programDir, const QString& in, const QString& out, const QString& oldKey);
 
 } // namespace Installation

@@ -1,4 +1,5 @@
 #pragma once
+#include "filefault.h"
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -18,11 +19,13 @@ enum class Mode {
 };
 
 // A partial file: the bytes of a file (or a copy) while they are written, under
-// "<target>.part-XXXXXX" (six hex digits) beside the target. It is held by a lock
-// for as long as this object lives, so a sweep tells it from what a killed
-// writer left: a partial that no live process holds is a leftover, whichever
-// workstation made it. The lock is on the file itself (a byte range the database
-// engine never locks), so it also holds while the engine has the file open.
+// "<target>.part-marvolt-XXXXXX" (six hex digits) beside the target: a name
+// only this program makes, so a sweep never takes an operator's file
+// ("archive.part-000001") for one. It is held by a lock for as long as this
+// object lives, so a sweep tells it from what a killed writer left: a partial
+// that no live process holds is a leftover, whichever workstation made it. The
+// lock is on the file itself (a byte range the database engine never locks), so
+// it also holds while the engine has the file open.
 class Partial {
 public:
     Partial() = default;
@@ -33,6 +36,11 @@ public:
     // Creates and locks a new partial file for `target` with `perms` (0600 for
     // copies and secrets). False with the cause in lastErrno() when it cannot be made.
     bool create(const QString& target, mode_t perms = 0600);
+    // Makes the partial a second name of the existing file `target` (a hard
+    // link), held like a new one: the earlier file stays reachable while its
+    // name is given to a new one. False when there is no such file or the file
+    // system has no hard links.
+    bool linkTo(const QString& target);
     const QString& path() const { return path_; }
     int fd() const { return fd_; }
     bool held() const { return fd_ >= 0; }
@@ -46,15 +54,44 @@ private:
     int fd_ = -1;
 };
 
-// The partial file names of `target`'s folder that belong to the target: "<target>.part-*".
+// The partial file names of `target`'s folder that belong to the target.
 QString partialPattern(const QString& targetName);
 
-// Removes from `folder` the partial files (names matching `patterns`, with the
-// engine's "-journal" beside them) that no live process holds; files holding a
-// key or a password go first. Names written by earlier versions without a lock
-// ("<name>.part") go only once nothing has written them for ten minutes.
-// Returns the names removed.
-QStringList sweep(const QString& folder, const QStringList& patterns = {QStringLiteral("*.part-*")});
+// The name of the file a partial file of this program was written for
+// ("2024030514derozir.ivi" for "2024030514derozir.ivi.part-marvolt-0a1b2c"),
+// empty when `name` is no partial file of this program.
+QString partialTarget(const QString& name);
+
+// Removes from `folder` the partial files of this program (names also matching
+// one of `patterns` when given, with the engine's "-journal" beside them) that
+// no live process holds; files holding a key or a password go first. Only the
+// program's own folders are swept (the program folder, dat/, report/, the
+// automatic backup folder), never one an operator chose for an export or a
+// backup. Partial names of earlier versions ("<name>.part-XXXXXX" with a lock,
+// "<name>.part" and "derozir.ivi.restore" without) go only when <name> is a file
+// of the program's own (the settings, the secrets, the database and its copies):
+// a file of the operator's named like one stays. Unlocked ones go once nothing
+// has written them for ten minutes. Returns the names removed.
+QStringList sweep(const QString& folder, const QStringList& patterns = {});
+
+// Moves the finished file `from` onto `to` in one step and has the move on disk
+// (the folder synced). When the folder cannot be synced the move is undone: the
+// earlier file is back under `to` (where the file system has hard links) and
+// the new one under `from`. False with the cause in FileFault.
+bool replace(const QString& from, const QString& to);
+
+// Renames `from` to the first of nameFor(1), nameFor(2), ... that no file has
+// (never over one) and has the rename on disk; a folder that cannot be synced
+// undoes it. Returns the name taken, empty on failure (cause in FileFault).
+QString renameUnused(const QString& from, const std::function<QString(int n)>& nameFor);
+
+// Flushes the entries of `folder` to disk. False with the cause in FileFault
+// when the disk fails it; a file system that cannot sync folders passes.
+bool syncFolder(const QString& folder);
+
+// Whether a new file can be made in `folder` now: 0, or the system's error of
+// the attempt (the attempt's file is removed at once).
+int probeFolder(const QString& folder);
 
 // A device that writes one whole file. Writes go straight to the temporary file;
 // the first failure is kept and every later write fails too.
@@ -72,7 +109,7 @@ public:
     bool commit();
     // Drops the temporary file.
     void cancel();
-    bool failed() const { return errno_ != 0; }
+    bool failed() const { return fault_.err != 0; }
     // The cause in Chinese, with the system's text: "磁盘空间已满（No space left on device）".
     QString errorText() const;
     bool isSequential() const override { return true; }
@@ -86,7 +123,7 @@ private:
     QString path_;
     Partial temp_;
     Mode mode_;
-    int errno_ = 0;
+    FileFault::Fault fault_;
 };
 
 // Writes `bytes` as the whole file `path`. False with the cause in *error.
@@ -101,6 +138,7 @@ bool writeAll(int fd, const char* data, qint64 len);
 
 // What a failed file operation means, in Chinese, from the system's error number.
 QString describe(int err);
+QString describe(const FileFault::Fault& f);
 
 // Tests: every whole-file save fails like a full disk once `bytes` more bytes have
 // been written (-1: never again). The failure hits writes, the flush or the sync.

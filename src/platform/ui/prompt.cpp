@@ -1,12 +1,14 @@
 #include "prompt.h"
 
 #include "platform/db/dberror.h"
+#include "platform/db/filefault.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
 
 namespace Prompt {
 
@@ -205,7 +207,22 @@ void DbErrorBox(const db::DbError& e) {
         details += QStringLiteral("（错误代码 %1）").arg(e.code());
     if (!e.sql().isEmpty())
         details += QStringLiteral("\nSQL：%1").arg(e.sql());
-    ErrorBox(DescribeDbError(e.code()), details);
+    // A failed file call of the engine (its journal not creatable, a full disk)
+    // says why and what to do: these codes come only from a file call that just
+    // failed, whose system error the engine's file layer kept.
+    QString text = DescribeDbError(e.code());
+    switch (e.code() & 0xff) {
+    case 10: // SQLITE_IOERR
+    case 13: // SQLITE_FULL (its text says it already, unless it is a quota)
+    case 14: // SQLITE_CANTOPEN
+        if (const FileFault::Fault f = FileFault::last();
+            f.err && !(f.cause == FileFault::Cause::DiskFull && f.err != EDQUOT))
+            text += FileFault::reason(f);
+        break;
+    default:
+        break;
+    }
+    ErrorBox(text, details);
 }
 
 } // namespace Prompt
