@@ -97,6 +97,21 @@ struct ColumnOwner {
     }
 };
 
+// Columns of the case's record that a save copies into rows of its own (a
+// repayment takes its debt's customer, telephone and ID) while it writes the
+// record itself only relative to its stored values: the copies carry what the
+// window showed, so each of these columns changed after the form was filled
+// must refuse the save like a written column.
+std::vector<std::tuple<QString, QStringList, QString>>& copiedColumns();
+struct CopiedColumns {
+    CopiedColumns(const char* window, const QStringList& columns, const char* why) {
+        QStringList lower;
+        for (const QString& c : columns)
+            lower << c.toLower();
+        copiedColumns().emplace_back(QString::fromUtf8(window), lower, QString::fromUtf8(why));
+    }
+};
+
 // Windows that change, delete or reverse no stored record (add windows,
 // queries, statistics, pick lists) with the reason.
 std::vector<std::pair<QString, QString>>& declared();

@@ -59,6 +59,11 @@ std::vector<std::tuple<QString, QString, QString>>& columnOwners() {
     return v;
 }
 
+std::vector<std::tuple<QString, QStringList, QString>>& copiedColumns() {
+    static std::vector<std::tuple<QString, QStringList, QString>> v;
+    return v;
+}
+
 std::vector<std::pair<QString, QString>>& declared() {
     static std::vector<std::pair<QString, QString>> v;
     return v;
@@ -201,6 +206,31 @@ QString ChangeOfColumn(const QString& table, const QString& column) {
     return u"update "_s + table + u" set "_s + column + u"="_s + value + u" where "_s + key + u"= :iid"_s;
 }
 
+// The columns of `table` the statements of one save write with a value of the
+// window's: those an update sets (not relative to their stored value), and
+// those an insert writes when the same save deleted from the table first (a
+// record replaced under its number writes every column it inserts).
+QStringList WrittenColumnsOf(const QStringList& run, const QString& table) {
+    static const QRegularExpression deletes(uR"(^\s*delete\s+from\s+(\w+)\b)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inserts(uR"(^\s*insert\s+into\s+(\w+)\s*\(([^)]*)\))"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList columns;
+    bool replaced = false;
+    for (const QString& sql : run) {
+        const Stored::Written w = Stored::WrittenColumns(sql);
+        if (w.table == table)
+            columns << w.compared;
+        if (const auto d = deletes.match(sql); d.hasMatch() && d.captured(1).toLower() == table)
+            replaced = true;
+        if (const auto i = inserts.match(sql); replaced && i.hasMatch() && i.captured(1).toLower() == table)
+            for (const QString& col : i.captured(2).split(u','))
+                columns << col.trimmed().toLower();
+    }
+    columns.removeDuplicates();
+    return columns;
+}
+
 } // namespace
 
 class StaleRecordTest : public QObject {
@@ -336,13 +366,14 @@ private Q_SLOTS:
                     db::Query::setExecObserver([&run](const QString& sql) { run << sql; });
                 });
                 db::Query::setExecObserver({});
-                for (const QString& sql : run) {
-                    const Stored::Written w = Stored::WrittenColumns(sql);
-                    if (w.table == table)
-                        for (const QString& col : w.compared)
+                for (const QString& col : WrittenColumnsOf(run, table))
+                    if (!columns.contains(col))
+                        columns << col;
+                for (const auto& [w, copied, why] : Stale::copiedColumns())
+                    if (w == c.of.window)
+                        for (const QString& col : copied)
                             if (!columns.contains(col))
                                 columns << col;
-                }
                 cleanup();
                 if (columns.isEmpty())
                     failures << c.of.window + u": the save wrote no column of "_s + table;
@@ -381,10 +412,12 @@ private Q_SLOTS:
                     continue;
                 }
                 const QStringList shown = env.prompts.texts();
-                const bool refused =
-                    shown.contains(c.refusal) || std::any_of(shown.begin(), shown.end(), [](const QString& t) {
-                        return t.startsWith(u"该记录已不存在"_s) || t.endsWith(u"请刷新后再操作！"_s);
-                    });
+                // The case's own refusal, or the record found gone (in the
+                // window's words) or changed.
+                const bool refused = shown.contains(c.refusal) || shown.contains(c.of.expected) ||
+                                     std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+                                         return t.startsWith(u"该记录已不存在"_s) || t.endsWith(u"请刷新后再操作！"_s);
+                                     });
                 if (!refused)
                     failures << c.of.window + u": "_s + table + u"."_s + col +
                                     u" changed meanwhile, not refused; shown: "_s + shown.join(u" / "_s);

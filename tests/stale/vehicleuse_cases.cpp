@@ -504,11 +504,15 @@ Stale::Changed dispatchChangeMeanwhile(dispatchChange, "change after another des
 Stale::Changed refuelChangeMeanwhile(refuelChange, "change after another desk changed the remark",
                                      {u"update cl_jyjlb set Bz='改' where iid= :iid"_s});
 
+// The return writes into the dispatch the board showed; its trip length and
+// days out are reckoned from the departure odometer and time shown.
+Stale::Changed returnMeanwhile(returnTwice, "return after another desk corrected the departure odometer",
+                               {u"update cl_ccdjb set Cclc=980 where iid= :iid"_s}, u"保存成功！"_s);
+
 Stale::SavesNoChange ccdjNo("TFormccdj", "registers a new dispatch");
 Stale::SavesNoChange cjcxNo("TFormcjcx",
                             "lists dispatches and deletes them; its changes are TFormccdjxg's and TFormhcdjxg's");
 Stale::SavesNoChange ftglNo("TFormftgl", "opens the record windows of the board");
-Stale::SavesNoChange hcdjNo("TFormhcdj", "registers a new return");
 Stale::SavesNoChange jyjlcxNo("TFormjyjlcx", "lists refuelling and deletes it; its change is TFormxgjyjl's");
 Stale::SavesNoChange
     ycsqcxNo("TFormycsqcx",
