@@ -378,6 +378,65 @@ Stale::Add organisationEmptied({
     .expected = Stored::modifiedMessage(),
 });
 
+// ---- windows that stay open after a save
+
+// The dialog stays open; each 保存 replaces what the previous one stored.
+Stale::StaysOpen organisationStaysOpen({
+    .window = u"TFormsygsmc"_s,
+    .name = u"the organisation's name saved again and again"_s,
+    .arrange = Organisation,
+    .open =
+        [](TestEnv&, qint64) {
+            auto* w = new TFormsygsmc;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            return Stale::Driver{[w] { w->BitBtn1->click(); }, [w] { w->Edit1->setText(u"第五中学"_s); }};
+        },
+    .storedSql = u"select gsmc from cl_sygsmcb"_s,
+    .changed = u"第五中学"_s,
+    .meanwhileSql = {u"update cl_sygsmcb set gsmc='第一中学'"_s},
+    .saved = u"保存成功"_s,
+});
+
+// The operator window lists the stored rows again after each save; its own
+// password change (密码修改) is what it has seen when the operator is saved next.
+Stale::StaysOpen operatorStaysOpen({
+    .window = u"Tuserfm"_s,
+    .name = u"op3 saved again and again, its password changed in between"_s,
+    .arrange = Operators,
+    .open =
+        [](TestEnv&, qint64) {
+            Tuserfm* w = OperatorRow(2);
+            auto save = [w] {
+                if (w->pending() == Tuserfm::Pending::None)
+                    w->DBGrid1->clickRow(2);
+                const int ticket = Modal::intercept(u"TDialogfm"_s, [](QDialog* d) {
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit1"), u"1234"_s);
+                    child<QPushButton>(d, "BitBtn1")->click();
+                });
+                w->BitBtn5->click();
+                Modal::withdraw(ticket); // a refused save asks for no password
+            };
+            auto change = [w] {
+                w->DBGrid1->clickRow(2);
+                Modal::intercept(u"Tmmlr1_fm"_s, [](QDialog* d) {
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit1"), u"1234"_s);
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit2"), u"4321"_s);
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit3"), u"4321"_s);
+                    child<QPushButton>(d, "BitBtn1")->click();
+                });
+                w->BitBtn6->click();
+                w->BitBtn2->click(); // 修改
+                AdminFixture::retype(w->DBEdit2, u"李四四"_s);
+            };
+            return Stale::Driver{save, change};
+        },
+    .storedSql = u"select loginuser from userk where dm='op3'"_s,
+    .changed = u"李四四"_s,
+    .meanwhileSql = {u"update userk set loginuser='王五' where dm='op3'"_s},
+    .refusal = u"该操作员已在其他工作站修改，请刷新后再操作！"_s,
+});
+
 // ---- changes saved after another desk changed the record
 Stale::Changed organisationChangeMeanwhile(organisationEmptied,
                                            "name saved after another desk renamed the organisation",
