@@ -27,6 +27,8 @@ Tuserfm* userfm = nullptr;
 namespace {
 const char* const kRowsSql = "select rowid as rid, dm, loginuser, grant1, userid, yfjejx from userk order by rowid";
 const char* const kOperators = "userk";
+const char* const kInsertSql = "insert into userk (dm, loginuser, pd, userid) values (:dm, :loginuser, :pd, :userid)";
+const char* const kUpdateSql = "update userk set dm=:dm, loginuser=:loginuser, pd=:pd, userid=:userid where dm=:old";
 const int kCodeWidth = 7;
 const int kNameWidth = 10;
 const int kSqliteConstraint = 19;
@@ -173,7 +175,19 @@ bool Tuserfm::eventFilter(QObject* o, QEvent* e) {
 void Tuserfm::reopen(int atRow) {
     db::Query* q = dbhouse->quserk;
     filling_ = true;
-    q->OpenWith(QLatin1String(kRowsSql));
+    {
+        // One read: the password hashes are those of the rows listed.
+        db::Transaction t(db::Transaction::Deferred);
+        q->OpenWith(QLatin1String(kRowsSql));
+        db::Query* pw = dbhouse->qy;
+        pw->OpenWith(QStringLiteral("select dm, pd from userk"));
+        passwords_.clear();
+        for (pw->First(); !pw->Eof(); pw->Next())
+            passwords_.insert(pw->FieldByName(QStringLiteral("dm")).AsString(),
+                              pw->FieldByName(QStringLiteral("pd")).Value());
+        pw->Close();
+        t.commit();
+    }
     if (atRow > 0 && q->RecordCount() > 0)
         q->setRecNo(qMin(atRow, q->RecordCount() - 1) + 1);
     filling_ = false;
@@ -183,8 +197,14 @@ Tuserfm::Listed Tuserfm::listedRow() const {
     db::Query* q = dbhouse->quserk;
     if (!q->Active() || q->IsEmpty())
         return {};
-    return {q->FieldByName(QStringLiteral("dm")).AsString(), q->FieldByName(QStringLiteral("loginuser")).AsString(),
-            q->FieldByName(QStringLiteral("userid")).AsString(), true};
+    Listed l{q->FieldByName(QStringLiteral("dm")).AsString(),
+             q->FieldByName(QStringLiteral("loginuser")).AsString(),
+             q->FieldByName(QStringLiteral("userid")).AsString(),
+             true,
+             {}};
+    l.seen.keepRow(*q);
+    l.seen.keep(QStringLiteral("pd"), passwords_.value(l.code));
+    return l;
 }
 
 void Tuserfm::expectStored(const Stored::Record& rec, const Listed& shown) {
@@ -379,8 +399,6 @@ void Tuserfm::BitBtn5Click() {
     if (!inserting && !shown.valid)
         return;
     const QString oldCode = shown.code;
-    // The changed operator is not compared with itself (no code is empty).
-    const QVariant self = inserting ? QVariant(QString()) : QVariant(oldCode);
     if (!inserting && oldCode == AdminKit::kSuperUser) {
         if (code != AdminKit::kSuperUser) {
             refuse(QStringLiteral("超级用户不能修改！"), DBEdit1);
@@ -392,25 +410,10 @@ void Tuserfm::BitBtn5Click() {
             return;
         }
     }
-    // A user ID is unique among operators (a changed row is not compared with itself).
-    db::Query* qy = dbhouse->qy;
-    qy->OpenWith(QStringLiteral("select * from userk where userid=:userid and dm<>:self"),
-                 {{QStringLiteral("userid"), userId}, {QStringLiteral("self"), self}});
-    const bool idTaken = !qy->IsEmpty();
-    qy->Close();
-    if (idTaken) {
-        refuse(QStringLiteral("用户ID不能重复！"), DBEdit3);
+    // The operator changed elsewhere, the code or the user ID taken meanwhile:
+    // refused before a password is asked for; the typed row stays.
+    if (!underLock(shown, code, userId, {}))
         return;
-    }
-    // A taken code is refused before a password is asked for; the typed row stays.
-    qy->OpenWith(QStringLiteral("select count(*) as n from userk where dm=:dm and dm<>:self"),
-                 {{QStringLiteral("dm"), code}, {QStringLiteral("self"), self}});
-    const bool codeTaken = qy->FieldByName(QStringLiteral("n")).AsInteger() > 0;
-    qy->Close();
-    if (codeTaken) {
-        refuse(QStringLiteral("用户重复，请重新输入!"), DBEdit1);
-        return;
-    }
 
     auto* dlg = new TDialogfm(code, this);
     const int r = Modal::exec(dlg);
@@ -426,9 +429,13 @@ void Tuserfm::BitBtn5Click() {
                              {QStringLiteral("userid"), userId},
                              {QStringLiteral("old"), oldCode}};
     bool taken = false;
-    auto write = [&](db::Query* w, const QString& sql) {
+    // Tested again after the prompt, in the transaction that writes: another
+    // desk may have saved the code or the ID, or changed the operator, while
+    // the password was typed.
+    const bool stored = underLock(shown, code, userId, [&] {
+        db::Query* w = inserting ? dbhouse->qins : dbhouse->qup;
         try {
-            w->ExecWith(sql, values);
+            w->ExecWith(inserting ? QLatin1String(kInsertSql) : QLatin1String(kUpdateSql), values);
         } catch (const db::DbError& e) {
             if ((e.code() & 0xff) != kSqliteConstraint)
                 throw;
@@ -436,35 +443,7 @@ void Tuserfm::BitBtn5Click() {
             taken = true;
             throw Stored::Refused{};
         }
-    };
-    bool stored = false;
-    if (inserting) {
-        stored = Prompt::Guarded([&] {
-            try {
-                db::Transaction t;
-                write(dbhouse->qins, QStringLiteral("insert into userk (dm, loginuser, pd, userid) values (:dm, "
-                                                    ":loginuser, :pd, :userid)"));
-                t.commit();
-            } catch (const Stored::Refused&) {
-            }
-        });
-    } else {
-        // The operator is addressed by the code it had when the change began.
-        Stored::Record rec =
-            Stored::Record::byKey(QLatin1String(kOperators), QStringLiteral("dm"), oldCode, QStringLiteral("修改"));
-        stored = Stored::Act(rec, [&](Stored::Record& r) {
-            expectStored(r, shown);
-            write(dbhouse->qup, QStringLiteral("update userk set dm=:dm, loginuser=:loginuser, pd=:pd, "
-                                               "userid=:userid where dm=:old"));
-        });
-        if (!stored && !taken) {
-            // Refused: the list shows what is stored now.
-            endPending();
-            reopen();
-            showCurrentRow();
-            return;
-        }
-    }
+    });
     if (taken) {
         Prompt::Box(QStringLiteral("用户重复，请重新输入!"), caption(), Prompt::Buttons::Ok);
         endPending();
@@ -478,6 +457,63 @@ void Tuserfm::BitBtn5Click() {
     DBEdit2->setReadOnly(true);
     reopen();
     showCurrentRow();
+}
+
+bool Tuserfm::underLock(const Listed& shown, const QString& code, const QString& userId,
+                        const std::function<void()>& write) {
+    // The changed operator is not compared with itself (no code is empty).
+    const QVariant self = shown.valid ? QVariant(shown.code) : QVariant(QString());
+    QString taken;
+    QLineEdit* takenAt = nullptr;
+    auto work = [&] {
+        // A user ID is unique among operators.
+        db::Query* qy = dbhouse->qy;
+        qy->OpenWith(QStringLiteral("select * from userk where userid=:userid and dm<>:self"),
+                     {{QStringLiteral("userid"), userId}, {QStringLiteral("self"), self}});
+        const bool idTaken = !qy->IsEmpty();
+        qy->Close();
+        if (idTaken) {
+            taken = QStringLiteral("用户ID不能重复！");
+            takenAt = DBEdit3;
+            throw Stored::Refused{}; // shown below with the window's caption
+        }
+        qy->OpenWith(QStringLiteral("select count(*) as n from userk where dm=:dm and dm<>:self"),
+                     {{QStringLiteral("dm"), code}, {QStringLiteral("self"), self}});
+        const bool codeTaken = qy->FieldByName(QStringLiteral("n")).AsInteger() > 0;
+        qy->Close();
+        if (codeTaken) {
+            taken = QStringLiteral("用户重复，请重新输入!");
+            takenAt = DBEdit1;
+            throw Stored::Refused{};
+        }
+        if (write)
+            write();
+    };
+    bool done = false;
+    if (!shown.valid) {
+        done = Stored::Locked(work);
+    } else {
+        // The operator is addressed by the code it had when the change began;
+        // every column the change writes (its password too) must still be
+        // stored as the list showed it.
+        Stored::Record rec =
+            Stored::Record::byKey(QLatin1String(kOperators), QStringLiteral("dm"), shown.code, QStringLiteral("修改"));
+        done = Stored::Act(rec, [&](Stored::Record& r) {
+            expectStored(r, shown);
+            r.expectWritten(shown.seen, QLatin1String(kUpdateSql));
+            work();
+        });
+    }
+    if (!taken.isEmpty()) {
+        refuse(taken, takenAt);
+        return false;
+    }
+    if (!done && shown.valid) {
+        // Refused or failed: the list shows what is stored now; the boxes keep
+        // what was typed until 取消.
+        reopen(dbhouse->quserk->currentRow());
+    }
+    return done;
 }
 
 // 密码修改
@@ -498,14 +534,20 @@ void Tuserfm::BitBtn6Click() {
     // refused, not reported as a wrong password.
     Stored::Record rec =
         Stored::Record::byKey(QLatin1String(kOperators), QStringLiteral("dm"), code, QStringLiteral("修改"));
+    const QString hash = PasswordHash::hash(newPw);
     const bool changed = Stored::Act(rec, [&](Stored::Record& r) {
         if (!PasswordHash::verify(r.text(QStringLiteral("pd")), oldPw))
             Stored::refuse(QStringLiteral("原密码输入不对！"));
         dbhouse->pub->ExecWith(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"),
-                               {{QStringLiteral("aaspd"), PasswordHash::hash(newPw)}, {QStringLiteral("qdsm"), code}});
+                               {{QStringLiteral("aaspd"), hash}, {QStringLiteral("qdsm"), code}});
     });
     if (!changed)
         return;
+    // This window's own change: the operator's next save here starts from it.
+    const QString stored = rec.text(QStringLiteral("dm"));
+    passwords_.insert(stored, hash);
+    if (editRow_.valid && editRow_.code == stored)
+        editRow_.seen.keep(QStringLiteral("pd"), hash);
     Prompt::ShowMessage(QStringLiteral("密码成功更改！"));
 }
 

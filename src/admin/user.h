@@ -1,7 +1,10 @@
 #pragma once
 #include "core/storedrecord.h"
 
+#include <QHash>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class DBGrid;
 class QAction;
@@ -67,15 +70,23 @@ private:
     void lockGrid();
     bool refuse(const QString& text, QLineEdit* focus);
     // An operator as the list showed it: its code names it (codes are unique).
+    // `seen`: its stored row as the list read it, with its password hash, which
+    // every save writes anew.
     struct Listed {
         QString code, name, userId;
         bool valid = false;
+        Stored::Seen seen;
     };
     Listed listedRow() const;
     QString storedCode() const;
     // The operator `shown` as stored now, under the write lock: gone or changed
     // by another workstation since the list was read refuses the action.
     static void expectStored(const Stored::Record& rec, const Listed& shown);
+    // Runs `write` (none: only the tests) in one write-locked transaction after
+    // what another workstation may have changed meanwhile: the operator being
+    // changed (`shown`, invalid for a new one) as the list showed it, the code
+    // and the user ID free. Refusals are shown here; true when it committed.
+    bool underLock(const Listed& shown, const QString& code, const QString& userId, const std::function<void()>& write);
 
     Pending pending_ = Pending::None;
     bool modified_ = false;
@@ -83,6 +94,9 @@ private:
     bool shown_ = false;
     Listed editRow_;      // the operator a pending change belongs to
     QString clickedCode_; // the last clicked row's code, trimmed and upper-cased
+    // Each listed operator's stored password hash, read with the list (never
+    // into the grid's rows): a save is refused when it was changed since.
+    QHash<QString, QVariant> passwords_;
 };
 
 extern Tuserfm* userfm;

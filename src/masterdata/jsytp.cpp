@@ -58,14 +58,13 @@ void TFormjsytp::N1Click() {
     // The name the list shows is the one renamed: a rename stored meanwhile on
     // another workstation is not overwritten.
     Stored::Seen shown;
-    shown.take(*q, {u"tpmc"_s});
+    shown.keepRow(*q);
     const qint64 iid = q->FieldByName(u"iid"_s).AsLargeInt();
     QString name;
     if (!Prompt::InputQuery(u"图片名称"_s, u"图片名称"_s, name) || name.isEmpty())
         return;
     Stored::Record photo(u"cl_jsytpb"_s, iid, u"修改"_s);
-    Stored::Act(photo, [&](Stored::Record& r) {
-        r.expectUnchanged(shown);
+    Stored::Change(photo, shown, [&](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"update cl_jsytpb set tpmc= :tpmc where iid= :iid "_s,
                                {{u"tpmc"_s, name}, {u"iid"_s, r.iid()}});
     });

@@ -85,10 +85,8 @@ void TFormebcx::ModifyClick() {
     d.Edit13->setText(q_->FieldByName(u"bzsm"_s).AsString());
     const db::Field due = q_->FieldByName(u"dqrq"_s);
     d.Edit14->setText(due.IsNull() ? QString() : DateTimeToStr(due.AsDateTime()));
-    QStringList shown;
-    for (const char* c : cols)
-        shown << QLatin1String(c);
-    d.rememberStored(*q_, shown);
+    // The save replaces the whole record: every column it had is compared.
+    d.rememberStored(*q_, ColumnsOf(*q_, {u"iid"_s}));
     Modal::exec(&d);
     Formxzeb = nullptr;
 }

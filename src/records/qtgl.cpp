@@ -145,7 +145,8 @@ void TFormqtgl::ModifyClick() {
     d.Edit7->setText(q_->FieldByName(u"jsr"_s).AsString());
     d.Edit9->setText(q_->FieldByName(u"bzsm"_s).AsString());
     d.edjh->setText(q_->FieldByName(u"djh"_s).AsString());
-    d.rememberStored(*q_);
+    // The save replaces the whole item: every column it had is compared.
+    d.rememberStored(*q_, ColumnsOf(*q_, {u"iid"_s}));
     Modal::exec(&d);
     Formxzqt = nullptr;
 }

@@ -92,6 +92,11 @@ void TFormqkdj::showEvent(QShowEvent* e) {
     Edit2->setFocus();
 }
 
+void TFormqkdj::rememberDebt(const db::Query& row) {
+    debtSeen_.clear();
+    debtSeen_.take(row, ColumnsOf(row, {u"iid"_s}));
+}
+
 bool TFormqkdj::spSkinButton3Click() {
     const std::pair<QLineEdit*, QString> required[] = {
         {Edit3, u"客户名称不能为空！"_s}, {Edit5, u"欠款金额不能为空！"_s}, {Edit6, u"应归还日期不能为空！"_s}};
@@ -124,8 +129,6 @@ bool TFormqkdj::spSkinButton3Click() {
             debt.by(u"zddh"_s, Edit1->text());
             try {
                 debt.load();
-                // Changed elsewhere since the dialog showed it: not undone by this save.
-                debt.expectUnchanged(debtSeen_);
             } catch (const Stored::Refused& r) {
                 gone = r.message;
                 return;
@@ -134,6 +137,13 @@ bool TFormqkdj::spSkinButton3Click() {
             if (Debts::Scalar(u"select count(*) as expr1001 from x_hkb where qkdh= :qkdh  "_s,
                               {{u"qkdh"_s, Edit1->text()}}) > 0) {
                 refused = true;
+                return;
+            }
+            try {
+                // Changed elsewhere since the dialog showed it: not undone by this save.
+                debt.expectUnchanged(debtSeen_);
+            } catch (const Stored::Refused& r) {
+                gone = r.message;
                 return;
             }
             dbhouse->qup->ExecWith(u"delete from x_khqkmxb where iid= :iid "_s, {{u"iid"_s, debt.iid()}});

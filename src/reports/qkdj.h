@@ -35,13 +35,9 @@ public:
     void setModification(bool on) { modification_ = on; }
     // The debt a modification replaces (its iid): one deleted meanwhile is not brought back.
     void setModifiedDebt(qint64 iid) { debtIid_ = iid; }
-    // The debt row the opener filled the fields from: a debt changed since is refused.
-    void rememberDebt(const db::Query& row) {
-        debtSeen_.clear();
-        debtSeen_.take(row, {QStringLiteral("sddh"), QStringLiteral("khmc"), QStringLiteral("zy"),
-                             QStringLiteral("qkje"), QStringLiteral("yghrq"), QStringLiteral("djrq"),
-                             QStringLiteral("lxdh"), QStringLiteral("sfzh")});
-    }
+    // The debt row the opener filled the fields from: a debt changed since is
+    // refused. The modification replaces the whole row, so every column counts.
+    void rememberDebt(const db::Query& row);
     bool modification() const { return modification_; }
 
     // The saving code; true when the debt was stored.

@@ -118,17 +118,20 @@ bool InspectionEditor::extraChecks() {
         return false;
     }
     CurrentFleet = VehicleUnit(Edit1->text());
-    if (mode() == Mode::Add) {
-        // One inspection per plate and inspection date.
-        db::Query* q = dbhouse->qcx;
-        q->OpenWith(u"select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "_s,
-                    {{u"cphm"_s, Edit1->text()}, {u"njrq"_s, njrq_}});
-        const int n = q->FieldByName(u"expr1001"_s).AsInteger();
-        q->Close();
-        if (n > 0)
-            return Refuse(u"存在年检号相同记录，不能保存！"_s);
-    }
     return true;
+}
+
+// One inspection per plate and inspection date, tested under the save's write
+// lock: two desks saving the same inspection at once cannot both find it free.
+QString InspectionEditor::refusalUnderLock() {
+    if (mode() != Mode::Add)
+        return {};
+    db::Query* q = dbhouse->qcx;
+    q->OpenWith(u"select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "_s,
+                {{u"cphm"_s, Edit1->text()}, {u"njrq"_s, njrq_}});
+    const int n = q->FieldByName(u"expr1001"_s).AsInteger();
+    q->Close();
+    return n > 0 ? u"存在年检号相同记录，不能保存！"_s : QString();
 }
 
 void InspectionEditor::afterWrite() {

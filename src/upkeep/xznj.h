@@ -41,6 +41,7 @@ protected:
     InspectionEditor(QWidget* owner, Mode mode, const QString& caption);
 
     bool extraChecks() override;
+    QString refusalUnderLock() override;
     void afterWrite() override;
     void afterSave() override;
 

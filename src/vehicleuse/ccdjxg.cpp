@@ -50,6 +50,7 @@ void TFormccdjxg::fillFrom(const db::Query& row) {
     compares({u"sqdh"_s, u"cphm"_s, u"Ycbm"_s, u"Ccsj"_s, u"Ycrxm"_s, u"Sxry"_s, u"Jsrxm"_s, u"Toaddr"_s, u"Ccyy"_s,
               u"Cclc"_s, u"Yjhcsj"_s, u"Ccbz"_s, u"yclx"_s, u"wldw"_s});
     rememberStored(row);
+    seen_ = seenStored();
 }
 
 void TFormccdjxg::BitBtn1Click() {
@@ -68,8 +69,7 @@ void TFormccdjxg::BitBtn1Click() {
     Stored::Record rec(u"cl_ccdjb"_s, rowIid(), u"修改"_s);
     rec.by(u"rsqdh"_s, rsqdh_);
     bool busy = false;
-    const bool done = Stored::Act(rec, [&](Stored::Record& r) {
-        r.expectUnchanged(seenStored());
+    const bool done = Stored::Change(rec, seen_, [&](Stored::Record& r) {
         const QString oldPlate = r.text(u"cphm"_s);
         const bool moves = r.value(u"hcsj"_s).isNull() && oldPlate.compare(plate, Qt::CaseInsensitive) != 0;
         if (moves && VehicleState::current(plate) != VehicleState::Available) {

@@ -12,5 +12,6 @@ public:
     void BitBtn1Click();
 
 private:
-    QVariant rsqdh_; // the dispatch number of the row filled from
+    QVariant rsqdh_;    // the dispatch number of the row filled from
+    Stored::Seen seen_; // the dispatch as the window got it; its save compares what it writes
 };

@@ -235,6 +235,9 @@ bool TFormhcdj::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFormhcdj::fillFromDispatch(const db::Query& row) {
+    seen_.clear();
+    seen_.keepRow(row);
+    seen_.take(row, {u"Cclc"_s, u"Ccsj"_s});
     const QDateTime now = Clock::now();
     edit(u"Edit1"_s)->setText(row.FieldByName(u"cphm"_s).AsString());
     edit(u"Edit2"_s)->setText(now.date().toString(u"yyyy-MM-dd"_s));
@@ -271,7 +274,7 @@ void TFormhcdj::BitBtn1Click() {
     Stored::Record rec(u"cl_ccdjb"_s, ReturnDispatchIid, u"回车登记"_s);
     if (!ReturnDispatchNo.isEmpty())
         rec.by(u"rsqdh"_s, ReturnDispatchNo);
-    const bool done = Stored::Act(rec, [this](Stored::Record& r) {
+    const bool done = Stored::Change(rec, seen_, [this](Stored::Record& r) {
         if (!r.value(u"hcsj"_s).isNull())
             Stored::refuse(Stored::changedMessage(u"该出车单已回车登记"_s));
         refuseReturnBeforeDeparture(r.value(u"ccsj"_s));

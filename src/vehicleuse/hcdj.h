@@ -80,6 +80,12 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The dispatch as the window got it: what the return writes must still be
+    // stored so, and the departure time and odometer its days out and trip
+    // length were reckoned from.
+    Stored::Seen seen_;
 };
 
 // The status board's 回车登记 for a vehicle that is out: its last unreturned

@@ -51,9 +51,13 @@ void TFormhcdjxg::fillFrom(const db::Query& row) {
                            {"Edit15", "Qtfy"}, {"Edit16", "Tcwz"}, {"Edit17", "hcbz"}};
     for (const Copy& c : copies)
         edit(QLatin1String(c.field))->setText(row.FieldByName(QLatin1String(c.column)).AsString());
-    compares({u"cphm"_s, u"hcsj"_s, u"Hclc"_s, u"Bcxc"_s, u"Ccts"_s, u"Yfsr"_s, u"Btbz"_s, u"Glbt"_s, u"Clbt"_s,
-              u"Jbbt"_s, u"Glf"_s, u"Xcf"_s, u"Tcf"_s, u"Jsf"_s, u"Qtfy"_s, u"Tcwz"_s, u"Hcbz"_s});
+    // The plate the lines and the reading go to; what the return writes is
+    // compared by the write itself, after the return's state is tested.
+    compares({u"cphm"_s});
     rememberStored(row);
+    seen_ = seenStored();
+    // 本次行程 follows 回车里程 from the departure odometer shown.
+    seen_.set(u"Cclc"_s, row.FieldByName(u"cclc"_s).Value());
 }
 
 namespace {
@@ -81,9 +85,8 @@ void TFormhcdjxg::BitBtn1Click() {
     // registered or deleted at another workstation meanwhile, nothing is
     // written. The lines take the stored plate, driver and date.
     Stored::Record rec = Dispatch(iid_, rsqdh_, u"修改"_s);
-    const bool done = Stored::Act(rec, [this](Stored::Record& r) {
+    const bool done = Stored::Change(rec, seen_, [this](Stored::Record& r) {
         RefuseChangedReturn(r, returned_);
-        r.expectUnchanged(seenStored());
         refuseReturnBeforeDeparture(r.value(u"ccsj"_s));
         const QString rsqdh = r.text(u"rsqdh"_s);
         // A dispatch returned here for the first time gives its vehicle back.

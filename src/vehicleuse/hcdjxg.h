@@ -20,4 +20,5 @@ private:
     int iid_ = 0;
     QString rsqdh_, cphm_, jsrxm_;
     QDate drq_;
+    Stored::Seen seen_; // the dispatch as the window got it; its save compares what it writes
 };

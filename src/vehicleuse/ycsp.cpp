@@ -73,6 +73,7 @@ void TFormycsp::fillFrom(const db::Query& row) {
     rowClosed_ = row.FieldByName(u"sfgb"_s).AsString();
     const bool agreed = row.FieldByName(u"Ldtyf"_s).AsString() == u"是"_s;
     fillRequest(row);
+    seen_ = seenStored();
     const QDateTime filed = row.FieldByName(u"drq"_s).AsDateTime();
     edit(u"Edit13"_s)->setText(filed.isValid() ? DateTimeToStr(filed) : QString());
     // An approved request shows its stored approver and remark, so that saving
@@ -112,16 +113,17 @@ void TFormycsp::SaveClick() {
     const bool agree = cbb2->isChecked();
     // The decision is taken on the request as stored now: one dispatched,
     // closed, approved or withdrawn at another workstation since the list was
-    // read is refused, and nothing is written.
+    // read is refused, and nothing is written. Every column the decision
+    // writes (the time of use and the persons typed by hand, the leader's
+    // fields) must still be stored as the window got it.
     Stored::Record rec(u"cl_ycsqb"_s, rowIid(), u"审批"_s);
     rec.by(u"sqdh"_s, requestNumber());
-    const bool done = Stored::Act(rec, [&](Stored::Record& r) {
+    const bool done = Stored::Change(rec, seen_, [&](Stored::Record& r) {
         if (r.text(u"sfgb"_s).trimmed() == u"是"_s)
             Stored::refuse(Stored::changedMessage(u"该申请单已关闭"_s));
         const QString state = r.text(u"dqzt"_s).trimmed();
         if (state != rowState_.trimmed())
             Stored::refuse(RequestChangedMessage(state));
-        r.expectUnchanged(seenStored());
         const QString sql =
             agree ? u"update cl_ycsqb set Ycbm= :ycbm,Ycrxm= :ycrxm,Ycsj= :ycsj,Gjys= :gjys,Ycsy= :ycsy,scrs= :scrs,"
                     "Todf= :todf,Sqcx= :sqcx,Ycbz= :ycbz,czy= :czy,Ldbz= :ldbz,Dqzt= :dqzt,sendxxsqr= :t0,ldxm= :t1,"

@@ -28,4 +28,6 @@ public:
 private:
     // The list row's state as loaded when the window was filled.
     QString rowState_, rowClosed_;
+    // The request as the window got it; its save compares what it writes.
+    Stored::Seen seen_;
 };

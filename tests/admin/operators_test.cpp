@@ -12,8 +12,8 @@ using namespace AdminFixture;
 
 namespace {
 // Fills the password change dialog and confirms it (or leaves by "退出").
-void answerChange(const QString &oldPw, const QString &newPw, const QString &confirm, bool leave = false) {
-    Modal::intercept(QStringLiteral("Tmmlr1_fm"), [=](QDialog *d) {
+void answerChange(const QString& oldPw, const QString& newPw, const QString& confirm, bool leave = false) {
+    Modal::intercept(QStringLiteral("Tmmlr1_fm"), [=](QDialog* d) {
         QTest::keyClicks(child<QLineEdit>(d, "Edit1"), oldPw);
         QTest::keyClicks(child<QLineEdit>(d, "Edit2"), newPw);
         QTest::keyClicks(child<QLineEdit>(d, "Edit3"), confirm);
@@ -25,13 +25,13 @@ void answerChange(const QString &oldPw, const QString &newPw, const QString &con
 }
 
 // Fills the three boxes of the window's new row by typing.
-void typeRow(Tuserfm *w, const QString &code, const QString &name, const QString &userId) {
+void typeRow(Tuserfm* w, const QString& code, const QString& name, const QString& userId) {
     type(w->DBEdit1, code);
     type(w->DBEdit2, name);
     type(w->DBEdit3, userId);
 }
 
-QString rowsText(TestEnv &env) {
+QString rowsText(TestEnv& env) {
     return env
         .scalar(QStringLiteral("select group_concat(dm || '|' || loginuser || '|' || userid || '|' || pd, ';') "
                                "from (select * from userk order by rowid)"))
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(userfm->pending(), Tuserfm::Pending::Insert);
         QVERIFY(!userfm->DBEdit1->isReadOnly());
         QVERIFY(!userfm->DBEdit2->isReadOnly());
-        QueryModel *m = userfm->DBGrid1->queryModel();
+        QueryModel* m = userfm->DBGrid1->queryModel();
         QCOMPARE(m->rowCount(), 1);
         QCOMPARE(m->columnCount(), 3);
         QCOMPARE(m->columnTitle(0), QStringLiteral("用户代码"));
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void addsOperatorWithHashedPassword() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         typeRow(w, QStringLiteral("op1"), QStringLiteral("张三"), QStringLiteral("002"));
         QVERIFY(!w->DBGrid1->isEnabled()); // typed values cannot be lost by moving the grid
         answerPassword(QStringLiteral("1234"));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
         const QString before = rowsText(env);
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         typeRow(w, code, name, userId);
         click(w, "BitBtn5");
         QCOMPARE(env.prompts.texts(), QStringList{message});
@@ -174,12 +174,12 @@ private Q_SLOTS:
     void passwordPromptRulesAndCancel() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         typeRow(w, QStringLiteral("op1"), QStringLiteral("张三"), QStringLiteral("002"));
         QString label, seen;
         int lengthAfterMany = -1;
-        Modal::intercept(QStringLiteral("TDialogfm"), [&](QDialog *d) {
-            auto *dlg = static_cast<TDialogfm *>(d);
+        Modal::intercept(QStringLiteral("TDialogfm"), [&](QDialog* d) {
+            auto* dlg = static_cast<TDialogfm*>(d);
             label = dlg->Label1->text();
             QCOMPARE(dlg->Edit1->echoMode(), QLineEdit::Password);
             QTest::keyClicks(dlg->Edit1, QStringLiteral("12a"));
@@ -197,8 +197,8 @@ private Q_SLOTS:
 
         // 确定 on an empty prompt is refused and the prompt stays; eight digits keep seven.
         env.prompts.clear();
-        Modal::intercept(QStringLiteral("TDialogfm"), [&](QDialog *d) {
-            auto *dlg = static_cast<TDialogfm *>(d);
+        Modal::intercept(QStringLiteral("TDialogfm"), [&](QDialog* d) {
+            auto* dlg = static_cast<TDialogfm*>(d);
             dlg->BitBtn1->click();
             QVERIFY(dlg->isVisible());
             QTest::keyClicks(dlg->Edit1, QStringLiteral("12345678"));
@@ -219,7 +219,7 @@ private Q_SLOTS:
         env.addOperator(QStringLiteral("op2"), QStringLiteral("2222"), QStringLiteral("003"), QStringLiteral("王五"));
         env.exec(QStringLiteral(
             "insert into yhqxb (loginuser, funcename, funccname) values ('op1', 's_czygl', '操作员管理')"));
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         w->DBGrid1->clickRow(1);
         QCOMPARE(w->pending(), Tuserfm::Pending::None); // the untouched new row is dropped
         QCOMPARE(w->DBEdit2->text(), QStringLiteral("张三"));
@@ -255,13 +255,43 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // Another desk renames the operator while the password is typed: the save
+    // is refused, nothing is stored, the boxes keep what was typed, and 取消
+    // shows the operator as stored now.
+    void refusedChangeKeepsTypedValues() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        env.addOperator(QStringLiteral("op1"), QStringLiteral("1111"), QStringLiteral("002"), QStringLiteral("张三"));
+        Tuserfm* w = openOperators();
+        w->DBGrid1->clickRow(1);
+        click(w, "BitBtn2");
+        retype(w->DBEdit2, QStringLiteral("张三丰"));
+        QString before;
+        Modal::intercept(QStringLiteral("TDialogfm"), [&](QDialog* d) {
+            env.exec(QStringLiteral("update userk set loginuser='李四' where dm='op1'"));
+            before = rowsText(env);
+            QTest::keyClicks(child<QLineEdit>(d, "Edit1"), QStringLiteral("5555"));
+            child<QPushButton>(d, "BitBtn1")->click();
+        });
+        click(w, "BitBtn5");
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("该操作员已在其他工作站修改，请刷新后再操作！")});
+        QCOMPARE(rowsText(env), before);
+        QVERIFY(passwordIs(env, QStringLiteral("op1"), QStringLiteral("1111")));
+        QCOMPARE(w->pending(), Tuserfm::Pending::Edit);
+        QCOMPARE(w->DBEdit1->text(), QStringLiteral("op1"));
+        QCOMPARE(w->DBEdit2->text(), QStringLiteral("张三丰"));
+        click(w, "BitBtn4");
+        QCOMPARE(w->DBEdit2->text(), QStringLiteral("李四"));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     void deletesOperatorWithRights() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
         env.addOperator(QStringLiteral("op1"), QStringLiteral("1111"), QStringLiteral("002"));
         env.exec(
             QStringLiteral("insert into yhqxb (loginuser, funcename, funccname) values ('op1', 'm_xtwh', '系统维护')"));
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         w->DBGrid1->clickRow(1);
         env.prompts.answer(Prompt::mrNo);
         click(w, "BitBtn3");
@@ -288,7 +318,7 @@ private Q_SLOTS:
         env.addOperator(QStringLiteral("op1"), QStringLiteral("1111"), QStringLiteral("002"));
         const QString adminBefore =
             env.scalar(QStringLiteral("select pd || userid from userk where dm='admin'")).toString();
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         w->DBGrid1->clickRow(0);
         QVERIFY(w->DBEdit1->isReadOnly());
         click(w, "BitBtn2");
@@ -317,7 +347,7 @@ private Q_SLOTS:
     void superUserSetsOwnPassword() {
         TestEnv env;
         env.loginAs(QStringLiteral("admin"));
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         w->DBGrid1->clickRow(0);
         answerPassword(QStringLiteral("8888"));
         click(w, "BitBtn5");
@@ -332,7 +362,7 @@ private Q_SLOTS:
         TestEnv env;
         env.loginAs(QStringLiteral("op1"));
         env.addOperator(QStringLiteral("op1"), QStringLiteral("1111"), QStringLiteral("002"));
-        Tuserfm *w = openOperators();
+        Tuserfm* w = openOperators();
         w->DBGrid1->clickRow(0); // admin's password: any operator who knows the old one
         answerChange(Secrets::adminFactoryPassword(), QStringLiteral("2468"), QStringLiteral("2468"));
         click(w, "BitBtn6");
@@ -406,7 +436,7 @@ private Q_SLOTS:
         Tmmlr1_fm dlg;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("密码录入框"));
-        for (QLineEdit *e : {dlg.Edit1, dlg.Edit2, dlg.Edit3})
+        for (QLineEdit* e : {dlg.Edit1, dlg.Edit2, dlg.Edit3})
             QCOMPARE(e->echoMode(), QLineEdit::Password);
         QTest::keyClicks(dlg.Edit1, QStringLiteral("1x"));
         QTest::keyClicks(dlg.Edit3, QStringLiteral("1x-"));

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -73,20 +74,39 @@ Stale::Add operatorRenamed({
         },
     .expected = u"该操作员已在其他工作站修改，请刷新后再操作！"_s,
 });
+// op3's name typed, then saved: the other desk writes while the password is
+// typed (the save's own write must refuse), or before 保存 is pressed (refused
+// before a password is asked for: no prompt comes).
+void ChangeOperator(const Meanwhile& m, bool whileTyping) {
+    Tuserfm* w = OperatorRow(2);
+    AdminFixture::type(w->DBEdit2, u"四"_s);
+    if (whileTyping) {
+        Modal::intercept(u"TDialogfm"_s, [&](QDialog* d) {
+            m();
+            QTest::keyClicks(child<QLineEdit>(d, "Edit1"), u"1234"_s);
+            child<QPushButton>(d, "BitBtn1")->click();
+        });
+    } else {
+        m();
+    }
+    w->BitBtn5->click();
+}
 Stale::Add operatorChange({
-    .name = u"change of an operator deleted meanwhile does not overwrite the one added after"_s,
+    .name = u"change of an operator deleted while its password is typed does not overwrite the one added after"_s,
     .window = u"Tuserfm"_s,
     .arrange = Operators,
     .table = u"userk"_s,
     .meanwhileSql = ReplaceOperator,
-    .act =
-        [](TestEnv&, qint64, const Meanwhile& m) {
-            Tuserfm* w = OperatorRow(2);
-            AdminFixture::type(w->DBEdit2, u"四"_s);
-            m();
-            AdminFixture::answerPassword(u"1234"_s);
-            w->BitBtn5->click();
-        },
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeOperator(m, true); },
+    .expected = u"该记录已不存在，不能修改！"_s,
+});
+Stale::Add operatorChangeBeforePrompt({
+    .name = u"change of an operator deleted before 保存: refused without asking for a password"_s,
+    .window = u"Tuserfm"_s,
+    .arrange = Operators,
+    .table = u"userk"_s,
+    .meanwhileSql = ReplaceOperator,
+    .act = [](TestEnv&, qint64, const Meanwhile& m) { ChangeOperator(m, false); },
     .expected = u"该记录已不存在，不能修改！"_s,
 });
 Stale::Add operatorPassword({
@@ -358,6 +378,65 @@ Stale::Add organisationEmptied({
     .expected = Stored::modifiedMessage(),
 });
 
+// ---- windows that stay open after a save
+
+// The dialog stays open; each 保存 replaces what the previous one stored.
+Stale::StaysOpen organisationStaysOpen({
+    .window = u"TFormsygsmc"_s,
+    .name = u"the organisation's name saved again and again"_s,
+    .arrange = Organisation,
+    .open =
+        [](TestEnv&, qint64) {
+            auto* w = new TFormsygsmc;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            return Stale::Driver{[w] { w->BitBtn1->click(); }, [w] { w->Edit1->setText(u"第五中学"_s); }};
+        },
+    .storedSql = u"select gsmc from cl_sygsmcb"_s,
+    .changed = u"第五中学"_s,
+    .meanwhileSql = {u"update cl_sygsmcb set gsmc='第一中学'"_s},
+    .saved = u"保存成功"_s,
+});
+
+// The operator window lists the stored rows again after each save; its own
+// password change (密码修改) is what it has seen when the operator is saved next.
+Stale::StaysOpen operatorStaysOpen({
+    .window = u"Tuserfm"_s,
+    .name = u"op3 saved again and again, its password changed in between"_s,
+    .arrange = Operators,
+    .open =
+        [](TestEnv&, qint64) {
+            Tuserfm* w = OperatorRow(2);
+            auto save = [w] {
+                if (w->pending() == Tuserfm::Pending::None)
+                    w->DBGrid1->clickRow(2);
+                const int ticket = Modal::intercept(u"TDialogfm"_s, [](QDialog* d) {
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit1"), u"1234"_s);
+                    child<QPushButton>(d, "BitBtn1")->click();
+                });
+                w->BitBtn5->click();
+                Modal::withdraw(ticket); // a refused save asks for no password
+            };
+            auto change = [w] {
+                w->DBGrid1->clickRow(2);
+                Modal::intercept(u"Tmmlr1_fm"_s, [](QDialog* d) {
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit1"), u"1234"_s);
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit2"), u"4321"_s);
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit3"), u"4321"_s);
+                    child<QPushButton>(d, "BitBtn1")->click();
+                });
+                w->BitBtn6->click();
+                w->BitBtn2->click(); // 修改
+                AdminFixture::retype(w->DBEdit2, u"李四四"_s);
+            };
+            return Stale::Driver{save, change};
+        },
+    .storedSql = u"select loginuser from userk where dm='op3'"_s,
+    .changed = u"李四四"_s,
+    .meanwhileSql = {u"update userk set loginuser='王五' where dm='op3'"_s},
+    .refusal = u"该操作员已在其他工作站修改，请刷新后再操作！"_s,
+});
+
 // ---- changes saved after another desk changed the record
 Stale::Changed organisationChangeMeanwhile(organisationEmptied,
                                            "name saved after another desk renamed the organisation",
@@ -365,11 +444,19 @@ Stale::Changed organisationChangeMeanwhile(organisationEmptied,
 Stale::Changed operatorChangeMeanwhile(operatorChange, "change after another desk renamed the operator",
                                        {u"update userk set loginuser='王五' where dm='op3'"_s}, QString(),
                                        u"该操作员已在其他工作站修改，请刷新后再操作！"_s);
+// Every save sets the password anew: one set at another desk meanwhile is not overwritten unseen.
+Stale::Changed operatorPasswordMeanwhile(operatorChange, "change after another desk set the operator's password",
+                                         {u"update userk set pd='x' where dm='op3'"_s}, QString());
 Stale::Changed debtChangeMeanwhile(debtChange, "change after another desk changed the customer and amount",
                                    {u"update x_khqkmxb set khmc='李四', qkje=50, whkje=50 where iid= :iid"_s});
 Stale::Changed repaymentOfDeletedDebtMeanwhile(
     repaymentOfDeletedDebt, "repayment after another desk changed the debt's customer and amount",
     {u"update x_khqkmxb set khmc='李四', qkje=50, whkje=50 where iid= :iid"_s}, u"还款保存成功！"_s);
+// The repayment moves the debt's sums relative to what is stored; what it copies
+// from the debt is what the dialog showed.
+Stale::CopiedColumns repaymentCopies("TFormxzhk", {u"zddh"_s, u"khmc"_s, u"lxdh"_s, u"sfzh"_s},
+                                     "the repayment is stored under the debt's number with the customer, telephone "
+                                     "and ID number the dialog showed");
 
 Stale::SavesNoChange
     khqkcxNo("TFormkhqkcx",

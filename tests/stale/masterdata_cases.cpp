@@ -26,12 +26,15 @@
 #include "masterdata/ykcz.h"
 #include "masterdata/ykczcx.h"
 #include "masterdata/ykxx.h"
+#include "platform/db/query.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -681,6 +684,60 @@ Stale::Add partRenamedDelete({
     .meanwhileSql = {u"update cl_pjb set Pjmc='机滤' where iid= :iid"_s},
     .act = Stale::DeleteFromList(u"TFormpjcx"_s),
     .expected = Gone,
+});
+
+// ---- windows that stay open after a save
+
+// The photo window stays open; each rename starts from the list it read again.
+Stale::StaysOpen driverPhotoStaysOpen({
+    .window = u"TFormjsytp"_s,
+    .name = u"a driver's photo renamed again and again"_s,
+    .arrange = DriverPhoto,
+    .open =
+        [](TestEnv& env, qint64) {
+            auto* w = new TFormjsytp;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->editcp->setText(u"J100"_s);
+            w->show();
+            w->DBGrid1->clickRow(0);
+            auto name = std::make_shared<QString>(u"正面"_s);
+            return Stale::Driver{[w, name, &env] {
+                                     env.prompts.answerInput(*name);
+                                     w->N1Click();
+                                 },
+                                 [name] { *name = u"侧面"_s; }};
+        },
+    .storedSql = u"select tpmc from cl_jsytpb where iid= :iid"_s,
+    .changed = u"侧面"_s,
+    .meanwhileSql = {u"update cl_jsytpb set tpmc='背面' where iid= :iid"_s},
+});
+
+// 保存图片 of the vehicle change window leaves it open: the pictures it stored
+// are those it has seen.
+Stale::StaysOpen vehiclePictureStaysOpen({
+    .window = u"TFormxgcl"_s,
+    .name = u"a vehicle's picture saved again and again"_s,
+    .arrange = VehicleWithPicture,
+    .open =
+        [](TestEnv&, qint64 iid) {
+            auto* w = new TFormxgcl(nullptr);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            db::Query row;
+            row.OpenWith(u"select * from cl_cldab where iid= :iid"_s, {{u"iid"_s, iid}});
+            w->fillFrom(row);
+            w->show();
+            FileDialogs::queueAnswer(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo.jpg"));
+            w->PictureButton->click();
+            return Stale::Driver{[w] { w->SavePictureButton->click(); },
+                                 [w] {
+                                     FileDialogs::queueAnswer(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo2.jpg"));
+                                     w->PictureButton->click();
+                                 }};
+        },
+    .storedSql = u"select length(cltp) from cl_cltpb where cphm='京M1'"_s,
+    .changed = QString::number(QFileInfo(QStringLiteral(MARVOLT_TEST_DATA "/drivers_photo2.jpg")).size()),
+    .meanwhileSql = {u"insert into cl_cltpb(cphm,tpmc,cltp) values('京M1','后',X'FFD8FFD9')"_s},
+    .saved = u"车辆图片保存成功！"_s,
 });
 
 // ---- changes saved after another desk changed the record

@@ -97,6 +97,21 @@ struct ColumnOwner {
     }
 };
 
+// Columns of the case's record that a save copies into rows of its own (a
+// repayment takes its debt's customer, telephone and ID) while it writes the
+// record itself only relative to its stored values: the copies carry what the
+// window showed, so each of these columns changed after the form was filled
+// must refuse the save like a written column.
+std::vector<std::tuple<QString, QStringList, QString>>& copiedColumns();
+struct CopiedColumns {
+    CopiedColumns(const char* window, const QStringList& columns, const char* why) {
+        QStringList lower;
+        for (const QString& c : columns)
+            lower << c.toLower();
+        copiedColumns().emplace_back(QString::fromUtf8(window), lower, QString::fromUtf8(why));
+    }
+};
+
 // Windows that change, delete or reverse no stored record (add windows,
 // queries, statistics, pick lists) with the reason.
 std::vector<std::pair<QString, QString>>& declared();
@@ -104,6 +119,31 @@ struct Declare {
     Declare(const char* window, const char* why) {
         declared().emplace_back(QString::fromUtf8(window), QString::fromUtf8(why));
     }
+};
+
+// A window that stays open after a successful save takes its own next save:
+// what it stored is what it has seen. The runner opens it on the record, saves,
+// saves again, changes the watched field and saves, saves again (each goes
+// through), then lets another desk change the record: that save is refused
+// and writes nothing.
+struct Driver {
+    std::function<void()> save;   // presses the window's save, answering what it asks
+    std::function<void()> change; // changes the watched field as the operator would
+};
+struct StaysOpenCase {
+    QString window, name;
+    std::function<qint64(TestEnv&)> arrange;
+    // Opens the window on the record `arrange` returned (it stays open until the test ends).
+    std::function<Driver(TestEnv&, qint64 iid)> open;
+    QString storedSql; // the watched field as stored (":iid" bound), as text
+    QString changed;   // what it holds once `change` is saved
+    QStringList meanwhileSql;
+    QString saved; // the confirmation of a save; empty: it shows none
+    QString refusal = QStringLiteral("该记录已被其他工作站修改，请刷新后再操作！");
+};
+std::vector<StaysOpenCase>& staysOpenCases();
+struct StaysOpen {
+    explicit StaysOpen(StaysOpenCase c) { staysOpenCases().push_back(std::move(c)); }
 };
 
 // Every table's rows as text, in a fixed order: what "nothing written" compares.

@@ -2,6 +2,9 @@
 
 #include "support/registry.h"
 
+#include "admin/user.h"
+#include "upkeep/xznj.h"
+
 #include "core/kit/editor.h"
 #include "core/kit/listwindow.h"
 #include "core/storedrecord.h"
@@ -12,6 +15,7 @@
 #include "platform/db/secrets.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
+#include "platform/ui/widgets.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,6 +60,16 @@ std::vector<std::pair<QString, QString>>& noFormChange() {
 
 std::vector<std::tuple<QString, QString, QString>>& columnOwners() {
     static std::vector<std::tuple<QString, QString, QString>> v;
+    return v;
+}
+
+std::vector<std::tuple<QString, QStringList, QString>>& copiedColumns() {
+    static std::vector<std::tuple<QString, QStringList, QString>> v;
+    return v;
+}
+
+std::vector<StaysOpenCase>& staysOpenCases() {
+    static std::vector<StaysOpenCase> v;
     return v;
 }
 
@@ -201,6 +215,81 @@ QString ChangeOfColumn(const QString& table, const QString& column) {
     return u"update "_s + table + u" set "_s + column + u"="_s + value + u" where "_s + key + u"= :iid"_s;
 }
 
+// Another workstation saving the same key at the same moment: it takes the
+// write lock, finds the key free (`freeSql` counts 0) and writes it, then holds
+// the lock while this desk's save starts and waits for it. Its 400 ms only
+// make the two saves overlap; a save that tests the key outside its lock lets
+// both store it, whatever the timing.
+class OtherDesk {
+public:
+    OtherDesk(TestEnv& env, QString freeSql, QStringList writeSql)
+        : env_(env), freeSql_(std::move(freeSql)), writeSql_(std::move(writeSql)) {}
+    ~OtherDesk() { finish(); }
+    // Returns once the other desk holds the lock with its write done.
+    void start() {
+        thread_ = QThread::create([this] {
+            db::Connection c;
+            c.open(env_.dbFile(), Secrets::databasePassword());
+            c.exec(u"begin immediate"_s);
+            db::Query n(&c);
+            n.OpenWith(freeSql_);
+            if (n.Fields(0).AsInteger() == 0) {
+                for (const QString& sql : writeSql_)
+                    db::Query(&c).ExecWith(sql, {});
+                stored_ = true;
+            }
+            locked_.release();
+            QThread::msleep(400);
+            c.exec(u"commit"_s);
+            c.close();
+        });
+        thread_->start();
+        locked_.acquire();
+    }
+    // Waits for the other desk's commit: whether it stored its write.
+    bool finish() {
+        if (thread_) {
+            thread_->wait();
+            delete thread_;
+            thread_ = nullptr;
+        }
+        return stored_;
+    }
+
+private:
+    TestEnv& env_;
+    QString freeSql_;
+    QStringList writeSql_;
+    QThread* thread_ = nullptr;
+    QSemaphore locked_;
+    bool stored_ = false;
+};
+
+// The columns of `table` the statements of one save write with a value of the
+// window's: those an update sets (not relative to their stored value), and
+// those an insert writes when the same save deleted from the table first (a
+// record replaced under its number writes every column it inserts).
+QStringList WrittenColumnsOf(const QStringList& run, const QString& table) {
+    static const QRegularExpression deletes(uR"(^\s*delete\s+from\s+(\w+)\b)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inserts(uR"(^\s*insert\s+into\s+(\w+)\s*\(([^)]*)\))"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList columns;
+    bool replaced = false;
+    for (const QString& sql : run) {
+        const Stored::Written w = Stored::WrittenColumns(sql);
+        if (w.table == table)
+            columns << w.compared;
+        if (const auto d = deletes.match(sql); d.hasMatch() && d.captured(1).toLower() == table)
+            replaced = true;
+        if (const auto i = inserts.match(sql); replaced && i.hasMatch() && i.captured(1).toLower() == table)
+            for (const QString& col : i.captured(2).split(u','))
+                columns << col.trimmed().toLower();
+    }
+    columns.removeDuplicates();
+    return columns;
+}
+
 } // namespace
 
 class StaleRecordTest : public QObject {
@@ -336,13 +425,14 @@ private Q_SLOTS:
                     db::Query::setExecObserver([&run](const QString& sql) { run << sql; });
                 });
                 db::Query::setExecObserver({});
-                for (const QString& sql : run) {
-                    const Stored::Written w = Stored::WrittenColumns(sql);
-                    if (w.table == table)
-                        for (const QString& col : w.compared)
+                for (const QString& col : WrittenColumnsOf(run, table))
+                    if (!columns.contains(col))
+                        columns << col;
+                for (const auto& [w, copied, why] : Stale::copiedColumns())
+                    if (w == c.of.window)
+                        for (const QString& col : copied)
                             if (!columns.contains(col))
                                 columns << col;
-                }
                 cleanup();
                 if (columns.isEmpty())
                     failures << c.of.window + u": the save wrote no column of "_s + table;
@@ -381,10 +471,12 @@ private Q_SLOTS:
                     continue;
                 }
                 const QStringList shown = env.prompts.texts();
-                const bool refused =
-                    shown.contains(c.refusal) || std::any_of(shown.begin(), shown.end(), [](const QString& t) {
-                        return t.startsWith(u"该记录已不存在"_s) || t.endsWith(u"请刷新后再操作！"_s);
-                    });
+                // The case's own refusal, or the record found gone (in the
+                // window's words) or changed.
+                const bool refused = shown.contains(c.refusal) || shown.contains(c.of.expected) ||
+                                     std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+                                         return t.startsWith(u"该记录已不存在"_s) || t.endsWith(u"请刷新后再操作！"_s);
+                                     });
                 if (!refused)
                     failures << c.of.window + u": "_s + table + u"."_s + col +
                                     u" changed meanwhile, not refused; shown: "_s + shown.join(u" / "_s);
@@ -409,43 +501,142 @@ private Q_SLOTS:
         env.loginAs(u"op1"_s);
         env.exec(u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('zs','张三','车队','否')"_s);
         env.exec(u"insert into cl_ygb(pyzjh,Ygxm,Bmmc,Sfty) values('ls','李四','车队','否')"_s);
-        QSemaphore locked;
-        bool otherStored = false;
-        QThread* other = QThread::create([&] {
-            db::Connection c;
-            c.open(env.dbFile(), Secrets::databasePassword());
-            c.exec(u"begin immediate"_s);
-            db::Query n(&c);
-            n.OpenWith(u"select count(*) from cl_ygb where Ygxm='王五'"_s);
-            if (n.Fields(0).AsInteger() == 0) {
-                db::Query(&c).ExecWith(u"update cl_ygb set Ygxm='王五' where Ygxm='李四'"_s, {});
-                otherStored = true;
-            }
-            locked.release();
-            // Held while this window's save starts and waits for the lock.
-            QThread::msleep(400);
-            c.exec(u"commit"_s);
-            c.close();
-        });
+        OtherDesk other(env, u"select count(*) from cl_ygb where Ygxm='王五'"_s,
+                        {u"update cl_ygb set Ygxm='王五' where Ygxm='李四'"_s});
         ListWindow* w = Stale::OpenList(u"TFormygcx"_s);
         QVERIFY(w);
         w->DBGrid1->clickRow(0);
         Modal::intercept(u"TFormxgyg"_s, [&](QDialog* d) {
             auto* e = static_cast<Editor*>(d);
             e->edit(u"Edit1"_s)->setText(u"王五"_s);
-            other->start();
-            locked.acquire();
+            other.start();
             e->SaveButton->click();
             d->reject();
         });
         w->ModifyButton->click();
-        other->wait();
-        delete other;
-        QVERIFY(otherStored);
+        QVERIFY(other.finish());
         QCOMPARE(env.scalar(u"select count(*) from cl_ygb where Ygxm='王五'"_s).toInt(), 1);
         QCOMPARE(env.scalar(u"select count(*) from cl_ygb where Ygxm='张三'"_s).toInt(), 1);
         QVERIFY2(env.prompts.texts().contains(u"存在相同的员工姓名！"_s),
                  qPrintable(env.prompts.texts().join(u" / "_s)));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // Two desks saving the same key at once: the other desk holds the write
+    // lock with the key tested and written when this window's test runs (the
+    // operator ID before the password prompt, or while the password is typed;
+    // the inspection of one plate and date). Exactly one of the two stores it.
+    void oneKeySavedTwiceAtOnce_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("operator ID, the other desk saving when 保存 is pressed") << 0;
+        QTest::newRow("operator ID, the other desk saving while the password is typed") << 1;
+        QTest::newRow("inspection of one plate and date") << 2;
+    }
+    void oneKeySavedTwiceAtOnce() {
+        QFETCH(int, kind);
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        QString keyCount, refusal;
+        if (kind < 2) {
+            OtherDesk other(env, u"select count(*) from userk where userid='005'"_s,
+                            {u"insert into userk(dm,loginuser,pd,userid) values('op6','赵六','x','005')"_s});
+            WindowRegistry::open(u"Tuserfm"_s);
+            Tuserfm* w = userfm;
+            QVERIFY(w);
+            w->DBEdit1->setText(u"op5"_s);
+            w->DBEdit2->setText(u"王五"_s);
+            w->DBEdit3->setText(u"005"_s);
+            if (kind == 0) {
+                // Refused before a password is asked for: no prompt comes.
+                other.start();
+            } else {
+                Modal::intercept(u"TDialogfm"_s, [&](QDialog* d) {
+                    other.start();
+                    QTest::keyClicks(child<QLineEdit>(d, "Edit1"), u"1234"_s);
+                    child<QPushButton>(d, "BitBtn1")->click();
+                });
+            }
+            w->BitBtn5->click();
+            QVERIFY(other.finish());
+            keyCount = u"select count(*) from userk where userid='005'"_s;
+            refusal = u"用户ID不能重复！"_s;
+            // What was typed stays for the operator to correct.
+            QCOMPARE(w->DBEdit1->text(), u"op5"_s);
+            QCOMPARE(env.count(u"userk"_s, u"dm='op5'"_s), 0);
+        } else {
+            env.exec(u"insert into cl_cldab(Cphm,Sscd,dwmc,Dqzt) values('京N1','一车队','一车队','可用')"_s);
+            OtherDesk other(env, u"select count(*) from cl_yjjlb where cphm='京N1' and njrq='2024-06-01 00:00:00'"_s,
+                            {u"insert into cl_yjjlb(Cphm,Njh,Njrq,Njfy,Dqrq,sscd,xmmc) values('京N1','NJ9',"
+                             "'2024-06-01 00:00:00',0,'2025-06-01 00:00:00','一车队','车辆行驶证')"_s});
+            TFormxznj d(nullptr);
+            d.show();
+            d.Edit20->setText(u"一车队"_s);
+            d.Edit1->setText(u"京N1"_s);
+            d.Edit9->setText(u"车辆行驶证"_s);
+            d.Edit3->setText(u"2024-06-01"_s);
+            d.Edit7->setText(u"2025-06-01"_s);
+            other.start();
+            d.spSkinButton2->click();
+            QVERIFY(other.finish());
+            keyCount = u"select count(*) from cl_yjjlb where cphm='京N1' and njrq='2024-06-01 00:00:00'"_s;
+            refusal = u"存在年检号相同记录，不能保存！"_s;
+            // Nothing of this desk's inspection: no ledger line, no due row.
+            QCOMPARE(env.count(u"cl_xhmxb"_s) + env.count(u"cl_njdqb"_s), 0);
+        }
+        QCOMPARE(env.scalar(keyCount).toInt(), 1);
+        QVERIFY2(env.prompts.texts().contains(refusal), qPrintable(env.prompts.texts().join(u" / "_s)));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    void staysOpen_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(Stale::staysOpenCases().size()); ++i) {
+            const Stale::StaysOpenCase& c = Stale::staysOpenCases()[size_t(i)];
+            QTest::newRow(qPrintable(c.window + u": "_s + c.name)) << i;
+        }
+    }
+
+    // A window that stays open after a save takes its own next save: saved,
+    // saved again, a field changed and saved, saved again, each goes through
+    // and stores what the window shows; a change another desk makes after that
+    // is still refused, and nothing is written.
+    void staysOpen() {
+        QFETCH(int, index);
+        const Stale::StaysOpenCase& c = Stale::staysOpenCases()[size_t(index)];
+        TestEnv env;
+        env.loginAs(u"op1"_s);
+        Clock::pin(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+        const qint64 iid = c.arrange(env);
+        QVERIFY2(iid > 0, "the case seeds no record");
+        const Stale::Driver drive = c.open(env, iid);
+        auto refusedAny = [](const QStringList& shown) {
+            return std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+                return t.startsWith(u"该记录已不存在"_s) || t.endsWith(u"请刷新后再操作！"_s);
+            });
+        };
+        const char* const steps[] = {"save", "save again", "changed and saved", "saved again"};
+        for (int step = 0; step < 4; ++step) {
+            if (step == 2)
+                drive.change();
+            env.prompts.clear();
+            drive.save();
+            const QStringList shown = env.prompts.texts();
+            const QString where = QString::fromLatin1(steps[step]) + u": "_s + shown.join(u" / "_s);
+            QVERIFY2(!refusedAny(shown), qPrintable(where));
+            for (const Prompt::Shown& p : env.prompts.shown())
+                QVERIFY2(p.kind != Prompt::Kind::Error, qPrintable(where));
+            if (!c.saved.isEmpty())
+                QVERIFY2(shown.contains(c.saved), qPrintable(where));
+            if (step >= 2)
+                QCOMPARE(env.scalar(c.storedSql, {{u"iid"_s, iid}}).toString(), c.changed);
+        }
+        Stale::OtherProgram(env, c.meanwhileSql, {{u"iid"_s, iid}});
+        const QString before = Stale::Snapshot(env);
+        env.prompts.clear();
+        drive.save();
+        QVERIFY2(env.prompts.texts().contains(c.refusal),
+                 qPrintable(u"expected \""_s + c.refusal + u"\", shown: "_s + env.prompts.texts().join(u" / "_s)));
+        QVERIFY2(Stale::Snapshot(env) == before, "written although refused");
         QCOMPARE(env.unexpected(), QString());
     }
 

@@ -465,6 +465,21 @@ Stale::Changed inspectionChangeMeanwhile(inspectionChange, "change after another
 Stale::Changed insuranceChangeMeanwhile(insuranceChange, "change after another desk changed the remark",
                                         {u"update cl_bxjlb set bz='改' where iid= :iid"_s});
 
+// The start and end are a date and a time picker each, filled by hand from
+// the stored leave: a change of only the remark must not write back the end
+// another desk moved meanwhile.
+Stale::Add leaveEndMoved(
+    {.name = u"change of a leave's remark after another desk moved its end"_s,
+     .window = u"TFormxgbsj"_s,
+     .arrange = AddLeave,
+     .table = u"cl_bsjb"_s,
+     .meanwhileSql = {u"update cl_bsjb set jssj='2024-06-05 18:00:00' where iid= :iid"_s},
+     .act = Stale::ChangeFromList(u"TFormbsjcx"_s, u"TFormxgbsj"_s, {},
+                                  [](QDialog* d) { static_cast<Editor*>(d)->edit(u"Edit6"_s)->setText(u"复查"_s); }),
+     .expected = Stored::modifiedMessage()});
+Stale::Changed leaveEndMovedMeanwhile(leaveEndMoved, "remark changed after another desk moved the leave's end",
+                                      {u"update cl_bsjb set jssj='2024-06-05 18:00:00' where iid= :iid"_s});
+
 Stale::SavesNoChange bsjcxNo("TFormbsjcx", "lists leave and deletes it; its change is TFormxgbsj's");
 Stale::SavesNoChange bxcxNo("TFormbxcx", "lists insurance and deletes it; its change is TFormxgbx's");
 Stale::SavesNoChange gfglcxNo("TFormgfglcx", "lists fees and deletes them; its change is TFormxggf's");

@@ -3,6 +3,7 @@
 #include "stale.h"
 
 #include "core/dbware.h"
+#include "core/storedrecord.h"
 #include "core/windowregistry.h"
 #include "platform/ui/seams.h"
 #include "vehicleuse/ccdj.h"
@@ -201,6 +202,29 @@ Stale::Add requestChangeApproved({
     .meanwhileSql = {u"update cl_ycsqb set dqzt='已审批', ldtyf='是', ldxm='lead0' where iid= :iid"_s},
     .act = [](TestEnv&, qint64, const Meanwhile& meanwhile) { ChangeRequest(meanwhile); },
     .expected = u"该申请单的状态已变为“已审批”，请刷新后再操作！"_s,
+});
+
+// The time of use is a date and a time picker filled by hand from the stored
+// request, the persons a number field: a change of only the remark must not
+// write back what another desk moved meanwhile.
+Stale::Add requestTimeMoved({
+    .name = u"change of a request's remark after another desk moved its time of use and persons"_s,
+    .window = u"TFormxgycsq"_s,
+    .arrange = [](TestEnv& env) { return AddRequest(env, u"申请单"_s); },
+    .table = u"cl_ycsqb"_s,
+    .meanwhileSql = {u"update cl_ycsqb set Ycsj='2024-06-05 14:00:00', scrs=4 where iid= :iid"_s},
+    .act =
+        [](TestEnv&, qint64, const Meanwhile& meanwhile) {
+            Modal::intercept(u"TFormxgycsq"_s, [&](QDialog* d) {
+                auto* w = static_cast<TFormxgycsq*>(d);
+                w->edit(u"Edit8"_s)->setText(u"带资料"_s);
+                meanwhile();
+                w->SaveButton->click();
+                d->reject();
+            });
+            RequestList()->ModifyButton->click();
+        },
+    .expected = Stored::modifiedMessage(),
 });
 
 // Approval (agree true) or withdrawal (false) of the list's request.
@@ -497,6 +521,13 @@ Stale::Changed returnChangeMeanwhile(returnChangeGone, "return change after anot
                                      {u"update cl_ccdjb set Tcwz='东院' where iid= :iid"_s});
 Stale::Changed requestChangeGoneMeanwhile(requestChangeGone, "change after another desk changed the destination",
                                           {u"update cl_ycsqb set Todf='上海' where iid= :iid"_s});
+Stale::Changed requestTimeMovedMeanwhile(requestTimeMoved, "remark changed after another desk moved the time of use",
+                                         {u"update cl_ycsqb set Ycsj='2024-06-05 14:00:00', scrs=4 where iid= :iid"_s});
+// 同意 writes the request's fields as shown: the time of use and the persons
+// another desk changed meanwhile are not written back.
+Stale::Changed approveTimeMovedMeanwhile(approveGone, "approval after another desk moved the time of use and persons",
+                                         {u"update cl_ycsqb set Ycsj='2024-06-05 14:00:00', scrs=4 where iid= :iid"_s},
+                                         u"审批成功！"_s);
 Stale::Changed approveGoneMeanwhile(approveGone, "approval after another desk changed the destination",
                                     {u"update cl_ycsqb set Todf='上海' where iid= :iid"_s}, u"审批成功！"_s);
 Stale::Changed dispatchChangeMeanwhile(dispatchChange, "change after another desk changed the destination",
@@ -504,11 +535,15 @@ Stale::Changed dispatchChangeMeanwhile(dispatchChange, "change after another des
 Stale::Changed refuelChangeMeanwhile(refuelChange, "change after another desk changed the remark",
                                      {u"update cl_jyjlb set Bz='改' where iid= :iid"_s});
 
+// The return writes into the dispatch the board showed; its trip length and
+// days out are reckoned from the departure odometer and time shown.
+Stale::Changed returnMeanwhile(returnTwice, "return after another desk corrected the departure odometer",
+                               {u"update cl_ccdjb set Cclc=980 where iid= :iid"_s}, u"保存成功！"_s);
+
 Stale::SavesNoChange ccdjNo("TFormccdj", "registers a new dispatch");
 Stale::SavesNoChange cjcxNo("TFormcjcx",
                             "lists dispatches and deletes them; its changes are TFormccdjxg's and TFormhcdjxg's");
 Stale::SavesNoChange ftglNo("TFormftgl", "opens the record windows of the board");
-Stale::SavesNoChange hcdjNo("TFormhcdj", "registers a new return");
 Stale::SavesNoChange jyjlcxNo("TFormjyjlcx", "lists refuelling and deletes it; its change is TFormxgjyjl's");
 Stale::SavesNoChange
     ycsqcxNo("TFormycsqcx",
