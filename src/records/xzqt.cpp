@@ -39,7 +39,7 @@ TFormxzqt::TFormxzqt(QWidget* owner) : Editor(owner, Mode::Change, u"编辑其�
     disconnect(Editor::BitBtn1, &QPushButton::clicked, this, &Editor::save);
     connect(Editor::BitBtn1, &QPushButton::clicked, this, &TFormxzqt::BitBtn4Click);
 
-    text("Edit20", u"单位名称"_s, "sscd").readOnly();
+    text("Edit20", u"单位名称"_s, "sscd").readOnly().choose([this] { BitBtn10Click(); }, "BitBtn10");
     text("Edit1", u"车牌号码"_s, "cphm").pick([this] { PickVehicle(this, {{u"cphm"_s, Edit1}}); }, "BitBtn2");
     combo("ComboBox1", u"项目名称"_s, "xmmc", {u"二级维护"_s, u"一级评定"_s, u"罐体检测"_s, QString()})
         .hint(u"(没有的可以直接输入)"_s);
@@ -65,8 +65,7 @@ TFormxzqt::TFormxzqt(QWidget* owner) : Editor(owner, Mode::Change, u"编辑其�
     Edit9 = edit(u"Edit9"_s);
     edjh = edit(u"edjh"_s);
 
-    BitBtn10 = addButton("BitBtn10", u"选择"_s);
-    connect(BitBtn10, &QPushButton::clicked, this, &TFormxzqt::BitBtn10Click);
+    BitBtn10 = findChild<QPushButton*>(u"BitBtn10"_s);
     ini = addButton("ini", u"ini"_s);
     ini->hide();
     connect(ini, &QPushButton::clicked, this, &TFormxzqt::iniClick);

@@ -44,7 +44,7 @@ FeeEditor::FeeEditor(QWidget* owner, Mode mode, const QString& caption) : Editor
             },
             "BitBtn2")
         .enterTo("Edit2");
-    text("Edit20", u"单位名称"_s, "sscd").readOnly().enterTo("Edit1");
+    text("Edit20", u"单位名称"_s, "sscd").readOnly().enterTo("Edit1").choose([this] { BitBtn10Click(); }, "BitBtn10");
     text("Edit2", u"费用名称"_s, "Fymc").pick([this] { PickCodeName(this, Edit2); }, "BitBtn1");
     text("Edit3", u"交费日期"_s, "Jfrq").dateButton("Edit4", "BitBtn3");
     text("Edit4", u"交费金额"_s, "Jfje").numeric(false);
@@ -69,8 +69,7 @@ FeeEditor::FeeEditor(QWidget* owner, Mode mode, const QString& caption) : Editor
     BitBtn3 = findChild<QPushButton*>(u"BitBtn3"_s);
     BitBtn4 = findChild<QPushButton*>(u"BitBtn4"_s);
     BitBtn5 = findChild<QPushButton*>(u"BitBtn5"_s);
-    BitBtn10 = addButton("BitBtn10", u"选择"_s);
-    connect(BitBtn10, &QPushButton::clicked, this, &FeeEditor::BitBtn10Click);
+    BitBtn10 = findChild<QPushButton*>(u"BitBtn10"_s);
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &FeeEditor::modeChanged);
 
     // The row takes the converted values, not the texts.

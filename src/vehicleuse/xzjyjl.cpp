@@ -138,7 +138,7 @@ TFormxzjyjl::TFormxzjyjl(QWidget* owner) : Editor(owner, Mode::Add, u"新增加�
             },
             "BitBtn1")
         .enterTo("Edit4");
-    text("Edit20", u"单位名称"_s).readOnly();
+    text("Edit20", u"单位名称"_s).readOnly().choose([this] { BitBtn10Click(); }, "BitBtn10");
     combo("ComboBox1", u"付款方式"_s, "Fkfs", {Cash, Card}).enterTo("Edit2").hint(u"先选择好付款方式"_s);
     text("Edit4", u"油卡编号"_s)
         .pick(
@@ -189,12 +189,11 @@ TFormxzjyjl::TFormxzjyjl(QWidget* owner) : Editor(owner, Mode::Add, u"新增加�
     if (auto* hint = findChild<QWidget*>(u"ComboBox1Hint"_s))
         hint->setStyleSheet(u"color: red"_s);
 
-    BitBtn10 = addButton("BitBtn10", u"选择"_s);
+    BitBtn10 = findChild<QPushButton*>(u"BitBtn10"_s);
     BitBtn8 = addButton("BitBtn8", u"计算加油量"_s);
     BitBtn9 = addButton("BitBtn9", u"计算油耗"_s);
     BitBtn8->setStyleSheet(u"color: red"_s);
     BitBtn9->setStyleSheet(u"color: red"_s);
-    connect(BitBtn10, &QPushButton::clicked, this, &TFormxzjyjl::BitBtn10Click);
     connect(BitBtn8, &QPushButton::clicked, this, &TFormxzjyjl::BitBtn8Click);
     connect(BitBtn9, &QPushButton::clicked, this, &TFormxzjyjl::BitBtn9Click);
 

@@ -204,6 +204,12 @@ const EnterCase kEnter[] = {
      unitAndPlate("Edit2")},
     {"出车登记: 选择 of the unit", [] { return new TFormccdj(nullptr); }, oneVehicle, "Edit20", "BitBtn10",
      unitAndPlate("Edit1")},
+    {"新增规费: 选择 of the unit", [] { return new TFormxzgf(nullptr); }, oneVehicle, "Edit20", "BitBtn10",
+     unitAndPlate("Edit1")},
+    {"新增其它项目: 选择 of the unit", [] { return new TFormxzqt(nullptr); }, oneVehicle, "Edit20", "BitBtn10",
+     unitAndPlate("Edit1")},
+    {"新增加油记录: 选择 of the unit", [] { return new TFormxzjyjl(nullptr); }, oneVehicle, "Edit20", "BitBtn10",
+     unitAndPlate("Edit1")},
 };
 } // namespace
 
