@@ -473,10 +473,20 @@ void TFormqcgl::spSkinButton13Click() {
         Prompt::mrYes)
         return;
     const QString djh = text(20);
-    auto erase = [&](int order) {
+    // The pick-up stays to be entered again; its cost goes with its lines and
+    // its ledger line, so the order's total never stands without them.
+    auto erase = [&](int order, const OrderWrite& write) {
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
+        if (order > 0) {
+            const QString sql = u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s;
+            const QVariantMap params{{u"wbfy"_s, 0}, {u"iid"_s, order}};
+            if (write)
+                write(sql, params);
+            else
+                dbhouse->qup->ExecWith(sql, params);
+        }
         dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
     };
     if (order_ > 0) {
@@ -488,14 +498,14 @@ void TFormqcgl::spSkinButton13Click() {
         if (!Stored::Act(rec, [&](Stored::Record& r) {
                 seen_.begin();
                 seen_.expectLines();
-                erase(int(r.iid()));
+                erase(int(r.iid()), seen_.writer(r));
                 next = seen_.settled(r);
             }))
             return;
         seen_ = next;
     } else if (!Prompt::Guarded([&] {
                    db::Transaction tx(db::Transaction::Immediate);
-                   erase(RepairOrderIidOf(djh));
+                   erase(RepairOrderIidOf(djh), {});
                    tx.commit();
                })) {
         return;
