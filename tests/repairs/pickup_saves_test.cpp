@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/textfmt.h"
 #include "platform/ui/seams.h"
+#include "upkeep/qcgl.h"
 #include "upkeep/wbcx.h"
 
 #include <QAction>
@@ -254,6 +255,77 @@ private Q_SLOTS:
         QCOMPARE(env.count(u"cl_wbpjb"_s, u"djh='WB1' and riid=0"_s), fromBoard ? 1 : 2);
         QCOMPARE(env.count(u"cl_wbpjbls"_s), 0);
         QCOMPARE(env.scalar(u"select Dqzt from cl_cldab"_s).toString(), u"可用"_s);
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    void ownSaveIsSeenOnlyForWhatItWrote_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("the handler, which only the whole order writes")
+            << u"update cl_wbjlb set Jsr='王五' where djh='WB1'"_s;
+        QTest::newRow("a line's amount") << u"update cl_wbpjb set Hjje=55,Gsf=5 where djh='WB1' and Hjje=50"_s;
+    }
+
+    // After Enter in 合计金额 the window has seen what that save wrote, not what
+    // another desk changed beside it: 整张取车单保存, which writes the handler
+    // and replaces the lines, refuses such a change made before or after the
+    // window's own save.
+    void ownSaveIsSeenOnlyForWhatItWrote() {
+        QFETCH(QString, meanwhile);
+        TestEnv env;
+        env.loginAs(u"01"_s, u"001"_s);
+        Clock::pin(QDateTime(Today, QTime(9, 0)));
+        const int iid = PickedUpOrder(env, true);
+        for (bool beforeOwnSave : {true, false}) {
+            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+                if (beforeOwnSave)
+                    OtherDesk(env, {meanwhile});
+                EnterInTotal(d);
+                QCOMPARE(env.prompts.last(), SavedByVehicle);
+                if (!beforeOwnSave)
+                    OtherDesk(env, {meanwhile});
+                const QString before = Rows();
+                Click(d, "spSkinButton12");
+                QCOMPARE(env.prompts.last(), Stored::modifiedMessage());
+                QCOMPARE(Rows(), before);
+                QVERIFY(d->isVisible());
+                d->reject();
+            });
+            OpenFromList("spSkinButton4");
+            // The next window starts from the order as it is stored now.
+            env.exec(u"update cl_wbjlb set Jsr='李四' where iid= :i"_s, {{u"i"_s, iid}});
+            env.exec(u"update cl_wbpjb set Hjje=50,Gsf=0 where djh='WB1' and Hjje=55"_s);
+        }
+        QCOMPARE(env.unexpected(), QString());
+    }
+
+    // 配件保存 (hidden) keeps a line for the plate's newest order and refuses a
+    // plate that has none: no line of riid 0 without a number is stored.
+    void partLineNeedsAnOrder() {
+        TestEnv env;
+        env.loginAs(u"01"_s, u"001"_s);
+        Clock::pin(QDateTime(Today, QTime(9, 0)));
+        AddVehicle(env, Plate, u"第一车队"_s, u"维修"_s);
+        AddVehicle(env, u"京D4"_s, u"第二车队"_s, u"可用"_s);
+        AddOrder(env, u"WB1"_s, Plate);
+        const int newest = AddOrder(env, u"WB2"_s, Plate);
+        TFormqcgl d;
+        d.ini->click();
+        struct Case {
+            QString plate, shown;
+            int lines;
+        } cases[] = {
+            {u"京D4"_s, u"此车没有维修单，不能保存配件！"_s, 0},
+            {Plate, QString(), 1},
+        };
+        for (const Case& c : cases) {
+            d.Edit[1]->setText(c.plate);
+            env.prompts.clear();
+            AddLine(&d, u"换胎"_s, u"轮胎"_s, u"100"_s, u"1"_s, u"0"_s, "spSkinButton4");
+            QCOMPARE(env.prompts.texts(), c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+            QCOMPARE(env.count(u"cl_wbpjb"_s, u"cphm= :p"_s, {{u"p"_s, c.plate}}), c.lines);
+        }
+        QCOMPARE(env.count(u"cl_wbpjb"_s, u"riid= :i and djh is null and Hjje=100"_s, {{u"i"_s, newest}}), 1);
+        QCOMPARE(env.count(u"cl_wbpjb"_s, u"coalesce(riid,0)=0"_s), 0);
         QCOMPARE(env.unexpected(), QString());
     }
 
