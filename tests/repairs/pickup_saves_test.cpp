@@ -329,6 +329,37 @@ private Q_SLOTS:
         QCOMPARE(env.unexpected(), QString());
     }
 
+    // The shared check finds an order whose ledger line does not hold its
+    // total, in either form of the line.
+    void costCheckFindsAMismatch() {
+        TestEnv env;
+        AddVehicle(env, Plate, u"第一车队"_s, u"可用"_s);
+        const int iid = AddOrder(env, u"WB1"_s, Plate);
+        env.exec(u"update cl_wbjlb set qcrq='2024-05-19 00:00:00' where iid= :i"_s, {{u"i"_s, iid}});
+        const QString byNumber = u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,lyb,djh) values(0,'京C3','维保费',:je,"
+                                 "'cl_wbjlb','WB1')"_s;
+        const QString byIid =
+            u"insert into cl_xhmxb(riid,Cphm,Fylb,Je,lyb) values(:i,'京C3','维保费',:je,'cl_wbjlb')"_s;
+        struct Case {
+            QVariant total;
+            QString line;
+            double je;
+            bool violated;
+        } cases[] = {
+            {80, byNumber, 80, false}, {80, byIid, 80, false},   {80, QString(), 0, true},
+            {0, byIid, 30, true},      {80, byNumber, 50, true}, {QVariant(), QString(), 0, false},
+        };
+        for (const Case& c : cases) {
+            env.exec(u"delete from cl_xhmxb"_s);
+            env.exec(u"update cl_wbjlb set wbfy= :t where iid= :i"_s, {{u"t"_s, c.total}, {u"i"_s, iid}});
+            if (!c.line.isEmpty())
+                env.exec(c.line, {{u"i"_s, iid}, {u"je"_s, c.je}});
+            const QStringList found = Invariants::run().filter(u"repair-cost"_s);
+            QVERIFY2(found.isEmpty() != c.violated, qPrintable(found.join(u" / "_s)));
+        }
+        env.exec(u"delete from cl_xhmxb"_s);
+    }
+
     // 删除整张取车单 takes the order's cost with its lines and ledger line; the
     // window stays open and its whole-order save of new lines goes through.
     void sheetDeletedThenSavedAgain() {

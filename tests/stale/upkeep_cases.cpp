@@ -92,20 +92,29 @@ QLineEdit* Field(QWidget* w, const char* name) {
     return child<QLineEdit>(w, name);
 }
 
+// The board's pick-up window of the plate: the other program writes while it
+// is open, then `press` saves.
+Stale::Act FromBoard(std::function<void(TestEnv&, QDialog*)> press) {
+    return [press](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+        Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+            meanwhile();
+            press(env, d);
+        });
+        BoardPickUp();
+    };
+}
+
+// 整张取车单保存 of the board's pick-up window.
+const Stale::Act SaveSheetFromBoard =
+    FromBoard([](TestEnv&, QDialog* d) { child<QPushButton>(d, "spSkinButton12")->click(); });
+
 Stale::Add boardPickUpGone({
     .name = u"board pick-up of an order deleted meanwhile"_s,
     .window = u"TFormqcgl"_s,
     .arrange = OpenOrder,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = DeleteOpenOrder,
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                child<QPushButton>(d, "spSkinButton12")->click();
-            });
-            BoardPickUp();
-        },
+    .act = SaveSheetFromBoard,
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
@@ -116,14 +125,7 @@ Stale::Add boardPickUpDone({
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = {u"update cl_wbjlb set qcrq='2024-06-02 00:00:00',wbfy=0,wxlb='小修' where iid= :iid"_s,
                      u"update cl_cldab set Dqzt='可用' where Cphm='京C3'"_s},
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                child<QPushButton>(d, "spSkinButton12")->click();
-            });
-            BoardPickUp();
-        },
+    .act = SaveSheetFromBoard,
     .expected = u"该维修单已取车，请刷新后再操作！"_s,
 });
 
@@ -133,14 +135,7 @@ Stale::Add boardPickUpRenumbered({
     .arrange = OpenOrder,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = {u"update cl_wbjlb set djh='WB9' where iid= :iid"_s},
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                child<QPushButton>(d, "spSkinButton12")->click();
-            });
-            BoardPickUp();
-        },
+    .act = SaveSheetFromBoard,
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
@@ -163,16 +158,11 @@ Stale::Add boardPickUpByPlateGone({
     .arrange = OpenOrderAfterFinished,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = DeleteOpenOrder,
-    .act =
-        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                Field(d, "Edit2")->setText(u"小修"_s);
-                env.prompts.answer(Prompt::mrYes); // a total of 0 is saved
-                QTest::keyClick(Field(d, "Edit18"), Qt::Key_Return);
-            });
-            BoardPickUp();
-        },
+    .act = FromBoard([](TestEnv& env, QDialog* d) {
+        Field(d, "Edit2")->setText(u"小修"_s);
+        env.prompts.answer(Prompt::mrYes); // a total of 0 is saved
+        QTest::keyClick(Field(d, "Edit18"), Qt::Key_Return);
+    }),
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
@@ -360,16 +350,11 @@ Stale::Add boardPartLineOrderGone({
     .arrange = OpenOrder,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = DeleteOpenOrder,
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                Field(d, "Edit9")->setText(u"换胎"_s);
-                Field(d, "Edit11")->setText(u"轮胎"_s);
-                child<QPushButton>(d, "spSkinButton4")->click();
-            });
-            BoardPickUp();
-        },
+    .act = FromBoard([](TestEnv&, QDialog* d) {
+        Field(d, "Edit9")->setText(u"换胎"_s);
+        Field(d, "Edit11")->setText(u"轮胎"_s);
+        child<QPushButton>(d, "spSkinButton4")->click();
+    }),
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
