@@ -193,6 +193,8 @@ void TFormxgqc::BitBtn1Click() {
     SeenOrder next;
     const bool done = Stored::Act(rec, [&](Stored::Record& r) {
         seen_.begin();
+        // Its ledger line and due row carry the plate shown.
+        seen_.expectSame(r, {u"cphm"_s});
         // An order picked up here for the first time no longer holds its vehicle.
         const bool wasOpen = r.value(u"qcrq"_s).isNull();
         SavePickUp(iid, Edit, p, unit, seen_.writer(r));

@@ -512,6 +512,11 @@ Stale::Changed changePickUpLineDateMeanwhile(changePickUpLineGone,
                                              "修改取车 after another desk corrected a line's date",
                                              {u"update cl_wbpjb set djrq='2024-06-02 00:00:00' where iid= :iid"_s},
                                              u"保存成功！"_s);
+Stale::Changed modifyPickUpPlateMeanwhile(
+    modifyPickUpGone, "modify pick-up after another desk corrected the order's plate",
+    {u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt) values('京C9','丰田','一车队','一车队','可用')"_s,
+     u"update cl_wbjlb set Cphm='京C9' where iid= :iid"_s},
+    u"修改取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
 Stale::Changed modifyPartLinePlateMeanwhile(
     modifyPickUpLineAdded, "配件保存 after another desk corrected the order's plate",
     {u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt) values('京C9','丰田','一车队','一车队','可用')"_s,
