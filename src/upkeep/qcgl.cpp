@@ -225,17 +225,32 @@ bool TFormqcgl::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
+namespace {
+const QString OrderLinesSql = u"select * from cl_wbpjb where djh= :djh order by iid "_s;
+} // namespace
+
 void TFormqcgl::takeOrder() {
     order_ = 0;
-    orderWasOpen_ = false;
+    seen_.clear();
     if (text(20).isEmpty())
         return;
+    // The order as stored when its number is put in: what the window has seen
+    // of it, as the list's row is for "修改取车".
     db::Query q;
-    q.OpenWith(u"select iid,qcrq from cl_wbjlb where djh= :djh order by iid desc"_s, {{u"djh"_s, text(20)}});
+    q.OpenWith(u"select * from cl_wbjlb where djh= :djh order by iid desc"_s, {{u"djh"_s, text(20)}});
     if (q.IsEmpty())
         return;
     order_ = q.FieldByName(u"iid"_s).AsInteger();
-    orderWasOpen_ = q.FieldByName(u"qcrq"_s).IsNull();
+    seen_.take(q);
+    seen_.takeLines(OrderLinesSql, {{u"djh"_s, text(20)}});
+}
+
+bool TFormqcgl::orderWasOpen() const {
+    return order_ > 0 && seen_.value(u"qcrq"_s).isNull();
+}
+
+QString TFormqcgl::verb() const {
+    return orderWasOpen() ? u"取车"_s : u"修改"_s;
 }
 
 void TFormqcgl::iniClick() {
@@ -365,7 +380,7 @@ void TFormqcgl::spSkinButton12Click() {
     QString djh = text(20);
     const QString plate = text(1);
     // Writes the sheet onto order `order` (0: none by that number) that held `orderPlate`.
-    auto pickUp = [&](int order, const QString& orderPlate) {
+    auto pickUp = [&](int order, const QString& orderPlate, const OrderWrite& write) {
         // A saved pick-up of this order is replaced as a whole, its cost line and
         // due row in whichever form an earlier save wrote them.
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
@@ -385,20 +400,17 @@ void TFormqcgl::spSkinButton12Click() {
         }
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
-        dbhouse->qins->ExecWith(
+        const QString orderSql =
             u" update cl_wbjlb set Cphm= :cphm,Jsr= :jsr,bz= :bz  "
-            ",sscd= :sscd,wbfy= :wbfy,wblc= :wblc,xcwblc= :xcwblc,xcbyrq= :xcbyrq,qcrq= :qcrq,wxlb= :wxlb where djh= :djh "_s,
-            {{u"cphm"_s, plate},
-             {u"jsr"_s, text(19)},
-             {u"bz"_s, text(6)},
-             {u"sscd"_s, unit},
-             {u"wbfy"_s, p.wbfy},
-             {u"wblc"_s, p.wblc},
-             {u"xcwblc"_s, p.xcwblc},
-             {u"xcbyrq"_s, p.xcbyrq},
-             {u"qcrq"_s, p.qcrq},
-             {u"wxlb"_s, text(2)},
-             {u"djh"_s, djh}});
+            ",sscd= :sscd,wbfy= :wbfy,wblc= :wblc,xcwblc= :xcwblc,xcbyrq= :xcbyrq,qcrq= :qcrq,wxlb= :wxlb where djh= :djh "_s;
+        const QVariantMap orderParams{{u"cphm"_s, plate},      {u"jsr"_s, text(19)},    {u"bz"_s, text(6)},
+                                      {u"sscd"_s, unit},       {u"wbfy"_s, p.wbfy},     {u"wblc"_s, p.wblc},
+                                      {u"xcwblc"_s, p.xcwblc}, {u"xcbyrq"_s, p.xcbyrq}, {u"qcrq"_s, p.qcrq},
+                                      {u"wxlb"_s, text(2)},    {u"djh"_s, djh}};
+        if (write)
+            write(orderSql, orderParams);
+        else
+            dbhouse->qins->ExecWith(orderSql, orderParams);
         // The order is picked up: the vehicle it held, and the one typed in its
         // place, go back unless another open record holds them.
         VehicleState::settle(orderPlate, VehicleState::InRepair);
@@ -415,17 +427,22 @@ void TFormqcgl::spSkinButton12Click() {
     if (order_ > 0) {
         // The order as stored now: gone, renumbered or picked up at another
         // desk since the window was filled, nothing is written.
-        Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
+        // Every column of the order it writes, and the lines it replaces, as the
+        // window got them.
+        Stored::Record rec(u"cl_wbjlb"_s, order_, verb());
         rec.by(u"djh"_s, djh);
+        SeenOrder next;
         const bool done = Stored::Act(rec, [&](Stored::Record& r) {
-            if (r.iid() == seenIid_)
-                r.expectUnchanged(seen_);
-            if (orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
+            seen_.begin();
+            if (orderWasOpen() && !r.value(u"qcrq"_s).isNull())
                 Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
-            pickUp(int(r.iid()), r.text(u"cphm"_s));
+            seen_.expectLines();
+            pickUp(int(r.iid()), r.text(u"cphm"_s), seen_.writer(r));
+            next = seen_.settled(r);
         });
         if (!done)
             return;
+        seen_ = next;
     } else {
         // A sheet whose number no order carried when it was filled.
         const bool done = Prompt::Guarded([&] {
@@ -437,7 +454,7 @@ void TFormqcgl::spSkinButton12Click() {
             const QString orderPlate =
                 dbhouse->qcx->IsEmpty() ? QString() : dbhouse->qcx->FieldByName(u"cphm"_s).AsString();
             dbhouse->qcx->Close();
-            pickUp(RepairOrderIidOf(djh), orderPlate);
+            pickUp(RepairOrderIidOf(djh), orderPlate, {});
             tx.commit();
         });
         if (!done)
@@ -456,20 +473,39 @@ void TFormqcgl::spSkinButton13Click() {
         Prompt::mrYes)
         return;
     const QString djh = text(20);
-    auto erase = [&](int order) {
+    // The pick-up stays to be entered again; its cost goes with its lines and
+    // its ledger line, so the order's total never stands without them.
+    auto erase = [&](int order, const OrderWrite& write) {
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where djh= :djh "_s, {{u"djh"_s, djh}});
         Ledger::DeleteRepairCost(order, djh);
         DueRows::deleteMaintenanceOfOrder(order, djh);
+        if (order > 0) {
+            const QString sql = u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s;
+            const QVariantMap params{{u"wbfy"_s, 0}, {u"iid"_s, order}};
+            if (write)
+                write(sql, params);
+            else
+                dbhouse->qup->ExecWith(sql, params);
+        }
         dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
     };
     if (order_ > 0) {
+        // The lines it removes are those the window got; afterwards the window
+        // has seen the order without them, so its next save goes through.
         Stored::Record rec(u"cl_wbjlb"_s, order_, u"删除"_s);
         rec.by(u"djh"_s, djh);
-        if (!Stored::Act(rec, [&](Stored::Record& r) { erase(int(r.iid())); }))
+        SeenOrder next;
+        if (!Stored::Act(rec, [&](Stored::Record& r) {
+                seen_.begin();
+                seen_.expectLines();
+                erase(int(r.iid()), seen_.writer(r));
+                next = seen_.settled(r);
+            }))
             return;
+        seen_ = next;
     } else if (!Prompt::Guarded([&] {
                    db::Transaction tx(db::Transaction::Immediate);
-                   erase(RepairOrderIidOf(djh));
+                   erase(RepairOrderIidOf(djh), {});
                    tx.commit();
                })) {
         return;
@@ -499,39 +535,50 @@ void TFormqcgl::BitBtn1Click() {
         return;
     const PickUpValues p = ReadPickUp(Edit);
     const QString plate = text(1);
-    auto pickUp = [&](int iid) {
+    auto pickUp = [&](int iid, const OrderWrite& write) {
         const QString unit = VehicleUnitOf(plate);
         CurrentFleet = unit;
         // A plate without an order only goes back to "可用": the ledger and due
         // rows of riid 0 belong to the orders kept by number.
         if (iid > 0)
-            SavePickUp(iid, Edit, p, unit);
+            SavePickUp(iid, Edit, p, unit, write);
         VehicleState::settle(plate, VehicleState::InRepair);
     };
     if (order_ > 0) {
         // The window's sheet belongs to the order it shows, as stored now: one
-        // gone, renumbered or (when it is the order completed here) picked up
-        // at another desk meanwhile stops the save.
-        Stored::Record rec(u"cl_wbjlb"_s, order_, orderWasOpen_ ? u"取车"_s : u"修改"_s);
+        // gone or renumbered meanwhile stops the save. When that order is the
+        // plate's newest, the columns written are compared with what the window
+        // got, and what this save wrote is what the window has seen.
+        Stored::Record rec(u"cl_wbjlb"_s, order_, verb());
         rec.by(u"djh"_s, text(20));
+        SeenOrder next;
+        bool own = false;
         const bool done = Stored::Act(rec, [&](Stored::Record& r) {
-            if (r.iid() == seenIid_)
-                r.expectUnchanged(seen_);
+            seen_.begin();
             const int newest = NewestOrderOf(plate);
-            if (newest == r.iid() && orderWasOpen_ && !r.value(u"qcrq"_s).isNull())
+            own = newest == r.iid();
+            if (!own) {
+                // Another vehicle typed in, or a newer order of it: a record the
+                // window never showed takes what was typed.
+                pickUp(newest, {});
+                return;
+            }
+            if (orderWasOpen() && !r.value(u"qcrq"_s).isNull())
                 Stored::refuse(Stored::changedMessage(u"该维修单已取车"_s));
-            pickUp(newest);
+            pickUp(newest, seen_.writer(r));
+            next = seen_.settled(r);
         });
         if (!done)
             return;
+        if (own)
+            seen_ = next;
     } else if (!Prompt::Guarded([&] {
                    db::Transaction tx(db::Transaction::Immediate);
-                   pickUp(NewestOrderOf(plate));
+                   pickUp(NewestOrderOf(plate), {});
                    tx.commit();
                })) {
         return;
     }
-    takeOrder(); // this window picked it up: the sheet's save completes it
     Prompt::ShowMessage(u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
 }
 
@@ -561,16 +608,17 @@ void TFormqcgl::loadOrder(const db::Query& o) {
     Edit[7]->setText(NumberText(o, "xcwblc"));
     Edit[8]->setText(DateText(o, "xcbyrq"));
     Edit[19]->setText(o.FieldByName(u"Jsr"_s).AsString());
+    // The fields show the list's row: that is what the window has seen of the
+    // order, with its lines as they are copied in.
+    order_ = o.FieldByName(u"iid"_s).AsInteger();
     seen_.clear();
-    seenIid_ = o.FieldByName(u"iid"_s).AsInteger();
-    seen_.take(o, {u"Cphm"_s, u"djh"_s, u"wxlb"_s, u"qcrq"_s, u"wbfy"_s, u"wblc"_s, u"bz"_s, u"xcwblc"_s, u"xcbyrq"_s,
-                   u"Jsr"_s});
-    seen_.rows(u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
+    seen_.take(o);
+    seen_.takeLines(OrderLinesSql, {{u"djh"_s, text(20)}});
     {
         db::Transaction tx;
         dbhouse->qupbd->ExecWith(u"delete from cl_wbpjbls where runkey= :runkey "_s, run());
         db::Query* q = dbhouse->qcx;
-        q->OpenWith(u"select * from cl_wbpjb where djh= :djh order by iid "_s, {{u"djh"_s, text(20)}});
+        q->OpenWith(OrderLinesSql, {{u"djh"_s, text(20)}});
         for (q->First(); !q->Eof(); q->Next()) {
             QVariantMap l{{u"riid"_s, 0}};
             for (const char* c :
@@ -604,12 +652,35 @@ void TFormqcgl::spSkinButton4Click() {
     if (!CheckLineFields(this))
         return;
     QVariantMap p = LineParams(this);
-    p.insert(u"riid"_s, NewestOrderOf(text(1)));
-    p.insert(u"cphm"_s, text(1));
+    const QString plate = text(1);
+    p.insert(u"cphm"_s, plate);
     p.insert(u"djrq"_s, Clock::today());
-    dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
-                            " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
-                            p);
+    // The line joins the plate's newest order as stored now, never none (a
+    // line of riid 0 without a number belongs to no order).
+    auto add = [&] {
+        const int order = NewestOrderOf(plate);
+        if (order <= 0)
+            Stored::refuse(u"此车没有维修单，不能保存配件！"_s);
+        p.insert(u"riid"_s, order);
+        dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
+                                " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
+                                p);
+    };
+    bool done = false;
+    if (order_ > 0 && Stored::SameValue(plate, seen_.value(u"cphm"_s))) {
+        // The line of the vehicle of the window's order: that order is still
+        // there under its number, with its plate as shown.
+        Stored::Record rec(u"cl_wbjlb"_s, order_, verb());
+        rec.by(u"djh"_s, text(20));
+        done = Stored::Act(rec, [&](Stored::Record& r) {
+            seen_.expectSame(r, {u"cphm"_s});
+            add();
+        });
+    } else {
+        done = Stored::Locked(add);
+    }
+    if (!done)
+        return;
     for (int i = 9; i <= 18; ++i)
         Edit[i]->clear();
     db::Query* q = dbhouse->qwbpj;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/storedrecord.h"
+#include "upkeep/seenorder.h"
 #include <QDialog>
 #include <QString>
 #include <QVariantMap>
@@ -36,7 +37,7 @@ public:
     // copies that order's lines into the working table ("修改取车").
     void loadOrder(const db::Query& order);
     // The stored order the window works on (0: a sheet whose number no order
-    // carried when it was shown) and whether it was still in the workshop then.
+    // carried when it was shown).
     int orderIid() const { return order_; }
 
 public Q_SLOTS:
@@ -77,13 +78,15 @@ private:
     // own grid query, so another pick-up window never reaches them.
     QString run_;
     db::Query* work_ = nullptr;
-    // Taken when the order's number is put into Edit20: the pick-up and the
+    // Taken when the order's number is put into Edit20: the saves and the
     // delete act on that stored order, never on one that took its number later.
     int order_ = 0;
-    // The order as loadOrder() showed it (with its lines): the save refuses
-    // when another workstation changed it since.
-    Stored::Seen seen_;
-    int seenIid_ = 0;
-    bool orderWasOpen_ = false;
+    // The order as the window got it (the list's row, or the stored row when an
+    // opener put its number in) with its lines: each save compares what it
+    // writes with it, and what a save of the window's own wrote is seen.
+    SeenOrder seen_;
+    // Still in the workshop as the window last saw it: the pick-up completes it.
+    bool orderWasOpen() const;
+    QString verb() const;
     void takeOrder();
 };

@@ -218,18 +218,16 @@ Ledger::Line PickUpFeeLine(int riid, QLineEdit* const* Edit, const PickUpValues&
     return l;
 }
 
-void SavePickUp(int iid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit) {
-    dbhouse->qins->ExecWith(
-        u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,xcwblc= :xcwblc,"
-        "xcbyrq= :xcbyrq where iid= :iid "_s,
-        {{u"wxlb"_s, Edit[2]->text()},
-         {u"qcrq"_s, p.qcrq},
-         {u"wbfy"_s, p.wbfy},
-         {u"wblc"_s, p.wblc},
-         {u"qcbz"_s, Edit[6]->text()},
-         {u"xcwblc"_s, p.xcwblc},
-         {u"xcbyrq"_s, p.xcbyrq},
-         {u"iid"_s, iid}});
+void SavePickUp(int iid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit, const OrderWrite& write) {
+    const QString sql = u"update cl_wbjlb set wxlb= :wxlb,qcrq= :qcrq,wbfy= :wbfy,wblc= :wblc,qcbz= :qcbz,"
+                        "xcwblc= :xcwblc,xcbyrq= :xcbyrq where iid= :iid "_s;
+    const QVariantMap params{
+        {u"wxlb"_s, Edit[2]->text()}, {u"qcrq"_s, p.qcrq},     {u"wbfy"_s, p.wbfy},     {u"wblc"_s, p.wblc},
+        {u"qcbz"_s, Edit[6]->text()}, {u"xcwblc"_s, p.xcwblc}, {u"xcbyrq"_s, p.xcbyrq}, {u"iid"_s, iid}};
+    if (write)
+        write(sql, params);
+    else
+        dbhouse->qins->ExecWith(sql, params);
     // The order's one cost line follows the pick-up (none for 0), also when the
     // order was saved by number before.
     const QString djh = RepairOrderNoOf(iid);

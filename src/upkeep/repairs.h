@@ -2,6 +2,7 @@
 // Small steps the repair windows share.
 #include "core/duerows.h"
 #include "core/ledger.h"
+#include "upkeep/seenorder.h"
 
 #include <QDateTime>
 #include <QString>
@@ -61,7 +62,9 @@ struct PickUpValues {
 // The pick-up's cost line and due row for order `riid` (0: kept by number).
 Ledger::Line PickUpFeeLine(int riid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit);
 DueRows::MaintenanceDue PickUpDue(int riid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit);
+
 // Writes a pick-up onto repair order `iid`: its header fields, its one cost
 // line, and its due row when a next date is typed (one written by number
 // before goes). Runs in the caller's transaction.
-void SavePickUp(int iid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit);
+void SavePickUp(int iid, QLineEdit* const* Edit, const PickUpValues& p, const QString& unit,
+                const OrderWrite& write = {});

@@ -266,16 +266,17 @@ void TFormwbcx::spSkinButton7Click() {
     TFormwbxgts d(this);
     d.Edit1->setText(q_->FieldByName(u"Cphm"_s).AsString());
     d.Edit2->setText(NumberText(*q_, "wbfy"));
-    // The cost and plate shown: another workstation's change of them is not undone.
+    // The order as the list shows it: another workstation's change of the plate
+    // or of any column the save writes is not undone.
     Stored::Seen seen;
-    seen.take(*q_, {u"Cphm"_s, u"wbfy"_s});
+    seen.take(*q_, {u"Cphm"_s});
+    seen.keepRow(*q_);
     if (Modal::exec(&d) != Prompt::mrYes || d.Edit2->text().isEmpty())
         return;
     const double wbfy = StrToFloat(d.Edit2->text());
     Stored::Record rec(u"cl_wbjlb"_s, iid, u"修改"_s);
     rec.by(u"djh"_s, q_->FieldByName(u"djh"_s).AsString());
-    Stored::Act(rec, [&](Stored::Record& r) {
-        r.expectUnchanged(seen);
+    Stored::Change(rec, seen, [&](Stored::Record& r) {
         dbhouse->qup->ExecWith(u"update cl_wbjlb set wbfy= :wbfy where iid= :iid "_s,
                                {{u"wbfy"_s, wbfy}, {u"iid"_s, iid}});
         // The order's one cost line takes the new cost in the form it has (a

@@ -156,9 +156,11 @@ void TFormxgqc::FormShow() {
         Edit[8]->setText(DateText(*q, "xcbyrq"));
         Edit[19]->setText(q->FieldByName(u"jsr"_s).AsString());
     }
-    // What the save writes: another workstation's change of it since is not undone.
+    // The order as the fields show it: another workstation's change of what a
+    // save writes is not undone.
     seen_.clear();
-    seen_.take(*q, {u"cphm"_s, u"wxlb"_s, u"qcrq"_s, u"wbfy"_s, u"wblc"_s, u"qcbz"_s, u"xcwblc"_s, u"xcbyrq"_s});
+    if (!q->IsEmpty())
+        seen_.take(*q);
     q->Close();
     loadLines();
 }
@@ -188,14 +190,20 @@ void TFormxgqc::BitBtn1Click() {
     p.wblc = StrToFloat(Edit[5]->text());
     p.xcwblc = StrToFloat(Edit[7]->text());
     Stored::Record rec(u"cl_wbjlb"_s, iid, u"修改"_s);
+    SeenOrder next;
     const bool done = Stored::Act(rec, [&](Stored::Record& r) {
-        r.expectUnchanged(seen_);
+        seen_.begin();
+        // Its ledger line and due row carry the plate shown.
+        seen_.expectSame(r, {u"cphm"_s});
         // An order picked up here for the first time no longer holds its vehicle.
         const bool wasOpen = r.value(u"qcrq"_s).isNull();
-        SavePickUp(iid, Edit, p, unit);
+        SavePickUp(iid, Edit, p, unit, seen_.writer(r));
         if (wasOpen)
             VehicleState::settle(r.text(u"cphm"_s), VehicleState::InRepair);
+        next = seen_.settled(r);
     });
+    if (done)
+        seen_ = next; // the window stays open: its next save starts from this one
     if (!done) {
         Reopen(dbhouse->qwbcx);
         return;
@@ -214,9 +222,11 @@ void TFormxgqc::spSkinButton4Click() {
     p.insert(u"riid"_s, orderIid());
     p.insert(u"cphm"_s, Edit[1]->text());
     p.insert(u"djrq"_s, Clock::today());
-    // A line belongs to the order as stored: none is added to an order gone meanwhile.
+    // A line belongs to the order as stored: none is added to an order gone
+    // meanwhile, nor under a plate the order no longer has.
     Stored::Record rec(u"cl_wbjlb"_s, orderIid(), u"修改"_s);
-    if (!Stored::Act(rec, [&](Stored::Record&) {
+    if (!Stored::Act(rec, [&](Stored::Record& r) {
+            seen_.expectSame(r, {u"cphm"_s});
             dbhouse->qins->ExecWith(u"insert into cl_wbpjb(riid,cphm,wxxm,pjbm,Pjmc,Xhgg,dw,Dj,Sl,Clf,Gsf,Hjje,djrq)"
                                     " values(:riid,:cphm,:wxxm,:pjbm,:Pjmc,:Xhgg,:dw,:Dj,:Sl,:Clf,:Gsf,:Hjje,:djrq )"_s,
                                     p);

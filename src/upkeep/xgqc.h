@@ -1,5 +1,5 @@
 #pragma once
-#include "core/storedrecord.h"
+#include "upkeep/seenorder.h"
 
 #include <QDialog>
 
@@ -35,5 +35,5 @@ private:
     void loadLines();
     bool shown_ = false;
     mutable int order_ = -1; // the order, as the list stood when the window opened
-    Stored::Seen seen_;      // the order as the window showed it
+    SeenOrder seen_;         // the order as the window showed it
 };

@@ -80,8 +80,16 @@ void DeleteRepairLine(db::Query* lines) {
     if (Prompt::Box(u"您确定要删除此条记录吗？"_s, u"询问"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::mrYes)
         return;
+    // The line as the grid shows it: one another desk corrected meanwhile is
+    // not deleted unseen.
+    Stored::Seen shown;
+    QStringList columns;
+    for (int c = 0; c < lines->FieldCount(); ++c)
+        columns << lines->FieldName(c);
+    shown.take(*lines, columns);
     Stored::Record rec(u"cl_wbpjb"_s, lines->FieldByName(u"iid"_s).AsInteger(), u"删除"_s);
-    Stored::Act(rec, [](Stored::Record& r) {
+    Stored::Act(rec, [&shown](Stored::Record& r) {
+        r.expectUnchanged(shown);
         dbhouse->qup->ExecWith(u"delete from cl_wbpjb where iid= :iid "_s, {{u"iid"_s, r.iid()}});
     });
     lines->Close();

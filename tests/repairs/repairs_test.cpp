@@ -1,3 +1,4 @@
+#include "fixture.h"
 #include "support/registry.h"
 #include "support/testenv.h"
 
@@ -23,46 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QDate Today(2024, 5, 20);
-
-void AddVehicle(TestEnv& env, const QString& plate, const QString& unit, const QString& state) {
-    env.exec(u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt) values(:p,'丰田',:u,:u,:s)"_s,
-             {{u"p"_s, plate}, {u"u"_s, unit}, {u"s"_s, state}});
-}
-
-void AddOrder(TestEnv& env, const QString& djh, const QString& plate, const QString& jsr = u"李四"_s) {
-    env.exec(u"insert into cl_wbjlb(djh,Cphm,Sflxby,Xlcmc,Sxrq,Jsr,Sxyy,bz,sscd)"
-             " values(:d,:p,'否','城东修理厂','2024-05-18 00:00:00',:j,'异响','送修备注','第一车队')"_s,
-             {{u"d"_s, djh}, {u"p"_s, plate}, {u"j"_s, jsr}});
-}
-
-QString Text(QWidget* w, const char* name) {
-    return child<QLineEdit>(w, name)->text();
-}
-void Set(QWidget* w, const char* name, const QString& t) {
-    child<QLineEdit>(w, name)->setText(t);
-}
-void Click(QWidget* w, const char* name) {
-    child<QPushButton>(w, name)->click();
-}
-
-TFormftgl* Board(const QString& plate) {
-    WindowRegistry::open(u"TFormftgl"_s);
-    Formftgl->ImageEnMView1->setCurrentRow(int(Formftgl->plates().indexOf(plate)));
-    return Formftgl;
-}
-
-// A line typed into the pick-up window's line fields and added.
-void AddLine(QWidget* d, const QString& item, const QString& part, const QString& price, const QString& qty,
-             const QString& labour, const char* button = "spSkinButton9") {
-    Set(d, "Edit9", item);
-    Set(d, "Edit11", part);
-    Set(d, "Edit14", price);
-    Set(d, "Edit15", qty);
-    if (!labour.isNull())
-        Set(d, "Edit17", labour);
-    Click(d, button);
-}
-
+using namespace Repairs;
 } // namespace
 
 class RepairOrderTest : public QObject {

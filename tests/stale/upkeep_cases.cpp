@@ -5,6 +5,7 @@
 
 #include "core/kit/editor.h"
 #include "core/kit/listwindow.h"
+#include "core/storedrecord.h"
 #include "core/windowregistry.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/querymodel.h"
@@ -91,20 +92,29 @@ QLineEdit* Field(QWidget* w, const char* name) {
     return child<QLineEdit>(w, name);
 }
 
+// The board's pick-up window of the plate: the other program writes while it
+// is open, then `press` saves.
+Stale::Act FromBoard(std::function<void(TestEnv&, QDialog*)> press) {
+    return [press](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
+        Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
+            meanwhile();
+            press(env, d);
+        });
+        BoardPickUp();
+    };
+}
+
+// 整张取车单保存 of the board's pick-up window.
+const Stale::Act SaveSheetFromBoard =
+    FromBoard([](TestEnv&, QDialog* d) { child<QPushButton>(d, "spSkinButton12")->click(); });
+
 Stale::Add boardPickUpGone({
     .name = u"board pick-up of an order deleted meanwhile"_s,
     .window = u"TFormqcgl"_s,
     .arrange = OpenOrder,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = DeleteOpenOrder,
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                child<QPushButton>(d, "spSkinButton12")->click();
-            });
-            BoardPickUp();
-        },
+    .act = SaveSheetFromBoard,
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
@@ -115,14 +125,7 @@ Stale::Add boardPickUpDone({
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = {u"update cl_wbjlb set qcrq='2024-06-02 00:00:00',wbfy=0,wxlb='小修' where iid= :iid"_s,
                      u"update cl_cldab set Dqzt='可用' where Cphm='京C3'"_s},
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                child<QPushButton>(d, "spSkinButton12")->click();
-            });
-            BoardPickUp();
-        },
+    .act = SaveSheetFromBoard,
     .expected = u"该维修单已取车，请刷新后再操作！"_s,
 });
 
@@ -132,14 +135,7 @@ Stale::Add boardPickUpRenumbered({
     .arrange = OpenOrder,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = {u"update cl_wbjlb set djh='WB9' where iid= :iid"_s},
-    .act =
-        [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                child<QPushButton>(d, "spSkinButton12")->click();
-            });
-            BoardPickUp();
-        },
+    .act = SaveSheetFromBoard,
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
@@ -162,16 +158,11 @@ Stale::Add boardPickUpByPlateGone({
     .arrange = OpenOrderAfterFinished,
     .table = u"cl_wbjlb"_s,
     .meanwhileSql = DeleteOpenOrder,
-    .act =
-        [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
-            Modal::intercept(u"TFormqcgl"_s, [&](QDialog* d) {
-                meanwhile();
-                Field(d, "Edit2")->setText(u"小修"_s);
-                env.prompts.answer(Prompt::mrYes); // a total of 0 is saved
-                QTest::keyClick(Field(d, "Edit18"), Qt::Key_Return);
-            });
-            BoardPickUp();
-        },
+    .act = FromBoard([](TestEnv& env, QDialog* d) {
+        Field(d, "Edit2")->setText(u"小修"_s);
+        env.prompts.answer(Prompt::mrYes); // a total of 0 is saved
+        QTest::keyClick(Field(d, "Edit18"), Qt::Key_Return);
+    }),
     .expected = u"该记录已不存在，不能取车！"_s,
 });
 
@@ -351,6 +342,44 @@ Stale::Add repairLineChanged({
     .expected = u"该记录已不存在，不能修改！"_s,
 });
 
+// 配件保存 (hidden) of the board's pick-up window: the line joins the order the
+// window holds.
+Stale::Add boardPartLineOrderGone({
+    .name = u"配件保存 of a board pick-up whose order was deleted meanwhile adds no line without an order"_s,
+    .window = u"TFormqcgl"_s,
+    .arrange = OpenOrder,
+    .table = u"cl_wbjlb"_s,
+    .meanwhileSql = DeleteOpenOrder,
+    .act = FromBoard([](TestEnv&, QDialog* d) {
+        Field(d, "Edit9")->setText(u"换胎"_s);
+        Field(d, "Edit11")->setText(u"轮胎"_s);
+        child<QPushButton>(d, "spSkinButton4")->click();
+    }),
+    .expected = u"该记录已不存在，不能取车！"_s,
+});
+
+// 修改取车 replaces the order's lines with those it copied: a line another desk
+// removed or corrected meanwhile is not brought back or undone.
+Stale::Add changePickUpLineGone({
+    .name = u"修改取车 after another desk deleted one of the order's lines"_s,
+    .window = u"TFormwbcx"_s,
+    .arrange = PickedUpOrderLine,
+    .table = u"cl_wbpjb"_s,
+    .act = changePickUpGone.c.act,
+    .expected = Stored::modifiedMessage(),
+    .volatileTables = {u"cl_wbpjbls"_s},
+});
+
+Stale::Add repairLineDeletedChanged({
+    .name = u"delete of a part line another desk corrected meanwhile"_s,
+    .window = u"TFormxgqc"_s,
+    .arrange = PickedUpOrderLine,
+    .table = u"cl_wbpjb"_s,
+    .meanwhileSql = {u"update cl_wbpjb set Dj=12,Clf=24,Hjje=24 where iid= :iid"_s},
+    .act = repairLineDeleted.c.act,
+    .expected = Stored::modifiedMessage(),
+});
+
 // ---- the record lists of the kit: leave, fees, inspections, insurance ----
 
 qint64 AddLeave(TestEnv& env) {
@@ -446,16 +475,62 @@ Stale::Declare xznj("TFormxznj", "adds a new inspection");
 Stale::Declare xzbx("TFormxzbx", "adds a new insurance policy");
 
 // ---- changes saved after another desk changed the record
+// The board's pick-up window has seen the order as stored when it opened.
+// (The first case of a window is the one whose written columns are each tried.)
+Stale::Changed boardPickUpByPlateMeanwhile(boardPickUpByPlateGone,
+                                           "Enter in 合计金额 of a board pick-up after another desk changed the kind",
+                                           {u"update cl_wbjlb set wxlb='大修' where iid= :iid"_s},
+                                           u"取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
+// Another desk's cost change of the open order (with its ledger line).
+Stale::Changed boardPickUpCostMeanwhile(
+    boardPickUpGone, "整张取车单保存 of a board pick-up after another desk set the cost",
+    {u"update cl_wbjlb set wbfy=80 where iid= :iid"_s,
+     u"insert into cl_xhmxb(riid,Cphm,Fsrq,Fylb,Je,Czy,sscd,lyb) values(:iid,'京C3','2024-06-01 00:00:00','维保费',80,"
+     "'op2','一车队','cl_wbjlb')"_s},
+    u"保存成功！"_s);
+Stale::Changed boardPickUpHandlerMeanwhile(boardPickUpGone,
+                                           "整张取车单保存 of a board pick-up after another desk changed the handler",
+                                           {u"update cl_wbjlb set Jsr='王五' where iid= :iid"_s}, u"保存成功！"_s);
+// Another desk corrects the plate of the order: 配件保存 adds no line under the old one.
+Stale::Changed boardPartLinePlateMeanwhile(
+    boardPartLineOrderGone, "配件保存 of a board pick-up after another desk corrected the order's plate",
+    {u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt) values('京C9','丰田','一车队','一车队','维修')"_s,
+     u"update cl_wbjlb set Cphm='京C9' where iid= :iid"_s, u"update cl_cldab set Dqzt='可用' where Cphm='京C3'"_s},
+    QString());
+Stale::Changed sheetDeleteLineMeanwhile(deleteSheetGone, "删除整张取车单 after another desk corrected a line",
+                                        {u"update cl_wbpjb set Hjje=25,Gsf=5 where djh='WB1'"_s}, QString());
 Stale::Changed modifyPickUpMeanwhile(modifyPickUpGone, "modify pick-up after another desk changed the category",
                                      {u"update cl_wbjlb set wxlb='大修' where iid= :iid"_s},
                                      u"修改取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
 // 修改取车 fills the pick-up sheet from the listed order and its lines.
 Stale::Changed pickUpChangeMeanwhile(changePickUpGone, "修改取车 after another desk changed the pick-up remark",
                                      {u"update cl_wbjlb set bz='改' where iid= :iid"_s}, u"保存成功！"_s);
+Stale::Changed changePickUpLineMeanwhile(changePickUpLineGone, "修改取车 after another desk corrected a line's price",
+                                         {u"update cl_wbpjb set Dj=12,Clf=24,Hjje=24 where iid= :iid"_s},
+                                         u"保存成功！"_s);
+Stale::Changed changePickUpLineDateMeanwhile(changePickUpLineGone,
+                                             "修改取车 after another desk corrected a line's date",
+                                             {u"update cl_wbpjb set djrq='2024-06-02 00:00:00' where iid= :iid"_s},
+                                             u"保存成功！"_s);
+Stale::Changed modifyPickUpPlateMeanwhile(
+    modifyPickUpGone, "modify pick-up after another desk corrected the order's plate",
+    {u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt) values('京C9','丰田','一车队','一车队','可用')"_s,
+     u"update cl_wbjlb set Cphm='京C9' where iid= :iid"_s},
+    u"修改取车信息保存成功，如有配件信息也请输入后，点“配件保存”按钮"_s);
+Stale::Changed modifyPartLinePlateMeanwhile(
+    modifyPickUpLineAdded, "配件保存 after another desk corrected the order's plate",
+    {u"insert into cl_cldab(Cphm,Clpp,Sscd,dwmc,Dqzt) values('京C9','丰田','一车队','一车队','可用')"_s,
+     u"update cl_wbjlb set Cphm='京C9' where iid= :iid"_s},
+    QString());
 Stale::Changed costChangeGoneMeanwhile(costChangeGone, "cost change after another desk changed the cost",
-                                       {u"update cl_wbjlb set wbfy=800 where iid= :iid"_s}, QString());
+                                       {u"update cl_wbjlb set wbfy=800 where iid= :iid"_s,
+                                        u"insert into cl_xhmxb(riid,Cphm,Fsrq,Fylb,Je,Czy,sscd,lyb) values(:iid,'京C3',"
+                                        "'2024-06-01 00:00:00','维保费',800,'op2','一车队','cl_wbjlb')"_s},
+                                       QString());
 Stale::Changed repairLineChangedMeanwhile(repairLineChanged, "line change after another desk changed the part name",
                                           {u"update cl_wbpjb set Pjmc='机滤' where iid= :iid"_s});
+Stale::Changed repairLinePriceMeanwhile(repairLineChanged, "line change after another desk corrected the amounts",
+                                        {u"update cl_wbpjb set Dj=12,Sl=3,Clf=36,Gsf=4,Hjje=40 where iid= :iid"_s});
 Stale::Changed leaveChangeMeanwhile(leaveChange, "change after another desk changed the remark",
                                     {u"update cl_bsjb set bz='改' where iid= :iid"_s});
 Stale::Changed feeChangeMeanwhile(feeChange, "change after another desk changed the remark",
@@ -484,7 +559,5 @@ Stale::SavesNoChange bsjcxNo("TFormbsjcx", "lists leave and deletes it; its chan
 Stale::SavesNoChange bxcxNo("TFormbxcx", "lists insurance and deletes it; its change is TFormxgbx's");
 Stale::SavesNoChange gfglcxNo("TFormgfglcx", "lists fees and deletes them; its change is TFormxggf's");
 Stale::SavesNoChange njcxNo("TFormnjcx", "lists inspections and deletes them; its change is TFormxgnj's");
-Stale::SavesNoChange qcglNo("TFormqcgl",
-                            "picks up an open order; its change of a listed order is TFormwbcx's 修改取车 case");
 
 } // namespace
