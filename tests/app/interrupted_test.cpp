@@ -4,8 +4,8 @@
 // existed keep their bytes, nothing partial survives the next run or start, and
 // every failure names its cause.
 #include "admin/xtbf.h"
-#include "apptest.h"
 #include "app/mainform.h"
+#include "apptest.h"
 #include "core/global.h"
 #include "core/windowregistry.h"
 #include "platform/db/clock.h"
@@ -48,6 +48,11 @@ struct EngineDiskFull {
 struct DiskFull {
     explicit DiskFull(qint64 bytes) { WholeFile::failWritesAfter(bytes); }
     ~DiskFull() { WholeFile::failWritesAfter(-1); }
+};
+// A step of the database copies fails with a system error (0: none), for the life of the object.
+struct CopyFault {
+    CopyFault(db::DbCopy::Step step, int err, qint64 after = 0) { db::DbCopy::failAt(step, err, after); }
+    ~CopyFault() { db::DbCopy::failAt(db::DbCopy::Step::Create, 0); }
 };
 struct StepsForTest {
     explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
@@ -295,7 +300,7 @@ private Q_SLOTS:
         m->Timer1->stop();
         db::Connection::main().exec(QStringLiteral("update cl_sygsmcb set gsmc='later'"));
         {
-            EngineDiskFull full(30000, QStringLiteral(".part-"));
+            DiskFull full(30000);
             m->close();
         }
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -354,7 +359,7 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         {
             DiskFull incoming(where.startsWith(QLatin1String("no")) ? 4096 : -1);
-            EngineDiskFull safety(where.startsWith(QLatin1String("no")) ? -1 : 20000, where);
+            CopyFault safety(db::DbCopy::Step::Write, where.startsWith(QLatin1String("no")) ? 0 : ENOSPC, 20000);
             w->spb2->click();
         }
         const QString text = env.prompts.last();
@@ -365,7 +370,8 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
                  QStringLiteral("after the backup"));
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("derozir.ivi"), QStringLiteral("derozir.restore.lock")}));
+                 (QStringList{QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
+                              QStringLiteral("derozir.restore.lock")}));
         QVERIFY(sound(env.dbFile(), Secrets::databasePassword()));
     }
 
@@ -389,7 +395,7 @@ private Q_SLOTS:
         const QByteArray before = read(env.dbFile());
         TFormmain* m = nullptr;
         {
-            EngineDiskFull full(room, QStringLiteral(".part-"));
+            DiskFull full(room);
             m = StartMain();
         }
         QVERIFY(Shell::terminated());
@@ -401,7 +407,8 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(QStringLiteral("请腾出磁盘空间后重新启动程序。")));
         QCOMPARE(read(env.dbFile()), before);
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("derozir.ivi"), QStringLiteral("derozir.lock")}));
+                 (QStringList{QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
+                              QStringLiteral("derozir.lock")}));
         m->close();
     }
 
