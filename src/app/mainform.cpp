@@ -358,6 +358,10 @@ bool afterCopies(const std::function<void()>& step) {
         } catch (const db::DbError& e) {
             if (!isBusy(e.code()) || !db::DbCopy::copyUnderWay(file))
                 throw;
+            // Whatever the step began is undone before it runs again.
+            db::Connection& con = db::Connection::main();
+            if (con.isOpen() && !con.autocommit())
+                sqlite3_exec(con.handle(), "rollback", nullptr, nullptr, nullptr);
         }
     }
 }
@@ -375,6 +379,11 @@ QString upgradeFailureCause(int code) {
             .arg(FileFault::cause(f));
     case FileFault::Cause::NotWritable:
     case FileFault::Cause::Missing:
+        // The failed call tells a read-only disk from a folder without permission.
+        if (f.err)
+            return QStringLiteral(
+                       "%1（升级前要在数据文件所在的文件夹中保存一份数据）。请让该文件夹可以写入后重新启动程序。")
+                .arg(FileFault::cause(f));
         return QStringLiteral("没有在数据文件所在的文件夹中写入的权限（升级前要在那里保存一份数据）。"
                               "请让该文件夹可以写入后重新启动程序。");
     case FileFault::Cause::InUse:
@@ -616,8 +625,11 @@ void TFormmain::FormClose() {
             try {
                 const QString name =
                     Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
-                // A consistent, verified copy replaces this hour's earlier one only when whole.
-                db::DbCopy::copyTo(con, QDir(folder).filePath(name), Secrets::databasePassword());
+                // A consistent, proven copy replaces this hour's earlier one only when whole:
+                // the file's bytes as they are, read back with the key (no second pass
+                // over every page, which would take seconds at every exit).
+                db::DbCopy::copyTo(con, QDir(folder).filePath(name), Secrets::databasePassword(),
+                                   db::DbCopy::Proof::Complete);
             } catch (const std::exception& e) {
                 const auto* d = dynamic_cast<const db::DbError*>(&e);
                 failure = FileFault::reason(FileFault::classify(d ? d->code() : 0, folder));

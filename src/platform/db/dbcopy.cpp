@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <stdio.h> // renameat2
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db::DbCopy {
@@ -247,7 +248,7 @@ QString copyWith(Connection& from, const QString& target, const QString& key, Pr
     else
         part.create(target, 0600);
     if (!part.held())
-        throw DbError(QStringLiteral("cannot create a file beside %1").arg(target), what, SQLITE_CANTOPEN);
+        fileFailed(FileFault::lastErrno(), QStringLiteral("cannot create a file beside %1").arg(target), what);
     sqlite3* src = from.handle();
     // The bytes as they are keep the key; a copy under another key, or of a
     // connection inside its own transaction (whose view the file may not hold),
@@ -292,29 +293,43 @@ QString copyWith(Connection& from, const QString& target, const QString& key, Pr
         if (ownRead)
             sqlite3_exec(src, "commit", nullptr, nullptr, nullptr);
     }
-    errno = 0;
-    if (const int err = injected(Step::Sync))
-        fileFailed(err, QStringLiteral("cannot flush %1").arg(part.path()), what);
-    if (::fsync(part.fd()) != 0)
-        fileFailed(errno, QStringLiteral("cannot flush %1").arg(part.path()), what);
-    // Read back from the file by a connection of its own, nothing from the writer's cache.
-    if (const int err = injected(Step::Verify))
-        fileFailed(err, QStringLiteral("cannot read the copy back"), what);
-    Connection copy;
-    copy.open(part.path(), key);
-    const bool same = likeness(copy.handle()) == source;
-    if (!same)
-        throw DbError(QStringLiteral("the copy does not match the database it was made from"), what, SQLITE_CORRUPT);
-    if (proof == Proof::Structure && !quickCheck(copy))
-        throw DbError(QStringLiteral("the copy does not pass quick_check"), what, SQLITE_CORRUPT);
-    copy.close();
+    // The proof reads the copy back by a connection of its own (nothing from the
+    // writer's cache) while the bytes go to disk: both are done before the rename.
+    std::exception_ptr unproven;
+    int proverErrno = 0;
+    std::thread prover([&] {
+        try {
+            if (const int err = injected(Step::Verify))
+                fileFailed(err, QStringLiteral("cannot read the copy back"), what);
+            Connection copy;
+            copy.open(part.path(), key);
+            if (likeness(copy.handle()) != source)
+                throw DbError(QStringLiteral("the copy does not match the database it was made from"), what,
+                              SQLITE_CORRUPT);
+            if (proof == Proof::Structure && !quickCheck(copy))
+                throw DbError(QStringLiteral("the copy does not pass quick_check"), what, SQLITE_CORRUPT);
+        } catch (...) {
+            unproven = std::current_exception();
+            proverErrno = FileFault::lastErrno();
+        }
+    });
+    int syncErr = injected(Step::Sync);
+    if (!syncErr && ::fsync(part.fd()) != 0)
+        syncErr = errno ? errno : EIO;
+    prover.join();
+    if (syncErr)
+        fileFailed(syncErr, QStringLiteral("cannot flush %1").arg(part.path()), what);
+    if (unproven) {
+        FileFault::record(proverErrno);
+        std::rethrow_exception(unproven);
+    }
     QString placed;
     if (const int err = injected(Step::Rename))
         FileFault::record(err);
     else
         placed = place(part.path());
     if (placed.isEmpty())
-        throw DbError(QStringLiteral("cannot rename the copy to %1").arg(target), what, SQLITE_IOERR);
+        fileFailed(FileFault::lastErrno(), QStringLiteral("cannot rename the copy to %1").arg(target), what);
     part.kept();
     return placed;
 }
@@ -357,8 +372,8 @@ void setHoldHook(std::function<void()> hook) {
     seams().hold = std::move(hook);
 }
 
-void copyTo(Connection& from, const QString& target, const QString& key) {
-    copyWith(from, target, key, Proof::Structure,
+void copyTo(Connection& from, const QString& target, const QString& key, Proof proof) {
+    copyWith(from, target, key, proof,
              [&](const QString& part) { return replaceFile(part, target) ? target : QString(); });
 }
 
@@ -394,9 +409,12 @@ QString renameKept(const QString& from, const QString& target) {
             syncPath(QFileInfo(to).absolutePath());
             return to;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            FileFault::record(errno);
             return {};
+        }
     }
+    FileFault::record(EEXIST);
     return {};
 }
 

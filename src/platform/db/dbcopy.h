@@ -18,8 +18,14 @@ namespace DbCopy {
 // connection opens the copy with the key and finds every page, the schema and
 // the version the source had when it was copied (each write and the flush checked).
 enum class Proof {
-    Structure, // and "pragma quick_check" passes: also the source's b-trees are sound
-    Complete,  // that alone: a copy made before the program changes the file itself
+    // and "pragma quick_check" passes: also the source's b-trees are sound. A
+    // second pass over every page (seconds at a big office's size): for copies
+    // written page by page under another key, and for callers that must refuse a
+    // damaged source.
+    Structure,
+    // that alone: a copy of the bytes has the b-trees of the file it was copied
+    // from, whatever they are.
+    Complete,
 };
 
 // Writes the main database of `from` into the new file `target` (owner-only),
@@ -29,7 +35,7 @@ enum class Proof {
 // cause of a file call is in FileFault::lastErrno(). An earlier file of that name is replaced only by a finished,
 // verified copy; on failure it stays and nothing of the copy is left behind.
 // Throws DbError.
-void copyTo(Connection& from, const QString& target, const QString& key);
+void copyTo(Connection& from, const QString& target, const QString& key, Proof proof = Proof::Structure);
 
 // As copyTo, for a copy that is kept (safety copies): an existing file is never
 // replaced; the copy takes the first free name of keptName(target, n). Returns

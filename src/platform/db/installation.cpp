@@ -346,8 +346,10 @@ Report rekey(const QString& programDir) {
         c.open(dbFile, oldKey);
         if (!db::DbCopy::quickCheck(c))
             return fail(note + QStringLiteral("%1 does not pass quick_check").arg(dbFile));
-        safety = db::DbCopy::copyToKept(
-            c, dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when), oldKey);
+        // The database passed quick_check just now and no program changes it meanwhile.
+        safety =
+            db::DbCopy::copyToKept(c, dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when),
+                                   oldKey, db::DbCopy::Proof::Complete);
         stepDone(1);
         oldSecrets = keepSecrets(secrets, oldKey, admin);
         if (oldSecrets.isEmpty())
