@@ -470,6 +470,39 @@ private Q_SLOTS:
     }
 };
 
+class TstCopyIsWhole : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Another program was killed half-way through rewriting the file (its journal
+    // is hot). A backup by a program that had the file open already is the
+    // database as it was before that write: the copy's read settles the journal
+    // first and never copies a half-written file.
+    void copyAfterAKilledWriterIsTheDatabaseAsItWas() {
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        env.exec(QStringLiteral("update cl_sygsmcb set gsmc='before the killed write'"));
+        const QString key = Secrets::databasePassword();
+        const qint64 pages = QFileInfo(env.dbFile()).size() / 1024;
+        const SetupRun killed =
+            RunSetupTool(QStringLiteral("rekey"), env.dir(), QStringLiteral("write:%1").arg(pages / 2));
+        QVERIFY2(killed.code == 75, qPrintable(killed.out));
+        QVERIFY(QFileInfo::exists(env.dbFile() + QStringLiteral("-journal")));
+        const QString folder = env.dir() + QStringLiteral("mine");
+        QVERIFY(QDir().mkpath(folder));
+        WindowRegistry::open(QStringLiteral("TFormxtbf"));
+        TFormxtbf* w = Formxtbf;
+        w->RadioButton2->click();
+        w->Edit1->setText(folder);
+        w->spb1->click();
+        QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
+        QVERIFY(!QFileInfo::exists(env.dbFile() + QStringLiteral("-journal")));
+        QVERIFY(sound(BackupFileIn(folder), key));
+        QCOMPARE(ValueIn(BackupFileIn(folder), key, QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
+                 QStringLiteral("before the killed write"));
+        QCOMPARE(env.unexpected(), QString());
+    }
+};
+
 class TstNoCopyLeftBehind : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -610,5 +643,6 @@ private Q_SLOTS:
 
 MARVOLT_TEST(TstCopyFaults)
 MARVOLT_TEST(TstWaitForCopies)
+MARVOLT_TEST(TstCopyIsWhole)
 MARVOLT_TEST(TstNoCopyLeftBehind)
 #include "copies_test.moc"
