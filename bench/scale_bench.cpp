@@ -52,6 +52,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -627,7 +628,11 @@ void copies(Results& res) {
         ::sync();
     };
     auto plain = [&] { plainCopy(con.path(), dat + QStringLiteral("/plain.ivi")); };
-    Prompt::Recorder prompts; // 数据备份完毕
+    // 数据备份完毕 is answered by the recorder of the run (one of its own when alone).
+    std::optional<Prompt::Recorder> own;
+    if (!Prompt::currentRecorder())
+        own.emplace();
+    Prompt::Recorder& prompts = *Prompt::currentRecorder();
     // The backup window shows the automatic backup folder of the settings.
     std::unique_ptr<TGlobal> settings;
     if (!GlobalSettings) {
