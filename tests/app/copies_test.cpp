@@ -527,6 +527,33 @@ private Q_SLOTS:
         QCOMPARE(copiesIn(env.dir() + QStringLiteral("dat")), QStringList());
     }
 
+    // Two programs starting at once both find the database old: the one that
+    // writes second finds it upgraded under its write lock, runs no step again
+    // and keeps no copy of its own.
+    void upgradeFindsTheOtherProgramsUpgradeDone() {
+        StepsForTest steps({{1, QStringLiteral("create table x_later (iid integer);")}});
+        TestEnv env(false);
+        makeOlder(env);
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+        const QString key = Secrets::databasePassword();
+        db::Connection mine;
+        mine.open(env.dbFile(), key);
+        bool otherRan = false;
+        const db::Schema::Result r = db::Schema::upgrade(mine, key, [&](db::Schema::Stage stage, int, int) {
+            if (stage != db::Schema::Stage::Copy || otherRan)
+                return;
+            otherRan = true;
+            db::Connection other;
+            other.open(env.dbFile(), key);
+            QCOMPARE(int(db::Schema::upgrade(other, key).outcome), int(db::Schema::Outcome::Upgraded));
+        });
+        QVERIFY(otherRan);
+        QCOMPARE(int(r.outcome), int(db::Schema::Outcome::Current));
+        QCOMPARE(db::Schema::version(mine), 1);
+        QCOMPARE(copiesIn(env.dir() + QStringLiteral("dat")),
+                 QStringList{QStringLiteral("derozir.v0-20240305090000.ivi")});
+    }
+
     // A failed step that leaves the database other than it was (here a step that
     // commits part of itself) keeps the safety copy, and the message names it.
     void upgradeThatChangedTheDatabaseKeepsItsCopy() {

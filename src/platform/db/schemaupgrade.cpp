@@ -108,6 +108,14 @@ Result upgrade(Connection& c, const QString& key, const Progress& progress) {
 
     try {
         c.exec(QStringLiteral("begin immediate"));
+        // Another workstation that started at the same time may have upgraded the
+        // file since the version was read: then this one starts over from what is there.
+        if (version(c) != r.from) {
+            c.exec(QStringLiteral("rollback"));
+            if (QFile::remove(r.safetyCopy))
+                DbCopy::syncPath(fi.absolutePath());
+            return upgrade(c, key, progress);
+        }
         int done = 0;
         for (const Step& s : pending) {
             if (progress)
