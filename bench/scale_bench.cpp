@@ -815,7 +815,9 @@ void upgradeAtStart(Results& res) {
         add(s, QStringLiteral("flush, proof, rename"), begin - copied);
         double inSteps = 0, after = -1;
         for (const Timeline::Event& e : std::as_const(tl.events)) {
-            const QString name = e.db == live && e.start > begin ? stepOf(e.sql) : QString();
+            // By its end: the engine times a statement to the millisecond, so a start taken back from
+            // its end may fall before the begin it followed.
+            const QString name = e.db == live && e.end > begin ? stepOf(e.sql) : QString();
             if (!name.isEmpty() && after < 0) {
                 add(s, name, e.end - e.start);
                 inSteps += e.end - e.start;
@@ -868,10 +870,10 @@ void upgradeAtStart(Results& res) {
         add(s, QStringLiteral("after the commit (planner check, window)"), whole - after);
         return whole;
     };
-    // Two rounds, the sides alternating; each side's faster round counts.
+    // Three rounds, the sides alternating; each side's fastest round counts.
     double best[2] = {1e300, 1e300};
     Steps bestSteps[2];
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (int k = 0; k < 2; ++k) {
             const int side = round % 2 ? 1 - k : k; // 0 program, 1 raw
             Steps s;
@@ -885,7 +887,7 @@ void upgradeAtStart(Results& res) {
     db::Connection::setOpenedHook({});
     reset();
     bench::exec(step.toUtf8().constData());
-    std::printf("  upgrade at start-up, step by step (the faster round of each side):\n");
+    std::printf("  upgrade at start-up, step by step (the fastest round of each side):\n");
     for (const QString& n : std::as_const(stepOrder))
         std::printf("    %-42s program %8.1f ms  raw %8.1f ms\n", qPrintable(n), bestSteps[0].value(n),
                     bestSteps[1].value(n));
