@@ -423,6 +423,11 @@ void TFormxtbf::spb2Click() {
         } catch (const std::exception& e) {
             upgradeNote = QStringLiteral("\n恢复的数据未能升级到本程序的版本，请退出本系统后重新启动：") +
                           QString::fromUtf8(e.what());
+            // A copy the failed upgrade kept (the restored data did not read back as it was).
+            if (const auto* failed = dynamic_cast<const db::Schema::UpgradeFailed*>(&e);
+                failed && !failed->keptCopy().isEmpty())
+                upgradeNote +=
+                    QStringLiteral("\n升级前的数据已保存为：") + QDir::toNativeSeparators(failed->keptCopy());
         }
     }
     in.close();

@@ -573,6 +573,34 @@ private Q_SLOTS:
         m->close();
     }
 
+    // A restored backup of an older program whose upgrade fails: the restore's
+    // copy of the replaced database stays (its message names it), the failed
+    // upgrade keeps no copy of its own.
+    void failedUpgradeAfterARestoreKeepsNoCopy() {
+        StepsForTest steps({{1, QStringLiteral("insert into no_such_table values (1);")}});
+        TestEnv env;
+        env.loginAs(QStringLiteral("admin"));
+        const QString key = Secrets::databasePassword();
+        db::Schema::setVersion(db::Connection::main(), 0);
+        const QString backup = env.dir() + QStringLiteral("older.ivi");
+        db::DbCopy::copyTo(db::Connection::main(), backup, key);
+        db::Schema::setVersion(db::Connection::main(), 1);
+        Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(14, 10, 7)));
+        WindowRegistry::open(QStringLiteral("TFormxtbf"));
+        TFormxtbf* w = Formxtbf;
+        w->rb3->click();
+        w->Edit2->setText(backup);
+        env.prompts.answer(Prompt::mrYes);
+        w->spb2->click();
+        const QString safety = QStringLiteral("derozir.before-restore-20240305141007.ivi");
+        const QString text = env.prompts.last();
+        QVERIFY2(text.startsWith(QStringLiteral("数据已经恢复!\n原有的数据已保存为：")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("恢复的数据未能升级到本程序的版本")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("升级前的数据已保存为")));
+        QCOMPARE(copiesIn(env.dir() + QStringLiteral("dat")), QStringList{safety});
+        QCOMPARE(db::Schema::version(db::Connection::main()), 0);
+    }
+
     // A rekey that fails with the key unchanged keeps no copy of the database.
     void failedRekeyKeepsNoCopy_data() {
         QTest::addColumn<QString>("where");
