@@ -42,24 +42,10 @@
 #include <thread>
 
 namespace {
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// Opens with the key and passes the engine's full integrity check.
-bool sound(const QString& file, const QString& key) {
-    try {
-        return ValueIn(file, key, QStringLiteral("pragma integrity_check")).toString() == QLatin1String("ok");
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 // Database files of a folder other than the live one, and partial files.
@@ -68,11 +54,6 @@ QStringList copiesIn(const QString& dir) {
     l.removeAll(QStringLiteral("derozir.ivi"));
     return l;
 }
-
-struct StepsForTest {
-    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
-    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
-};
 
 // A database one step older than the steps of the test.
 void makeOlder(TestEnv& env) {
@@ -232,7 +213,7 @@ private Q_SLOTS:
             QVERIFY2(env.prompts.last().startsWith(QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n原因：") +
                                                    cause),
                      qPrintable(env.prompts.last()));
-            QCOMPARE(read(BackupFileIn(folder)), QByteArray("an older backup"));
+            QCOMPARE(FileBytes(BackupFileIn(folder)), QByteArray("an older backup"));
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("derOzir.ivi")});
             QVERIFY(Formxtbf);
             QCOMPARE(env.scalar(QStringLiteral("select count(*) from userk")).toInt(), 1);
@@ -252,11 +233,11 @@ private Q_SLOTS:
             const QString text = env.prompts.last();
             QVERIFY2(text.startsWith(QStringLiteral("退出时的自动备份没有完成")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("原因：") + cause), qPrintable(text));
-            QCOMPARE(read(copy), QByteArray("this hour's earlier copy"));
+            QCOMPARE(FileBytes(copy), QByteArray("this hour's earlier copy"));
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("2024030514derozir.ivi")});
         } else if (kind == QLatin1String("upgrade")) {
             makeOlder(env);
-            const QByteArray before = read(env.dbFile());
+            const QByteArray before = FileBytes(env.dbFile());
             TFormmain* m = nullptr;
             {
                 Fault fault(step, err, after);
@@ -268,7 +249,7 @@ private Q_SLOTS:
             const QString text = env.prompts.last();
             QVERIFY2(text.startsWith(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") + cause),
                      qPrintable(text));
-            QCOMPARE(read(env.dbFile()), before);
+            QCOMPARE(FileBytes(env.dbFile()), before);
             m->close();
         } else if (kind == QLatin1String("restore")) {
             env.connect();
@@ -290,7 +271,7 @@ private Q_SLOTS:
                      QStringLiteral("after the backup"));
         } else {
             const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
-            const QByteArray beforeSecrets = read(secrets);
+            const QByteArray beforeSecrets = FileBytes(secrets);
             Installation::Report r;
             {
                 Fault fault(step, err, after);
@@ -299,13 +280,13 @@ private Q_SLOTS:
             QVERIFY(!r.ok);
             QVERIFY2(r.text.contains(QStringLiteral("the key is unchanged")), qPrintable(r.text));
             QVERIFY2(r.text.contains(textOf(err)), qPrintable(r.text));
-            QCOMPARE(read(secrets), beforeSecrets);
+            QCOMPARE(FileBytes(secrets), beforeSecrets);
             QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList());
         }
         // Nothing of the copy beside the database, which is sound.
         QCOMPARE(copiesIn(dat), QStringList());
         db::Connection::main().close();
-        QVERIFY(sound(env.dbFile(), key));
+        QVERIFY(SoundWith(env.dbFile(), key));
         QCOMPARE(env.unexpected(), QString());
     }
 };
@@ -368,7 +349,7 @@ private Q_SLOTS:
         env.exec("insert into cl_cldab (cphm, dqzt) values ('A1', '其它')");
         env.exec("insert into cl_bsjb (cphm, jssj, wjbz) values ('A1', :e, '否')", {{"e", now.addSecs(-60)}});
         db::Connection::main().close();
-        const QByteArray before = read(env.dbFile());
+        const QByteArray before = FileBytes(env.dbFile());
         OtherCopy other(env.dbFile(), env.dir() + QStringLiteral("other.ivi"));
         other.waitHeld();
         int rounds = 0;
@@ -388,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(tsfm()->isHidden());
         QVERIFY(other.finished());
         m->close();
-        QCOMPARE(read(env.dbFile()), before);
+        QCOMPARE(FileBytes(env.dbFile()), before);
         env.connect();
         QCOMPARE(env.scalar("select wjbz from cl_bsjb where cphm='A1'").toString(), QStringLiteral("否"));
     }
@@ -496,7 +477,7 @@ private Q_SLOTS:
         w->spb1->click();
         QCOMPARE(env.prompts.texts(), QStringList{QStringLiteral("数据备份完毕")});
         QVERIFY(!QFileInfo::exists(env.dbFile() + QStringLiteral("-journal")));
-        QVERIFY(sound(BackupFileIn(folder), key));
+        QVERIFY(SoundWith(BackupFileIn(folder), key));
         QCOMPARE(ValueIn(BackupFileIn(folder), key, QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
                  QStringLiteral("before the killed write"));
         QCOMPARE(env.unexpected(), QString());
@@ -512,7 +493,7 @@ private Q_SLOTS:
                             {2, QStringLiteral("insert into no_such_table values (1);")}});
         TestEnv env(false);
         makeOlder(env);
-        const QByteArray before = read(env.dbFile());
+        const QByteArray before = FileBytes(env.dbFile());
         for (int start = 0; start < 3; ++start) {
             Clock::pin(QDateTime(QDate(2024, 3, 5), QTime(9, 0, start)));
             TFormmain* m = StartMain();
@@ -523,7 +504,7 @@ private Q_SLOTS:
             delete m;
             Shell::reset();
         }
-        QCOMPARE(read(env.dbFile()), before);
+        QCOMPARE(FileBytes(env.dbFile()), before);
         QCOMPARE(copiesIn(env.dir() + QStringLiteral("dat")), QStringList());
     }
 
@@ -612,7 +593,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
         const QString key = KeyOf(secrets);
-        const QByteArray before = read(secrets);
+        const QByteArray before = FileBytes(secrets);
         Installation::Report r;
         if (where == QLatin1String("journal")) {
             FileFault::failEngineWritesAfter(QFileInfo(env.dbFile()).size() / 2, ENOSPC,
@@ -627,9 +608,9 @@ private Q_SLOTS:
         }
         QVERIFY(!r.ok);
         QVERIFY2(r.text.contains(QStringLiteral("the key is unchanged")), qPrintable(r.text));
-        QCOMPARE(read(secrets), before);
+        QCOMPARE(FileBytes(secrets), before);
         QCOMPARE(copiesIn(env.dir() + QStringLiteral("dat")), QStringList());
-        QVERIFY(sound(env.dbFile(), key));
+        QVERIFY(SoundWith(env.dbFile(), key));
     }
 
     // An exit copy cut short by a kill is told by the start-up that completes,

@@ -54,16 +54,6 @@ struct CopyFault {
     CopyFault(db::DbCopy::Step step, int err, qint64 after = 0) { db::DbCopy::failAt(step, err, after); }
     ~CopyFault() { db::DbCopy::failAt(db::DbCopy::Step::Create, 0); }
 };
-struct StepsForTest {
-    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
-    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
-};
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void plant(const QString& path, qint64 ageSecs = 0) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -75,15 +65,6 @@ void plant(const QString& path, qint64 ageSecs = 0) {
 
 QString adminPasswordOf(const QString& secrets) {
     return Secrets::fileValue(secrets, QStringLiteral("admin_password"));
-}
-
-// Opens with the key and passes the engine's full integrity check.
-bool sound(const QString& file, const QString& key) {
-    try {
-        return ValueIn(file, key, QStringLiteral("pragma integrity_check")).toString() == QLatin1String("ok");
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 bool adminLogsInWith(const QString& dbFile, const QString& key, const QString& password) {
@@ -129,7 +110,7 @@ private Q_SLOTS:
             saved = GlobalSettings->SaveSettingsOrSay();
             if (!saved) {
                 ++failures;
-                QCOMPARE(read(env.iniFile()), before);
+                QCOMPARE(FileBytes(env.iniFile()), before);
                 // The Part's words, then what to do about the cause.
                 QVERIFY2(env.prompts.last().contains(QStringLiteral("原有的设置文件保持不变。")) &&
                              env.prompts.last().endsWith(QStringLiteral("请腾出磁盘空间后再试。")),
@@ -213,7 +194,7 @@ private Q_SLOTS:
         const QString password = adminPasswordOf(secrets);
         QVERIFY(again.out.contains(password));
         QCOMPARE(KeyOf(secrets), key);
-        QVERIFY(sound(env.dbFile(), key));
+        QVERIFY(SoundWith(env.dbFile(), key));
         QVERIFY(adminLogsInWith(env.dbFile(), key, password));
         QCOMPARE(partials(dir), QStringList());
         QCOMPARE(partials(dir + QStringLiteral("dat")), QStringList());
@@ -232,7 +213,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString dir = env.dir();
         const QString secrets = dir + QStringLiteral("Marvolt.secrets");
-        const QByteArray before = read(secrets);
+        const QByteArray before = FileBytes(secrets);
         const QString oldPassword = adminPasswordOf(secrets);
         QString pw;
         Installation::Report r;
@@ -245,9 +226,9 @@ private Q_SLOTS:
         QVERIFY(pw.isEmpty());
         QVERIFY2(r.text.contains(QStringLiteral("磁盘空间已满")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral("nothing was changed")), qPrintable(r.text));
-        QCOMPARE(read(secrets), before);
+        QCOMPARE(FileBytes(secrets), before);
         QVERIFY(adminLogsInWith(env.dbFile(), KeyOf(secrets), oldPassword));
-        QVERIFY(sound(env.dbFile(), KeyOf(secrets)));
+        QVERIFY(SoundWith(env.dbFile(), KeyOf(secrets)));
         QCOMPARE(partials(dir), QStringList());
         QCOMPARE(partials(dir + QStringLiteral("dat")), QStringList());
     }
@@ -257,7 +238,7 @@ private Q_SLOTS:
     void noLockFileNoWork() {
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
-        const QByteArray before = read(secrets);
+        const QByteArray before = FileBytes(secrets);
         QVERIFY(QDir().mkpath(db::InstanceLock::fileFor(env.dir()))); // a folder where the lock file goes
         QString pw;
         for (const Installation::Report& r :
@@ -265,7 +246,7 @@ private Q_SLOTS:
             QVERIFY(!r.ok);
             QVERIFY2(r.text.contains(QStringLiteral("cannot create the lock file")), qPrintable(r.text));
         }
-        QCOMPARE(read(secrets), before);
+        QCOMPARE(FileBytes(secrets), before);
         TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
@@ -292,7 +273,7 @@ private Q_SLOTS:
         m->Timer1->stop();
         m->close();
         const QString copy = env.dir() + QStringLiteral("backup/2024030514derozir.ivi");
-        const QByteArray earlier = read(copy);
+        const QByteArray earlier = FileBytes(copy);
         QVERIFY(earlier.size() > 0);
         QVERIFY(env.prompts.shown().isEmpty());
 
@@ -308,10 +289,10 @@ private Q_SLOTS:
         const QString text = env.prompts.last();
         QVERIFY2(text.startsWith(QStringLiteral("退出时的自动备份没有完成")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("原因：磁盘空间已满")), qPrintable(text));
-        QCOMPARE(read(copy), earlier);
+        QCOMPARE(FileBytes(copy), earlier);
         QCOMPARE(QDir(env.dir() + QStringLiteral("backup")).entryList(QDir::Files),
                  QStringList{QStringLiteral("2024030514derozir.ivi")});
-        QVERIFY(sound(env.dbFile(), Secrets::databasePassword()));
+        QVERIFY(SoundWith(env.dbFile(), Secrets::databasePassword()));
     }
 
     // An exit copy whose program was killed is told at the next start and goes;
@@ -372,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
                  (QStringList{QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
                               QStringLiteral("derozir.restore.lock")}));
-        QVERIFY(sound(env.dbFile(), Secrets::databasePassword()));
+        QVERIFY(SoundWith(env.dbFile(), Secrets::databasePassword()));
     }
 
     // The upgrade's safety copy finds no room (not even for the engine's journal,
@@ -392,7 +373,7 @@ private Q_SLOTS:
             c.open(env.dbFile(), Secrets::databasePassword());
             db::Schema::setVersion(c, 0);
         }
-        const QByteArray before = read(env.dbFile());
+        const QByteArray before = FileBytes(env.dbFile());
         TFormmain* m = nullptr;
         {
             DiskFull full(room);
@@ -405,7 +386,7 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n磁盘空间已满（")),
                  qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("请腾出磁盘空间后重新启动程序。")));
-        QCOMPARE(read(env.dbFile()), before);
+        QCOMPARE(FileBytes(env.dbFile()), before);
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
                  (QStringList{QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
                               QStringLiteral("derozir.lock")}));
@@ -437,7 +418,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
         const QString key = KeyOf(secrets);
-        const QByteArray beforeSecrets = read(secrets);
+        const QByteArray beforeSecrets = FileBytes(secrets);
         Installation::Report r;
         {
             // The re-encryption overwrites pages in place; what needs new room is its journal.
@@ -447,8 +428,8 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QVERIFY2(r.text.contains(QStringLiteral("the key is unchanged")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral("磁盘空间已满")), qPrintable(r.text));
-        QCOMPARE(read(secrets), beforeSecrets);
-        QVERIFY(sound(env.dbFile(), key));
+        QCOMPARE(FileBytes(secrets), beforeSecrets);
+        QVERIFY(SoundWith(env.dbFile(), key));
         QVERIFY(adminLogsInWith(env.dbFile(), key, adminPasswordOf(secrets)));
         QCOMPARE(partials(env.dir()), QStringList());
         QCOMPARE(partials(env.dir() + QStringLiteral("dat")), QStringList());

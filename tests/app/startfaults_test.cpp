@@ -20,20 +20,11 @@
 #include <QTimer>
 
 namespace {
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 struct DiskFull {
     explicit DiskFull(qint64 bytes) { WholeFile::failWritesAfter(bytes); }
     ~DiskFull() { WholeFile::failWritesAfter(-1); }
 };
 
-struct StepsForTest {
-    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
-    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
-};
 } // namespace
 
 class TstStartFaults : public QObject {
@@ -61,7 +52,7 @@ private Q_SLOTS:
         QVERIFY2(env.prompts.last().startsWith(
                      QStringLiteral("设置文件“%1”保存失败：磁盘空间已满").arg(QDir::toNativeSeparators(env.iniFile()))),
                  qPrintable(env.prompts.last()));
-        QCOMPARE(read(env.iniFile()), before);
+        QCOMPARE(FileBytes(env.iniFile()), before);
         m->Timer1->stop();
         m->close();
     }
@@ -113,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(env.prompts.texts(),
                  QStringList{QStringLiteral("数据文件已从版本0升级到版本1，升级前的数据已保存为：") +
                              QDir::toNativeSeparators(copy)});
-        QCOMPARE(read(earlier), QByteArray("earlier copy"));
+        QCOMPARE(FileBytes(earlier), QByteArray("earlier copy"));
         QVERIFY(QFileInfo(copy).size() > 0);
         m->Timer1->stop();
         m->close();
