@@ -7,14 +7,19 @@
 // half of the same statistic over five years.
 // Long work at five years: the cost detail's time to its first feedback and
 // to 取消, the 7,000-page dispatch detail preview's first page and memory,
-// Ctrl+End on the dispatch list, and the upgrade at start-up beside the engine
-// doing the same steps.
-//   build/bench/scale_bench [--upgrade-only]   (uses copies of build/program/dat/derozir.ivi)
+// Ctrl+End on the dispatch list, and the upgrade at start-up beside a file copy
+// and the engine doing the same steps. Copies of the database at five years
+// (backup, exit copy, the safety copies) beside a plain copy of the file's bytes
+// with its fsync: each no more than 1.3x that.
+//   build/bench/scale_bench [--upgrade-only] [--copies-only]
+//   (uses copies of build/program/dat/derozir.ivi)
+#include "admin/xtbf.h"
 #include "app/upgradewindow.h"
 #include "benchutil.h"
 #include "core/global.h"
 #include "core/kit/search.h"
 #include "platform/db/clock.h"
+#include "platform/db/dbcopy.h"
 #include "platform/db/planstats.h"
 #include "platform/db/query.h"
 #include "platform/db/remote.h"
@@ -36,13 +41,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +194,30 @@ void bindRange(bench::Raw& r, const QDate& from, const QDate& to) {
 
 void longWork(Results& res, int years);
 void upgradeAtStart(Results& res);
+void copies(Results& res);
+
+// The file's bytes copied as a plain program copies them: read, write, fsync.
+void plainCopy(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+        std::exit(1);
+    }
+    QByteArray buf(4 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), size_t(buf.size()));
+        if (n <= 0)
+            break;
+        if (::write(out, buf.constData(), size_t(n)) != n) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(to));
+            std::exit(1);
+        }
+    }
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+}
 
 Results measure(int years) {
     Results res;
@@ -571,6 +605,98 @@ void longWork(Results& res, int years) {
     }
 
     upgradeAtStart(res);
+    copies(res);
+}
+
+// Each copy of the database as the program makes it, beside a plain copy of the
+// same file's bytes with its fsync, alternating, best of seven: the backup through
+// its window, the exit copy, the upgrade's safety copy and the safety copy of a
+// restore or a rekey (the same call), each with its proof.
+void copies(Results& res) {
+    db::Connection& con = db::Connection::main();
+    const QString dat = QFileInfo(con.path()).absolutePath();
+    const QString folder = QDir(dat).absoluteFilePath(QStringLiteral("../backup"));
+    QDir().mkpath(folder);
+    const QString key = Secrets::databasePassword();
+    auto clean = [&] {
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + QLatin1Char('/') + f);
+        for (const QString& f : QDir(dat).entryList(
+                 {QStringLiteral("*.v*-*.ivi"), QStringLiteral("*.before-*"), QStringLiteral("plain.ivi")}))
+            QFile::remove(dat + QLatin1Char('/') + f);
+        // Each side starts with nothing of the last one's still being written out.
+        ::sync();
+    };
+    auto plain = [&] { plainCopy(con.path(), dat + QStringLiteral("/plain.ivi")); };
+    // 数据备份完毕 is answered by the recorder of the run (one of its own when alone).
+    std::optional<Prompt::Recorder> own;
+    if (!Prompt::currentRecorder())
+        own.emplace();
+    Prompt::Recorder& prompts = *Prompt::currentRecorder();
+    // The backup window shows the automatic backup folder of the settings.
+    std::unique_ptr<TGlobal> settings;
+    if (!GlobalSettings) {
+        settings = std::make_unique<TGlobal>(dat + QStringLiteral("/../Marvolt.ini"));
+        GlobalSettings = settings.get();
+    }
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    struct Kind {
+        const char* name;
+        std::function<void()> copy;
+    };
+    const Kind kinds[] = {
+        {"backup (数据备份 window)",
+         [&] {
+             auto* w = new TFormxtbf();
+             w->show();
+             w->RadioButton2->click();
+             w->Edit1->setText(folder);
+             w->spb1->click(); // closes and frees the window once the backup is done
+             if (!prompts.last().startsWith(QStringLiteral("数据备份完毕"))) {
+                 std::fprintf(stderr, "backup failed: %s\n", qPrintable(prompts.last()));
+                 std::exit(1);
+             }
+         }},
+        {"exit copy",
+         [&] {
+             db::DbCopy::copyTo(con, folder + QStringLiteral("/") + stamp.left(10) + QStringLiteral("derozir.ivi"), key,
+                                db::DbCopy::Proof::Complete);
+         }},
+        {"upgrade safety copy",
+         [&] {
+             db::DbCopy::copyToKept(con, dat + QStringLiteral("/derozir.v0-%1.ivi").arg(stamp), key,
+                                    db::DbCopy::Proof::Complete);
+         }},
+        {"restore / rekey safety copy",
+         [&] {
+             db::DbCopy::copyToKept(con, dat + QStringLiteral("/derozir.before-restore-%1.ivi").arg(stamp), key,
+                                    db::DbCopy::Proof::Complete);
+         }},
+    };
+    for (const Kind& k : kinds) {
+        double best[2] = {1e300, 1e300};
+        for (int round = 0; round < 7; ++round) {
+            for (int i = 0; i < 2; ++i) {
+                const int side = round % 2 ? 1 - i : i; // 0 program, 1 plain copy
+                clean();
+                const double t = bench::timed(side == 0 ? k.copy : plain);
+                best[side] = std::min(best[side], t);
+            }
+        }
+        put(res, QString::fromUtf8(k.name), {best[0], best[1]}, QStringLiteral("file copy + fsync"));
+    }
+    clean();
+    if (settings)
+        GlobalSettings = nullptr;
+}
+
+// Each copy's time over the plain copy's, against the goal.
+void copyRatios(const Results& r) {
+    for (const char* k :
+         {"backup (数据备份 window)", "exit copy", "upgrade safety copy", "restore / rekey safety copy"}) {
+        const Row row = r.value(QString::fromUtf8(k));
+        std::printf("%s / file copy + fsync: %.2f (goal <= 1.3)\n", k, row.program / row.raw);
+    }
 }
 
 // Statements of the connections an upgrade opens, with their times: which step
@@ -631,10 +757,11 @@ QString stepOf(const QString& sql) {
     return {};
 }
 
-// The upgrade at start-up (safety copy, index builds, analysis) beside the
-// engine doing the same: an online backup into a file, the statements, analyze.
-// Each side's time per step: the copy (with the program's verification and
-// flush), each index build, analyze, the commit, and what follows the commit.
+// The upgrade at start-up (safety copy, index builds, analysis) beside the same
+// steps done by hand: a plain copy of the file with its fsync, then the engine's
+// shell running the statements and analyze. Each side's time per step: the copy
+// (with the program's flush, proof and rename), each index build, analyze, the
+// commit, and what follows the commit.
 void upgradeAtStart(Results& res) {
     const QString drop = QStringLiteral("drop index if exists cl_xhmxb_srbz_fsrq; drop index if exists cl_wbpjb_djrq; "
                                         "drop index if exists cl_wbjlb_sxrq; drop index if exists x_khqkmxb_djrq; "
@@ -679,16 +806,18 @@ void upgradeAtStart(Results& res) {
         const double begin = tl.at([&](const Timeline::Event& e) {
             return e.db == live && e.sql.startsWith(QLatin1String("begin immediate"));
         });
-        // The copy ends with the read transaction it ran in.
+        // The copy's read of the bytes ends with the read transaction it ran in.
         double copied = -1;
         for (const Timeline::Event& e : std::as_const(tl.events))
             if (e.db == live && e.start < begin && e.sql == QLatin1String("commit"))
                 copied = e.end;
-        add(s, QStringLiteral("safety copy (open, backup)"), copied);
-        add(s, QStringLiteral("verify, flush, rename"), begin - copied);
+        add(s, QStringLiteral("safety copy (open, bytes)"), copied);
+        add(s, QStringLiteral("flush, proof, rename"), begin - copied);
         double inSteps = 0, after = -1;
         for (const Timeline::Event& e : std::as_const(tl.events)) {
-            const QString name = e.db == live && e.start > begin ? stepOf(e.sql) : QString();
+            // By its end: the engine times a statement to the millisecond, so a start taken back from
+            // its end may fall before the begin it followed.
+            const QString name = e.db == live && e.end > begin ? stepOf(e.sql) : QString();
             if (!name.isEmpty() && after < 0) {
                 add(s, name, e.end - e.start);
                 inSteps += e.end - e.start;
@@ -711,19 +840,12 @@ void upgradeAtStart(Results& res) {
         reset();
         tl.start();
         const QByteArray key = Secrets::databasePassword().toUtf8();
+        plainCopy(con.path(), dir + QStringLiteral("/raw.ivi"));
+        const double copied = tl.clock.nsecsElapsed() / 1e6;
         sqlite3* live = nullptr;
         sqlite3_open(con.path().toUtf8().constData(), &live);
         sqlite3_key(live, key.constData(), int(key.size()));
         sqlite3_busy_timeout(live, 5000);
-        sqlite3* copy = nullptr;
-        const QByteArray target = (dir + QStringLiteral("/raw.ivi")).toUtf8();
-        sqlite3_open(target.constData(), &copy);
-        sqlite3_key(copy, key.constData(), int(key.size()));
-        sqlite3_backup* b = sqlite3_backup_init(copy, "main", live, "main");
-        sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        sqlite3_close(copy);
-        const double copied = tl.clock.nsecsElapsed() / 1e6;
         // Timing its statements changes nothing of what it does.
         tl.listen(live);
         const QByteArray all = QByteArrayLiteral("begin immediate;") + step.toUtf8() + QByteArrayLiteral("commit;");
@@ -733,7 +855,7 @@ void upgradeAtStart(Results& res) {
         sqlite3_free(err);
         sqlite3_close(live);
         const double whole = tl.clock.nsecsElapsed() / 1e6;
-        add(s, QStringLiteral("safety copy (open, backup)"), copied);
+        add(s, QStringLiteral("safety copy (open, bytes)"), copied);
         double inSteps = 0, after = whole;
         for (const Timeline::Event& e : std::as_const(tl.events)) {
             const QString name = stepOf(e.sql);
@@ -748,10 +870,10 @@ void upgradeAtStart(Results& res) {
         add(s, QStringLiteral("after the commit (planner check, window)"), whole - after);
         return whole;
     };
-    // Two rounds, the sides alternating; each side's faster round counts.
+    // Three rounds, the sides alternating; each side's fastest round counts.
     double best[2] = {1e300, 1e300};
     Steps bestSteps[2];
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (int k = 0; k < 2; ++k) {
             const int side = round % 2 ? 1 - k : k; // 0 program, 1 raw
             Steps s;
@@ -765,12 +887,12 @@ void upgradeAtStart(Results& res) {
     db::Connection::setOpenedHook({});
     reset();
     bench::exec(step.toUtf8().constData());
-    std::printf("  upgrade at start-up, step by step (the faster round of each side):\n");
+    std::printf("  upgrade at start-up, step by step (the fastest round of each side):\n");
     for (const QString& n : std::as_const(stepOrder))
         std::printf("    %-42s program %8.1f ms  raw %8.1f ms\n", qPrintable(n), bestSteps[0].value(n),
                     bestSteps[1].value(n));
     put(res, QStringLiteral("upgrade at start-up"), {best[0], best[1]},
-        QStringLiteral("backup + 5 index builds + analyze"));
+        QStringLiteral("file copy + fsync + 5 index builds + analyze"));
 }
 
 } // namespace
@@ -781,12 +903,16 @@ int main(int argc, char** argv) {
     Clock::pin(QDateTime(kToday, QTime(10, 0)));
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help"))) {
-        std::printf("scale_bench [--upgrade-only]\n"
+        std::printf("scale_bench [--upgrade-only] [--copies-only]\n"
                     "  everyday actions at one and five years beside the raw statements;\n"
-                    "  --upgrade-only: only the upgrade at start-up, at five years, step by step\n");
+                    "  --upgrade-only: only the upgrade at start-up, at five years, step by step\n"
+                    "  --copies-only: only the copies of the database at five years beside a file copy\n"
+                    "  (both: the upgrade and the copies)\n");
         return 0;
     }
-    if (args.contains(QStringLiteral("--upgrade-only"))) {
+    const bool upgradeOnly = args.contains(QStringLiteral("--upgrade-only"));
+    const bool copiesOnly = args.contains(QStringLiteral("--copies-only"));
+    if (upgradeOnly || copiesOnly) {
         QTemporaryDir tmp;
         bench::openProgramCopy(tmp);
         std::printf("generating 5 years ...\n");
@@ -794,9 +920,17 @@ int main(int argc, char** argv) {
         generate(5);
         std::printf("  file %.0f MB\n", QFileInfo(db::Connection::main().path()).size() / 1e6);
         Results r;
-        upgradeAtStart(r);
-        const Row up = r.value(QStringLiteral("upgrade at start-up"));
-        std::printf("upgrade at start-up / the engine's same steps: %.2f (goal <= 1.3)\n", up.program / up.raw);
+        if (upgradeOnly) {
+            upgradeAtStart(r);
+            const Row up = r.value(QStringLiteral("upgrade at start-up"));
+            std::printf("upgrade at start-up / file copy + the engine's same steps: %.2f (goal <= 1.3)\n",
+                        up.program / up.raw);
+        }
+        if (copiesOnly) {
+            CurrentOperatorCode = QStringLiteral("admin");
+            copies(r);
+            copyRatios(r);
+        }
         delete dbhouse;
         dbhouse = nullptr;
         db::Connection::main().close();
@@ -836,6 +970,7 @@ int main(int argc, char** argv) {
     half("cost summary, one year", "cost summary, five years");
     half("debt statistics, one year", "debt statistics, five years");
     const Row up = f.value(QStringLiteral("upgrade at start-up"));
-    std::printf("upgrade at start-up / the engine's same steps: %.2f (goal <= 1.3)\n", up.program / up.raw);
+    std::printf("upgrade at start-up / file copy + the engine's same steps: %.2f (goal <= 1.3)\n", up.program / up.raw);
+    copyRatios(f);
     return 0;
 }

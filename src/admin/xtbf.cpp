@@ -318,11 +318,12 @@ void TFormxtbf::spb1Click() {
         tell(QStringLiteral("备份路径不对，不能备份！"));
         return;
     }
-    // The copy goes through the engine's online backup, so it is consistent even
-    // while another instance writes; it replaces an earlier backup in that folder
-    // only when whole and verified.
+    // The copy is the file's bytes read under the engine's read lock, so it is
+    // consistent even while another instance writes; it replaces an earlier backup
+    // in that folder only when whole and read back with the key.
     try {
-        db::DbCopy::copyTo(db::Connection::main(), BackupFileIn(folder), Secrets::databasePassword());
+        db::DbCopy::copyTo(db::Connection::main(), BackupFileIn(folder), Secrets::databasePassword(),
+                           db::DbCopy::Proof::Complete);
     } catch (const std::exception& e) {
         tip->closeTip();
         tell(withCause(QStringLiteral("数据备份出错，请确定退出了所有应用程序！"), codeOf(e), folder));
@@ -403,8 +404,10 @@ void TFormxtbf::spb2Click() {
     QString upgradeNote;
     int failedCode = 0;
     try {
-        // Never over an earlier safety copy (two restores within a second).
-        safety = db::DbCopy::copyToKept(live, safetyCopyName(), key);
+        // Never over an earlier safety copy (two restores within a second). The
+        // database being replaced is kept as it is: a damaged one is what a
+        // restore is often for, so its structure does not stop the restore.
+        safety = db::DbCopy::copyToKept(live, safetyCopyName(), key, db::DbCopy::Proof::Complete);
         db::DbCopy::restoreInto(live, in);
         ok = true;
     } catch (const std::exception& e) {
@@ -420,6 +423,11 @@ void TFormxtbf::spb2Click() {
         } catch (const std::exception& e) {
             upgradeNote = QStringLiteral("\n恢复的数据未能升级到本程序的版本，请退出本系统后重新启动：") +
                           QString::fromUtf8(e.what());
+            // A copy the failed upgrade kept (the restored data did not read back as it was).
+            if (const auto* failed = dynamic_cast<const db::Schema::UpgradeFailed*>(&e);
+                failed && !failed->keptCopy().isEmpty())
+                upgradeNote +=
+                    QStringLiteral("\n升级前的数据已保存为：") + QDir::toNativeSeparators(failed->keptCopy());
         }
     }
     in.close();

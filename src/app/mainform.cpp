@@ -2,6 +2,7 @@
 
 #include "admin/workrows.h"
 #include "commands.h"
+#include "copywait.h"
 #include "core/dbware.h"
 #include "core/forms.h"
 #include "core/global.h"
@@ -17,37 +18,39 @@
 #include "platform/db/installation.h"
 #include "platform/db/instancelock.h"
 #include "platform/db/planstats.h"
-#include "platform/ui/longwork.h"
-#include "upgradewindow.h"
 #include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
 #include "platform/db/wholefile.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/widgets.h"
+#include "upgradewindow.h"
 
 #include <QAction>
 #include <QBrush>
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 TFormmain* Formmain = nullptr;
@@ -132,8 +135,8 @@ bool TFormmain::eventFilter(QObject* o, QEvent* e) {
     if (mdi && o == mdi->viewport() && e->type() == QEvent::Resize && !background_.isNull()) {
         const QSize size = mdi->viewport()->size();
         if (!size.isEmpty())
-            mdi->setBackground(QBrush(QPixmap::fromImage(
-                background_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+            mdi->setBackground(
+                QBrush(QPixmap::fromImage(background_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -315,20 +318,52 @@ QString dataErrorText(int code) {
 
 // What start-up sweeps: partial files of saves and copies that killed runs left,
 // in the folders the program writes; never one that a live program holds.
-QStringList sweepPartialFiles() {
+void sweepPartialFiles() {
     const QString dir = ProgramDir::path();
     for (const QString& folder : {dir, dir + QStringLiteral("dat"), dir + QStringLiteral("report")})
         WholeFile::sweep(folder);
-    // The automatic backup folder: a partial exit copy there is one the operator hears of.
+}
+
+// The automatic backup folder: a partial exit copy there is one the operator
+// hears of. Swept only by a start-up that got this far, just before it tells,
+// so a start-up that ends early leaves the notice to the next one.
+QStringList sweepKilledExitCopies() {
     QString backup = GlobalSettings->StrAutoPath;
     if (backup.isEmpty())
-        backup = dir + QStringLiteral("backup");
+        backup = ProgramDir::path() + QStringLiteral("backup");
     static const QRegularExpression exitCopy(QStringLiteral("^\\d{10}derozir\\.ivi$"));
     QStringList killed;
     for (const QString& name : WholeFile::sweep(backup))
         if (exitCopy.match(WholeFile::partialTarget(name)).hasMatch())
             killed << QDir(backup).filePath(name);
     return killed;
+}
+
+bool isBusy(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// Runs `step` once no copy of the database is under way. A copy that began
+// after the wait keeps the step's commit out for longer than the engine waits:
+// the step is undone, so it waits for the copy and runs again. False when a
+// copy held the file for more than a minute.
+bool afterCopies(const std::function<void()>& step) {
+    const QString file = ProgramDir::databaseFile();
+    for (;;) {
+        if (!CopyWait::untilFree(file))
+            return false;
+        try {
+            step();
+            return true;
+        } catch (const db::DbError& e) {
+            if (!isBusy(e.code()) || !db::DbCopy::copyUnderWay(file))
+                throw;
+            // Whatever the step began is undone before it runs again.
+            db::Connection& con = db::Connection::main();
+            if (con.isOpen() && !con.autocommit())
+                sqlite3_exec(con.handle(), "rollback", nullptr, nullptr, nullptr);
+        }
+    }
 }
 
 // What keeps an upgrade from writing, and what to do about it. The file calls
@@ -352,6 +387,11 @@ QString upgradeFailureCause(int code) {
         return QStringLiteral("%1（升级前要在数据文件所在的文件夹中保存一份数据）。%2")
             .arg(FileFault::cause(f), FileFault::advice(f.cause, QStringLiteral("重新启动程序")));
     }
+    // A file call that failed (the safety copy's read, flush or rename) is the cause.
+    if (f.err)
+        return QStringLiteral("%1（升级前要在数据文件所在的文件夹中保存一份数据）。请检查磁盘后重新启动程序。")
+            .arg(FileFault::cause(f));
+    return QStringLiteral("升级步骤执行失败，详细信息中有数据库引擎的说明。");
 }
 
 // Why nothing could be saved in dat/ (empty when it can be written).
@@ -415,7 +455,7 @@ void TFormmain::FormShow() {
         Shell::terminate();
         return;
     }
-    const QStringList killedExitCopies = sweepPartialFiles();
+    sweepPartialFiles();
     // Every save writes the engine's journal beside the database: a folder that
     // takes no new file would fail each one.
     if (const QString why = datNotWritable(); !why.isEmpty()) {
@@ -438,10 +478,21 @@ void TFormmain::FormShow() {
         Shell::terminate();
         return;
     }
+    // Another workstation's copy of the database holds it against writes: the
+    // steps that write (the upgrade, the leave pass, the sweep) wait for it.
+    auto heldTooLong = [&] {
+        con.close();
+        Prompt::ErrorBox(CopyWait::heldTooLongText());
+        Shell::terminate();
+    };
     // The schema: an older database is upgraded in place, a newer one refused untouched.
     try {
+        db::Schema::Result r;
         // Shown with its steps before the first begins; the steps run beside the window.
-        const db::Schema::Result r = StartupUpgrade::run(con, key);
+        if (!afterCopies([&] { r = StartupUpgrade::run(con, key); })) {
+            heldTooLong();
+            return;
+        }
         if (r.outcome == db::Schema::Outcome::Newer) {
             con.close();
             Prompt::ShowMessage(
@@ -459,9 +510,17 @@ void TFormmain::FormShow() {
         }
     } catch (const db::DbError& e) {
         con.close();
-        Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") +
-                             upgradeFailureCause(e.code()),
-                         engineDetails(e));
+        const auto* failed = dynamic_cast<const db::Schema::UpgradeFailed*>(&e);
+        const QString kept = failed ? failed->keptCopy() : QString();
+        // Only a database that did not read back as it was keeps its safety copy.
+        if (kept.isEmpty())
+            Prompt::ErrorBox(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n") +
+                                 upgradeFailureCause(e.code()),
+                             engineDetails(e));
+        else
+            Prompt::ErrorBox(QStringLiteral("数据文件不能升级，程序将退出。\n") + upgradeFailureCause(e.code()) +
+                                 QStringLiteral("\n升级前的数据已保存为：%1").arg(QDir::toNativeSeparators(kept)),
+                             engineDetails(e));
         Shell::terminate();
         return;
     } catch (const std::exception& e) {
@@ -473,18 +532,35 @@ void TFormmain::FormShow() {
     }
     // A later step that fails ends the program as well: nothing works half started.
     try {
-        // 2. Current fleet.
-        db::Query* qcx = dbhouse->qcx;
-        qcx->OpenWith(QStringLiteral("select * from cl_sscdb "));
-        CurrentFleet = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("sscd")).AsString();
-        // 3. Organisation name, and the start-up copy the approval sheet prints.
-        qcx->OpenWith(QStringLiteral("select * from cl_sygsmcb "));
-        OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
-        StartupOrganisationName = OrganisationName;
-        qcx->Close();
-        // 4. Leave that has ended frees its vehicle; working rows a killed program left go.
-        CloseExpiredLeave();
-        SweepStaleWorkRows();
+        const bool done = afterCopies([] {
+            // 2. Current fleet.
+            db::Query* qcx = dbhouse->qcx;
+            qcx->OpenWith(QStringLiteral("select * from cl_sscdb "));
+            CurrentFleet = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("sscd")).AsString();
+            // 3. Organisation name, and the start-up copy the approval sheet prints.
+            qcx->OpenWith(QStringLiteral("select * from cl_sygsmcb "));
+            OrganisationName = qcx->IsEmpty() ? QString() : qcx->FieldByName(QStringLiteral("gsmc")).AsString();
+            StartupOrganisationName = OrganisationName;
+            qcx->Close();
+            // 4. Leave that has ended frees its vehicle; working rows a killed program left go.
+            CloseExpiredLeave();
+            SweepStaleWorkRows();
+        });
+        if (!done) {
+            heldTooLong();
+            return;
+        }
+    } catch (const db::DbError& e) {
+        con.close();
+        // Another program holding the file is a cause the operator can act on.
+        if (isBusy(e.code()))
+            Prompt::ErrorBox(QStringLiteral("系统启动失败，程序将退出。") +
+                                 FileFault::reason(FileFault::classify(e.code())),
+                             engineDetails(e));
+        else
+            Prompt::ErrorBox(QStringLiteral("系统启动失败，程序将退出。\n") + QString::fromUtf8(e.what()));
+        Shell::terminate();
+        return;
     } catch (const std::exception& e) {
         con.close();
         Prompt::ErrorBox(QStringLiteral("系统启动失败，程序将退出。\n") + QString::fromUtf8(e.what()));
@@ -496,6 +572,7 @@ void TFormmain::FormShow() {
         GlobalSettings->StrAutoPath = ProgramDir::path() + QStringLiteral("backup");
     GlobalSettings->SaveSettingsOrSay();
     // An exit copy that a killed program left unfinished.
+    const QStringList killedExitCopies = sweepKilledExitCopies();
     if (!killedExitCopies.isEmpty())
         Prompt::ShowMessage(
             QStringLiteral("上次退出时的自动备份没有完成（程序在复制时被中止），未完成的副本已删除：\n%1\n"
@@ -569,8 +646,11 @@ void TFormmain::FormClose() {
             try {
                 const QString name =
                     Clock::now().toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("derozir.ivi");
-                // A consistent, verified copy replaces this hour's earlier one only when whole.
-                db::DbCopy::copyTo(con, QDir(folder).filePath(name), Secrets::databasePassword());
+                // A consistent, proven copy replaces this hour's earlier one only when whole:
+                // the file's bytes as they are, read back with the key (no second pass
+                // over every page, which would take seconds at every exit).
+                db::DbCopy::copyTo(con, QDir(folder).filePath(name), Secrets::databasePassword(),
+                                   db::DbCopy::Proof::Complete);
             } catch (const std::exception& e) {
                 const auto* d = dynamic_cast<const db::DbError*>(&e);
                 failure = FileFault::reason(FileFault::classify(d ? d->code() : 0, folder));

@@ -2,8 +2,11 @@
 // What the start-up and set-up tests share: the set-up tool run as the
 // administrator runs it, the keys a secrets file holds, a started main window.
 #include "app/mainform.h"
+#include "platform/db/schemaupgrade.h"
 #include "platform/db/secrets.h"
+#include "support/testenv.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -37,3 +40,24 @@ inline TFormmain* StartMain() {
     m->show();
     return m;
 }
+
+// A file's bytes, "<missing>" when it cannot be read.
+inline QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Opens with the key and passes the engine's full integrity check.
+inline bool SoundWith(const QString& file, const QString& key) {
+    try {
+        return ValueIn(file, key, QStringLiteral("pragma integrity_check")).toString() == QLatin1String("ok");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The program knows these upgrade steps for the life of the object.
+struct StepsForTest {
+    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
+    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
+};

@@ -52,16 +52,11 @@ struct DiskFull {
     explicit DiskFull(qint64 bytes) { WholeFile::failWritesAfter(bytes); }
     ~DiskFull() { WholeFile::failWritesAfter(-1); }
 };
-struct StepsForTest {
-    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
-    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
+// A step of the database copies fails with a system error (0: none), for the life of the object.
+struct CopyFault {
+    CopyFault(db::DbCopy::Step step, int err, qint64 after = 0) { db::DbCopy::failAt(step, err, after); }
+    ~CopyFault() { db::DbCopy::failAt(db::DbCopy::Step::Create, 0); }
 };
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void plant(const QString& path, qint64 ageSecs = 0) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -73,15 +68,6 @@ void plant(const QString& path, qint64 ageSecs = 0) {
 
 QString adminPasswordOf(const QString& secrets) {
     return Secrets::fileValue(secrets, QStringLiteral("admin_password"));
-}
-
-// Opens with the key and passes the engine's full integrity check.
-bool sound(const QString& file, const QString& key) {
-    try {
-        return ValueIn(file, key, QStringLiteral("pragma integrity_check")).toString() == QLatin1String("ok");
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 bool adminLogsInWith(const QString& dbFile, const QString& key, const QString& password) {
@@ -127,7 +113,7 @@ private Q_SLOTS:
             saved = GlobalSettings->SaveSettingsOrSay();
             if (!saved) {
                 ++failures;
-                QCOMPARE(read(env.iniFile()), before);
+                QCOMPARE(FileBytes(env.iniFile()), before);
                 // The Part's words, then what to do about the cause.
                 QVERIFY2(env.prompts.last().contains(QStringLiteral("原有的设置文件保持不变。")) &&
                              env.prompts.last().endsWith(QStringLiteral("请腾出磁盘空间后再试。")),
@@ -216,7 +202,7 @@ private Q_SLOTS:
         const QString password = adminPasswordOf(secrets);
         QVERIFY(again.out.contains(password));
         QCOMPARE(KeyOf(secrets), key);
-        QVERIFY(sound(env.dbFile(), key));
+        QVERIFY(SoundWith(env.dbFile(), key));
         QVERIFY(adminLogsInWith(env.dbFile(), key, password));
         QCOMPARE(partials(dir), QStringList());
         QCOMPARE(partials(dir + QStringLiteral("dat")), QStringList());
@@ -235,7 +221,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString dir = env.dir();
         const QString secrets = dir + QStringLiteral("Marvolt.secrets");
-        const QByteArray before = read(secrets);
+        const QByteArray before = FileBytes(secrets);
         const QString oldPassword = adminPasswordOf(secrets);
         QString pw;
         Installation::Report r;
@@ -248,9 +234,9 @@ private Q_SLOTS:
         QVERIFY(pw.isEmpty());
         QVERIFY2(r.text.contains(QStringLiteral("磁盘空间已满")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral("nothing was changed")), qPrintable(r.text));
-        QCOMPARE(read(secrets), before);
+        QCOMPARE(FileBytes(secrets), before);
         QVERIFY(adminLogsInWith(env.dbFile(), KeyOf(secrets), oldPassword));
-        QVERIFY(sound(env.dbFile(), KeyOf(secrets)));
+        QVERIFY(SoundWith(env.dbFile(), KeyOf(secrets)));
         QCOMPARE(partials(dir), QStringList());
         QCOMPARE(partials(dir + QStringLiteral("dat")), QStringList());
     }
@@ -260,7 +246,7 @@ private Q_SLOTS:
     void noLockFileNoWork() {
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
-        const QByteArray before = read(secrets);
+        const QByteArray before = FileBytes(secrets);
         QVERIFY(QDir().mkpath(db::InstanceLock::fileFor(env.dir()))); // a folder where the lock file goes
         QString pw;
         for (const Installation::Report& r :
@@ -268,7 +254,7 @@ private Q_SLOTS:
             QVERIFY(!r.ok);
             QVERIFY2(r.text.contains(QStringLiteral("cannot create the lock file")), qPrintable(r.text));
         }
-        QCOMPARE(read(secrets), before);
+        QCOMPARE(FileBytes(secrets), before);
         TFormmain* m = StartMain();
         QVERIFY(Shell::terminated());
         QVERIFY(!m->startupDone());
@@ -295,7 +281,7 @@ private Q_SLOTS:
         m->Timer1->stop();
         m->close();
         const QString copy = env.dir() + QStringLiteral("backup/2024030514derozir.ivi");
-        const QByteArray earlier = read(copy);
+        const QByteArray earlier = FileBytes(copy);
         QVERIFY(earlier.size() > 0);
         QVERIFY(env.prompts.shown().isEmpty());
 
@@ -303,7 +289,7 @@ private Q_SLOTS:
         m->Timer1->stop();
         db::Connection::main().exec(QStringLiteral("update cl_sygsmcb set gsmc='later'"));
         {
-            EngineDiskFull full(30000, QStringLiteral(".part-"));
+            DiskFull full(30000);
             m->close();
         }
         QCOMPARE(env.prompts.shown().size(), 1);
@@ -311,10 +297,10 @@ private Q_SLOTS:
         const QString text = env.prompts.last();
         QVERIFY2(text.startsWith(QStringLiteral("退出时的自动备份没有完成")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("原因：磁盘空间已满")), qPrintable(text));
-        QCOMPARE(read(copy), earlier);
+        QCOMPARE(FileBytes(copy), earlier);
         QCOMPARE(QDir(env.dir() + QStringLiteral("backup")).entryList(QDir::Files),
                  QStringList{QStringLiteral("2024030514derozir.ivi")});
-        QVERIFY(sound(env.dbFile(), Secrets::databasePassword()));
+        QVERIFY(SoundWith(env.dbFile(), Secrets::databasePassword()));
     }
 
     // An exit copy whose program was killed is told at the next start and goes;
@@ -370,7 +356,7 @@ private Q_SLOTS:
         env.prompts.answer(Prompt::mrYes);
         {
             DiskFull incoming(where.startsWith(QLatin1String("no")) ? 4096 : -1);
-            EngineDiskFull safety(where.startsWith(QLatin1String("no")) ? -1 : 20000, where);
+            CopyFault safety(db::DbCopy::Step::Write, where.startsWith(QLatin1String("no")) ? 0 : ENOSPC, 20000);
             w->spb2->click();
         }
         const QString text = env.prompts.last();
@@ -381,8 +367,9 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString(),
                  QStringLiteral("after the backup"));
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("derozir.ivi"), QStringLiteral("derozir.restore.lock")}));
-        QVERIFY(sound(env.dbFile(), Secrets::databasePassword()));
+                 (QStringList{QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
+                              QStringLiteral("derozir.restore.lock")}));
+        QVERIFY(SoundWith(env.dbFile(), Secrets::databasePassword()));
     }
 
     // The upgrade's safety copy finds no room (not even for the engine's journal,
@@ -402,10 +389,10 @@ private Q_SLOTS:
             c.open(env.dbFile(), Secrets::databasePassword());
             db::Schema::setVersion(c, 0);
         }
-        const QByteArray before = read(env.dbFile());
+        const QByteArray before = FileBytes(env.dbFile());
         TFormmain* m = nullptr;
         {
-            EngineDiskFull full(room, QStringLiteral(".part-"));
+            DiskFull full(room);
             m = StartMain();
         }
         QVERIFY(Shell::terminated());
@@ -415,9 +402,10 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("数据文件不能升级，数据未作任何改动，程序将退出。\n磁盘空间已满（")),
                  qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("请腾出磁盘空间后重新启动程序。")));
-        QCOMPARE(read(env.dbFile()), before);
+        QCOMPARE(FileBytes(env.dbFile()), before);
         QCOMPARE(QDir(env.dir() + QStringLiteral("dat")).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("derozir.ivi"), QStringLiteral("derozir.lock")}));
+                 (QStringList{QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
+                              QStringLiteral("derozir.lock")}));
         m->close();
     }
 
@@ -446,7 +434,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString secrets = env.dir() + QStringLiteral("Marvolt.secrets");
         const QString key = KeyOf(secrets);
-        const QByteArray beforeSecrets = read(secrets);
+        const QByteArray beforeSecrets = FileBytes(secrets);
         Installation::Report r;
         {
             // The re-encryption overwrites pages in place; what needs new room is its journal.
@@ -456,8 +444,8 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QVERIFY2(r.text.contains(QStringLiteral("the key is unchanged")), qPrintable(r.text));
         QVERIFY2(r.text.contains(QStringLiteral("磁盘空间已满")), qPrintable(r.text));
-        QCOMPARE(read(secrets), beforeSecrets);
-        QVERIFY(sound(env.dbFile(), key));
+        QCOMPARE(FileBytes(secrets), beforeSecrets);
+        QVERIFY(SoundWith(env.dbFile(), key));
         QVERIFY(adminLogsInWith(env.dbFile(), key, adminPasswordOf(secrets)));
         QCOMPARE(partials(env.dir()), QStringList());
         QCOMPARE(partials(env.dir() + QStringLiteral("dat")), QStringList());
@@ -607,7 +595,7 @@ public:
         case Op::Backup:
         case Op::ExitCopy:
         case Op::SettingsSave:
-            if (read(watched_) != before_)
+            if (FileBytes(watched_) != before_)
                 return watched_ + QStringLiteral(" changed");
             break;
         case Op::Restore:
@@ -616,7 +604,7 @@ public:
                 return QStringLiteral("the database changed");
             break;
         case Op::ResetAdmin: {
-            if (read(secrets()) != before_)
+            if (FileBytes(secrets()) != before_)
                 return QStringLiteral("Marvolt.secrets changed");
             const QString pending = Installation::pendingAdminFile(dir());
             if (!adminLogsInWith(env_->dbFile(), key_, password_) &&
@@ -625,10 +613,11 @@ public:
             break;
         }
         case Op::Rekey: {
-            if (read(secrets()) != before_)
+            if (FileBytes(secrets()) != before_)
                 return QStringLiteral("Marvolt.secrets changed");
             const QString pending = Installation::pendingSecretsFile(dir());
-            if (!sound(env_->dbFile(), key_) && !(QFileInfo::exists(pending) && sound(env_->dbFile(), KeyOf(pending))))
+            if (!SoundWith(env_->dbFile(), key_) &&
+                !(QFileInfo::exists(pending) && SoundWith(env_->dbFile(), KeyOf(pending))))
                 return QStringLiteral("the database opens with no key a file holds");
             break;
         }
@@ -643,7 +632,7 @@ public:
                 return QStringLiteral("the database was upgraded");
             break;
         }
-        if (op_ != Op::Rekey && !sound(env_->dbFile(), key_))
+        if (op_ != Op::Rekey && !SoundWith(env_->dbFile(), key_))
             return QStringLiteral("the database is not sound");
         return {};
     }
@@ -669,7 +658,7 @@ public:
         if (op_ == Op::Rekey) {
             const Installation::Report r = Installation::rekey(dir());
             QVERIFY2(r.ok, qPrintable(r.text));
-            QVERIFY(sound(env_->dbFile(), KeyOf(secrets())));
+            QVERIFY(SoundWith(env_->dbFile(), KeyOf(secrets())));
         }
     }
 
@@ -701,7 +690,7 @@ private:
             break;
         case Op::ResetAdmin:
         case Op::Rekey:
-            before_ = read(secrets());
+            before_ = FileBytes(secrets());
             break;
         case Op::RekeyBackup:
             source_ = dir() + QStringLiteral("old.ivi");
@@ -723,7 +712,7 @@ private:
             break;
         }
         if (!watched_.isEmpty())
-            before_ = read(watched_);
+            before_ = FileBytes(watched_);
     }
     void startMain() {
         main_ = StartMain();
@@ -962,7 +951,7 @@ private Q_SLOTS:
         }
         for (auto it = folders.begin(); it != folders.end(); ++it) {
             for (const QString& name : operators) {
-                QCOMPARE(read(it.value() + name), name.toUtf8());
+                QCOMPARE(FileBytes(it.value() + name), name.toUtf8());
             }
             for (const QString& name : programs)
                 QVERIFY2(QFileInfo::exists(it.value() + name) != swept.contains(it.key()),

@@ -29,11 +29,6 @@
 #include <memory>
 
 namespace {
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 struct DiskFull {
     explicit DiskFull(qint64 bytes) { WholeFile::failWritesAfter(bytes); }
     ~DiskFull() { WholeFile::failWritesAfter(-1); }
@@ -54,10 +49,6 @@ void plant(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-struct StepsForTest {
-    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
-    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
-};
 } // namespace
 
 class TstStartFaults : public QObject {
@@ -85,7 +76,7 @@ private Q_SLOTS:
         QVERIFY2(env.prompts.last().startsWith(
                      QStringLiteral("设置文件“%1”保存失败：磁盘空间已满").arg(QDir::toNativeSeparators(env.iniFile()))),
                  qPrintable(env.prompts.last()));
-        QCOMPARE(read(env.iniFile()), before);
+        QCOMPARE(FileBytes(env.iniFile()), before);
         m->Timer1->stop();
         m->close();
     }
@@ -137,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(env.prompts.texts(),
                  QStringList{QStringLiteral("数据文件已从版本0升级到版本1，升级前的数据已保存为：") +
                              QDir::toNativeSeparators(copy)});
-        QCOMPARE(read(earlier), QByteArray("earlier copy"));
+        QCOMPARE(FileBytes(earlier), QByteArray("earlier copy"));
         QVERIFY(QFileInfo(copy).size() > 0);
         m->Timer1->stop();
         m->close();
@@ -191,7 +182,7 @@ private Q_SLOTS:
         const std::unique_ptr<TestEnv> env = TestEnvOn(disk);
         const QString dat = env->dir() + QStringLiteral("dat/");
         plant(dat + QStringLiteral("derozir.lock"), {});
-        const QByteArray before = read(env->dbFile());
+        const QByteArray before = FileBytes(env->dbFile());
         // Without permission: for dat/ or for the database file.
         const QString denied = fault == QLatin1String("dat") ? dat : env->dbFile();
         DiskFault failing(disk,
@@ -209,7 +200,7 @@ private Q_SLOTS:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\n") + cause), qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("后重新启动程序。")), qPrintable(text));
-        QCOMPARE(read(env->dbFile()), before);
+        QCOMPARE(FileBytes(env->dbFile()), before);
         QCOMPARE(leftovers(dat), QStringList());
         m->close();
     }
@@ -237,7 +228,7 @@ private Q_SLOTS:
         TestEnv env(false);
         const QString lock = db::InstanceLock::fileFor(env.dir());
         plant(lock, {});
-        const QByteArray secrets = read(env.dir() + QStringLiteral("Marvolt.secrets"));
+        const QByteArray secrets = FileBytes(env.dir() + QStringLiteral("Marvolt.secrets"));
         std::unique_ptr<AsOrdinaryUser> user;
         if (fault == QLatin1String("read-only file"))
             QVERIFY(QFile::setPermissions(lock, QFileDevice::ReadOwner));
@@ -263,7 +254,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(!r.ok);
             QVERIFY2(r.text.startsWith(setupSays.arg(lock)), qPrintable(r.text));
-            QCOMPARE(read(env.dir() + QStringLiteral("Marvolt.secrets")), secrets);
+            QCOMPARE(FileBytes(env.dir() + QStringLiteral("Marvolt.secrets")), secrets);
             QVERIFY(Shell::terminated());
             QVERIFY(!m->startupDone());
             QCOMPARE(env.prompts.shown().size(), 1);

@@ -1,7 +1,7 @@
 #include "app/login.h"
-#include "apptest.h"
 #include "app/mainform.h"
 #include "app/upgradewindow.h"
+#include "apptest.h"
 #include "core/dbware.h"
 #include "core/global.h"
 #include "platform/db/clock.h"
@@ -20,8 +20,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLabel>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,11 +66,6 @@ QStringList working(TFormmain* m) {
 }
 
 // Test steps in place of the built-in ones, for one test.
-struct StepsForTest {
-    explicit StepsForTest(const QList<db::Schema::Step>& s) { db::Schema::setSteps(s); }
-    ~StepsForTest() { db::Schema::useBuiltinSteps(); }
-};
-
 const QList<db::Schema::Step> kTwoSteps{
     {1, "create table x_upgraded (iid integer primary key autoincrement, mc text collate nocase);"
         "insert into x_upgraded (mc) values ('seed');"},
@@ -239,8 +232,9 @@ private Q_SLOTS:
         });
         TFormmain* m = StartMain();
         StartupUpgrade::onShown({});
-        QCOMPARE(shown, (QStringList{"正在把数据文件从版本0升级到版本2，请稍候，不要关闭计算机。", "1. 保存升级前的数据（安全副本）",
-                                     "2. 升级数据结构", "3. 更新查询统计信息", "nothing done yet"}));
+        QCOMPARE(shown, (QStringList{"正在把数据文件从版本0升级到版本2，请稍候，不要关闭计算机。",
+                                     "1. 保存升级前的数据（安全副本）", "2. 升级数据结构", "3. 更新查询统计信息",
+                                     "nothing done yet"}));
         QVERIFY(m->startupDone());
         QVERIFY(!Shell::terminated());
         QCOMPARE(env.prompts.texts(), QStringList{"数据文件已从版本0升级到版本2，升级前的数据已保存为：" + safety});

@@ -239,9 +239,9 @@ private Q_SLOTS:
         TFormxtbf* w = openBackup();
         w->RadioButton2->click();
         w->Edit1->setText(folder);
-        FileFault::failEngineWritesAfter(40000, ENOSPC, QStringLiteral(".part-"));
+        WholeFile::failWritesAfter(40000, ENOSPC);
         click(w, "spb1");
-        FileFault::failEngineWritesAfter(-1);
+        WholeFile::failWritesAfter(-1);
         QCOMPARE(env.prompts.texts(),
                  QStringList{QStringLiteral("数据备份出错，请确定退出了所有应用程序！\n原因：磁盘空间已满（%1）。\n"
                                             "请腾出磁盘空间后再试。")
@@ -409,13 +409,13 @@ private Q_SLOTS:
         const QString target = env.dir() + QStringLiteral("dat/derozir.v7-20240305090000.ivi");
         QString kept;
         if (diskFull)
-            FileFault::failEngineWritesAfter(40000, ENOSPC, QStringLiteral(".part-"));
+            WholeFile::failWritesAfter(40000, ENOSPC);
         try {
             kept = db::DbCopy::copyToKept(db::Connection::main(), target, Secrets::databasePassword(),
                                           db::DbCopy::Proof(proof));
         } catch (const db::DbError&) {
         }
-        FileFault::failEngineWritesAfter(-1);
+        WholeFile::failWritesAfter(-1);
         other.exec(QStringLiteral("rollback"));
         QCOMPARE(contents(env), before);
         if (diskFull) {

@@ -68,7 +68,8 @@ private Q_SLOTS:
         QVERIFY2(env.prompts.last().startsWith(QStringLiteral("数据已经恢复!")), qPrintable(env.prompts.last()));
         QCOMPARE(datFiles(env), (QStringList{QStringLiteral("derozir.before-restore-20240301070000.ivi"),
                                              QStringLiteral("derozir.before-restore-20240305090000.ivi"),
-                                             QStringLiteral("derozir.ivi"), QStringLiteral("derozir.restore.lock")}));
+                                             QStringLiteral("derozir.copy.lock"), QStringLiteral("derozir.ivi"),
+                                             QStringLiteral("derozir.restore.lock")}));
 
         // A second restore in the same second keeps the first one's copy.
         env.prompts.clear();

@@ -1,33 +1,41 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
 class Connection;
 
-// Copies of a live database. They go through SQLite's online backup, so a copy
-// is consistent even while another program instance writes to the file, and a
-// copy takes its final name only once it is whole, verified and on disk.
+// Copies of a live database. A copy is the file's bytes, read through the
+// engine's own file layer while the copying connection holds a read transaction:
+// no other program commits meanwhile (a hot journal is settled first), and no
+// second descriptor of the file is ever closed, which would drop the engine's
+// locks. A copy takes its final name only once it is whole, proven and on disk.
 namespace DbCopy {
 
 // How a finished copy is proven before it takes its name. Either way a fresh
 // connection opens the copy with the key and finds every page, the schema and
-// the version the source had when it was copied (the backup copies pages as they
-// are, each source page read through its check of the key, each write and the
-// flush checked).
+// the version the source had when it was copied (each write and the flush checked).
 enum class Proof {
-    Structure, // and "pragma quick_check" passes: also the source's b-trees are sound
-    Complete,  // that alone: a copy made before the program changes the file itself
+    // and "pragma quick_check" passes: also the source's b-trees are sound. A
+    // second pass over every page (seconds at a big office's size): for copies
+    // written page by page under another key, and for callers that must refuse a
+    // damaged source.
+    Structure,
+    // that alone: a copy of the bytes has the b-trees of the file it was copied
+    // from, whatever they are.
+    Complete,
 };
 
 // Writes the main database of `from` into the new file `target` (owner-only),
-// keyed with `key`. The copy is written under a held partial name beside the
+// keyed with `key` (the bytes as they are when it is `from`'s key; a copy under
+// another key is written page by page through the engine). The copy is written under a held partial name beside the
 // target (the target's folder is not swept: it may be one the operator chose). On failure the
 // cause of a file call is in FileFault::lastErrno(). An earlier file of that name is replaced only by a finished,
 // verified copy; on failure it stays and nothing of the copy is left behind.
 // Throws DbError.
-void copyTo(Connection& from, const QString& target, const QString& key);
+void copyTo(Connection& from, const QString& target, const QString& key, Proof proof = Proof::Structure);
 
 // As copyTo, for a copy that is kept (safety copies): an existing file is never
 // replaced; the copy takes the first free name of keptName(target, n). Returns
@@ -57,6 +65,21 @@ void restoreInto(Connection& live, Connection& source);
 
 // "pragma quick_check" of the main database answers "ok".
 bool quickCheck(Connection& c);
+
+// Another program (or connection) is copying the database file `dbFile` now: it
+// holds the file against every commit until its read is done. Copies announce
+// themselves on a lock file beside the database (<name>.copy.lock).
+bool copyUnderWay(const QString& dbFile);
+QString copyLockFile(const QString& dbFile);
+
+// Tests: the steps of a copy, and a system error a step fails with.
+enum class Step { Create, Read, Write, Sync, Verify, Rename };
+// The next copies fail at `step` with `err` (after `afterBytes` bytes for Read
+// and Write) until called again with err 0.
+void failAt(Step step, int err, qint64 afterBytes = 0);
+// Called on the copying thread while a copy holds the database (its read
+// transaction and its announcement), after the bytes are read. Empty: none.
+void setHoldHook(std::function<void()> hook);
 
 // Creates `path` as a new empty file readable and writable by its owner only.
 // False when it exists already or cannot be made.

@@ -374,8 +374,10 @@ Report rekey(const QString& programDir) {
         c.open(dbFile, oldKey);
         if (!db::DbCopy::quickCheck(c))
             return fail(note + QStringLiteral("%1 does not pass quick_check").arg(dbFile));
-        safety = db::DbCopy::copyToKept(
-            c, dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when), oldKey);
+        // The database passed quick_check just now and no program changes it meanwhile.
+        safety =
+            db::DbCopy::copyToKept(c, dirOf(programDir) + QStringLiteral("dat/derozir.before-rekey-%1.ivi").arg(when),
+                                   oldKey, db::DbCopy::Proof::Complete);
         stepDone(1);
         FileFault::clear();
         oldSecrets = keepSecrets(secrets, oldKey, admin);
@@ -400,14 +402,26 @@ Report rekey(const QString& programDir) {
         stepDone(5);
     } catch (const std::exception& e) {
         const QString why = failure(e, dirOf(programDir) + QStringLiteral("dat"));
-        if (!pendingWritten)
+        // The key unchanged, the safety copy is the database as it is: it goes
+        // rather than fill a disk that may be full already.
+        auto dropSafetyCopy = [&] {
+            if (!safety.isEmpty() && QFile::remove(safety))
+                db::DbCopy::syncPath(QFileInfo(safety).absolutePath());
+        };
+        if (!pendingWritten) {
+            dropSafetyCopy();
             return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
+        }
         // Whatever opens the database now decides: never a key on disk that opens nothing.
         bool undone = false;
         const Report r = resolvePending(programDir, oldKey, admin, &undone);
-        if (undone)
+        if (undone) {
+            dropSafetyCopy();
             return fail(note + QStringLiteral("rekey failed, the key is unchanged: %1").arg(why));
-        return fail(note + QStringLiteral("rekey failed after the database got its new key: %1\n%2").arg(why, r.text));
+        }
+        return fail(note + QStringLiteral("rekey failed after the database got its new key: %1\n%2"
+                                          "Copy made before, under the old key: %3\n")
+                               .arg(why, r.text, safety));
     }
     FileFault::clear();
     if (!db::DbCopy::replaceFile(pending, secrets))

@@ -5,6 +5,7 @@
 #include "dbcopy.h"
 #include "dberror.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
@@ -105,8 +106,16 @@ Result upgrade(Connection& c, const QString& key, const Progress& progress) {
     // pass over every page: its b-trees are those of the file it was copied from.
     r.safetyCopy = DbCopy::copyToKept(c, r.safetyCopy, key, DbCopy::Proof::Complete);
 
-    c.exec(QStringLiteral("begin immediate"));
     try {
+        c.exec(QStringLiteral("begin immediate"));
+        // Another workstation that started at the same time may have upgraded the
+        // file since the version was read: then this one starts over from what is there.
+        if (version(c) != r.from) {
+            c.exec(QStringLiteral("rollback"));
+            if (QFile::remove(r.safetyCopy))
+                DbCopy::syncPath(fi.absolutePath());
+            return upgrade(c, key, progress);
+        }
         int done = 0;
         for (const Step& s : pending) {
             if (progress)
@@ -117,9 +126,23 @@ Result upgrade(Connection& c, const QString& key, const Progress& progress) {
             progress(Stage::Commit, done, int(pending.size()));
         setVersion(c, r.to);
         c.exec(QStringLiteral("commit"));
-    } catch (...) {
+    } catch (const std::exception& e) {
         sqlite3_exec(c.handle(), "rollback", nullptr, nullptr, nullptr);
-        throw;
+        const auto* d = dynamic_cast<const DbError*>(&e);
+        const DbError failed = d ? *d : DbError(QString::fromUtf8(e.what()));
+        // Nothing changed: the copy of the unchanged file is no use to anyone and
+        // takes as much room as the database. Only when the database does not
+        // read back as it was does the copy stay (and the message names it).
+        bool unchanged = false;
+        try {
+            unchanged = c.autocommit() && version(c) == r.from;
+        } catch (const std::exception&) {
+        }
+        if (unchanged && QFile::remove(r.safetyCopy)) {
+            DbCopy::syncPath(fi.absolutePath());
+            throw UpgradeFailed(failed, QString());
+        }
+        throw UpgradeFailed(failed, r.safetyCopy);
     }
     r.outcome = Outcome::Upgraded;
     return r;

@@ -1,4 +1,6 @@
 #pragma once
+#include "dberror.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -53,9 +55,22 @@ using Progress = std::function<void(Stage stage, int done, int steps)>;
 // Brings the database of `c` (file `c.path()`, keyed with `key`) to the program's
 // version. A newer database is left untouched (Outcome::Newer). Before steps run,
 // the file is copied beside itself as derozir.v<from>-<date>.ivi. Throws DbError
-// when the copy or a step fails; the database is then unchanged.
+// when the copy fails (nothing of it stays) and UpgradeFailed when a step fails;
+// the database is then unchanged and the safety copy is gone again, unless the
+// database did not read back as it was after the failure: then the copy stays
+// and the exception names it.
 // `progress` hears of each stage before it begins.
 Result upgrade(Connection& c, const QString& key, const Progress& progress = {});
+
+// A failed upgrade: the engine's error, and the safety copy it kept (empty: none).
+class UpgradeFailed : public DbError {
+public:
+    UpgradeFailed(const DbError& e, const QString& keptCopy) : DbError(e), keptCopy_(keptCopy) {}
+    const QString& keptCopy() const { return keptCopy_; }
+
+private:
+    QString keptCopy_;
+};
 // The steps an upgrade of `c` would run (none for a current or newer database).
 int pendingSteps(Connection& c);
 

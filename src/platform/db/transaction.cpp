@@ -17,6 +17,7 @@ Transaction::Transaction(Mode mode, Connection& c) : c_(c) {
         c_.exec(QStringLiteral("begin immediate"));
         return;
     }
+    outer_ = c_.handle() && c_.autocommit();
     name_ = QStringLiteral("sp%1").arg(++counter);
     c_.exec(QStringLiteral("savepoint ") + name_);
 }
@@ -25,7 +26,11 @@ Transaction::~Transaction() {
     if (done_)
         return;
     try {
-        if (name_.isEmpty())
+        // The outermost one ends the transaction: releasing its savepoint after
+        // rolling back to it is a commit, which another program's read lock can
+        // refuse, leaving the connection inside a transaction that swallows every
+        // later write as a savepoint that never commits.
+        if (name_.isEmpty() || outer_)
             c_.exec(QStringLiteral("rollback"));
         else
             c_.exec(QStringLiteral("rollback to ") + name_ + QStringLiteral("; release ") + name_);

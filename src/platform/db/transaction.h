@@ -23,7 +23,8 @@ public:
 
 private:
     Connection& c_;
-    QString name_; // savepoint; empty for an immediate outermost transaction
+    QString name_;       // savepoint; empty for an immediate outermost transaction
+    bool outer_ = false; // the savepoint began the connection's transaction
     bool done_ = false;
 };
 
