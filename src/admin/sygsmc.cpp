@@ -94,9 +94,11 @@ void TFormsygsmc::BitBtn1Click() {
 
     // Stored now, alone: another program's settings in the file stay. Set after
     // the row is stored, so a failed save changes nothing.
-    GlobalSettings->SaveSettingOrSay(&TGlobal::StrTqs, Edit2->text());
     OrganisationName = Edit1->text();
-    Prompt::ShowMessage(QStringLiteral("保存成功"));
+    // A settings file that cannot be written has had its box (the lead days are
+    // not saved): the save is not called a success.
+    if (GlobalSettings->SaveSettingOrSay(&TGlobal::StrTqs, Edit2->text()))
+        Prompt::ShowMessage(QStringLiteral("保存成功"));
 }
 
 void TFormsygsmc::BitBtn2Click() {

@@ -13,9 +13,11 @@
 #include "masterdata/wlcx.h"
 #include "platform/db/inifile.h"
 #include "platform/db/secrets.h"
+#include "platform/db/wholefile.h"
 #include "support/registry.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,27 @@ private Q_SLOTS:
         QTest::newRow("digits") << QStringLiteral("15") << QStringLiteral("15");
         QTest::newRow("other keys dropped") << QStringLiteral("1a-2.") << QStringLiteral("12");
     }
+    // The name is stored, the lead days cannot be: the box names the settings
+    // file and its cause, and no "保存成功" follows it.
+    void leadDaysThatCannotBeSavedAreNoSuccess() {
+        TestEnv env;
+        const QString before = iniValue(env, "str_tqs");
+        withSettings([&](TFormsygsmc* d) {
+            d->Edit1->setText(QStringLiteral("新单位"));
+            d->Edit2->setText(QStringLiteral("9"));
+            WholeFile::failWritesAfter(0);
+            click(d, "BitBtn1");
+            WholeFile::failWritesAfter(-1);
+        });
+        QCOMPARE(env.prompts.texts().size(), 1);
+        QVERIFY2(env.prompts.last().startsWith(
+                     QStringLiteral("设置文件“%1”保存失败：磁盘空间已满").arg(QDir::toNativeSeparators(env.iniFile()))),
+                 qPrintable(env.prompts.last()));
+        QCOMPARE(iniValue(env, "str_tqs"), before);
+        QCOMPARE(env.scalar(QStringLiteral("select gsmc from cl_sygsmcb")).toString(), QStringLiteral("新单位"));
+        QCOMPARE(env.unexpected(), QString());
+    }
+
     void leadDays() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
