@@ -381,10 +381,14 @@ private:
                 return p;
         return nullptr;
     }
+    // A caption that names the document shown ("打印预览 - 部门用车明细表",
+    // "报表设计 - st.rmf") is mapped by its own part: which opener shows such a
+    // window first depends on how fast the windows before it ran.
     void caption(const QString& cls, QWidget* w) {
         QString t = w->windowTitle();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); t.isEmpty() && sub)
             t = sub->windowTitle();
+        t = t.section(QStringLiteral(" - "), 0, 0);
         if (!t.isEmpty() && captions.value(cls).isEmpty())
             captions[cls] = t;
     }
