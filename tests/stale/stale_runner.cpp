@@ -404,14 +404,43 @@ private Q_SLOTS:
     // pictures): another workstation's change of that one column after the form
     // was filled refuses the save, and nothing is written. A column another
     // action moves (a balance) is declared with its owner.
-    void everyWrittenColumnIsCompared() {
-        QStringList failures;
-        QSet<QString> windows;
-        int tried = 0;
-        for (const Stale::ChangeCase& c : Stale::changeCases()) {
-            if (windows.contains(c.of.window))
+    // One row per window (its first case). ctest runs the rows apart from the
+    // other tests of this program, in parts side by side: MARVOLT_WRITTEN_COLUMNS
+    // is "apart" (the rows are left out) or "k/n" (every n-th window from the k-th).
+    void everyWrittenColumnIsCompared_data() {
+        const QString part = qEnvironmentVariable("MARVOLT_WRITTEN_COLUMNS");
+        if (part == u"apart"_s)
+            QSKIP("run as the tests stale_columns_*");
+        int k = 1, n = 1;
+        if (!part.isEmpty()) {
+            k = part.section(u'/', 0, 0).toInt();
+            n = part.section(u'/', 1, 1).toInt();
+            QVERIFY2(n >= 1 && k >= 1 && k <= n, qPrintable(u"MARVOLT_WRITTEN_COLUMNS: "_s + part));
+        }
+        QTest::addColumn<int>("at");
+        QStringList windows;
+        columnRows_ = 0;
+        for (int i = 0; i < int(Stale::changeCases().size()); ++i) {
+            const QString& window = Stale::changeCases()[size_t(i)].of.window;
+            if (windows.contains(window))
                 continue;
-            windows.insert(c.of.window);
+            windows << window;
+            if ((windows.size() - k) % n != 0)
+                continue;
+            QTest::newRow(qPrintable(window)) << i;
+            lastColumnRow_ = i;
+            ++columnRows_;
+        }
+        columnWindows_ = int(windows.size());
+        columnRowsRun_ = 0;
+        columnsTried_ = 0;
+    }
+    void everyWrittenColumnIsCompared() {
+        QFETCH(int, at);
+        QStringList failures;
+        int tried = 0;
+        {
+            const Stale::ChangeCase& c = Stale::changeCases()[size_t(at)];
             const QString table = c.of.table.toLower();
             QStringList columns;
             {
@@ -485,7 +514,13 @@ private Q_SLOTS:
                 cleanup();
             }
         }
-        QVERIFY2(tried > 100, qPrintable(u"only %1 columns tried"_s.arg(tried)));
+        columnsTried_ += tried;
+        ++columnRowsRun_;
+        // The whole table (or part) run: the columns were found from the
+        // statements, more than a hundred over all windows.
+        if (at == lastColumnRow_ && columnRowsRun_ == columnRows_)
+            QVERIFY2(columnsTried_ * columnWindows_ > 100 * columnRows_,
+                     qPrintable(u"only %1 columns tried in %2 windows"_s.arg(columnsTried_).arg(columnRows_)));
         for (const QString& f : failures)
             qWarning("%s", qPrintable(f));
         QVERIFY2(failures.isEmpty(),
@@ -672,6 +707,13 @@ private Q_SLOTS:
                                                  u"case or a declaration that they save no change: "_s +
                                                  unsettled.join(u", "_s)));
     }
+
+private:
+    int lastColumnRow_ = -1;
+    int columnRows_ = 0;
+    int columnWindows_ = 0;
+    int columnRowsRun_ = 0;
+    int columnsTried_ = 0;
 };
 
 MARVOLT_TEST(StaleRecordTest)
