@@ -173,6 +173,10 @@ Stale::Add secondMaintChange({.name = u"change of a second-level maintenance del
 // ---- ETC cards and their movements ----
 
 // Card ET1 of 粤A1: 100 typed, a top-up of 50 and a consumption of 30.
+// Another workstation deletes the card with its top-ups and consumptions.
+const QStringList DeleteCard{u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
+                             u"delete from x_etcb where iid= :iid"_s};
+
 qint64 AddCard(TestEnv& env) {
     AddVehicle(env, u"粤A1"_s);
     env.exec(u"insert into x_etcb(etcbh,cphm,drq,jsr,ye,djh,sscd,jcye)"
@@ -204,8 +208,7 @@ Stale::Add cardDelete({
     .window = u"TFormetcgl"_s,
     .arrange = AddCard,
     .table = u"x_etcb"_s,
-    .meanwhileSql = {u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
-                     u"delete from x_etcb where iid= :iid"_s},
+    .meanwhileSql = DeleteCard,
     .act =
         [](TestEnv& env, qint64, const std::function<void()>& meanwhile) {
             TFormetcgl* g = OpenEtc(0);
@@ -273,8 +276,7 @@ Stale::Add cardChange({
     .window = u"Tformxzetc"_s,
     .arrange = AddCard,
     .table = u"x_etcb"_s,
-    .meanwhileSql = {u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
-                     u"delete from x_etcb where iid= :iid"_s},
+    .meanwhileSql = DeleteCard,
     .act =
         [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
             TFormetcgl* g = OpenEtc(0);
@@ -295,8 +297,7 @@ Stale::Add cardBalanceChange({
     .window = u"Tformxzetc"_s,
     .arrange = AddCard,
     .table = u"x_etcb"_s,
-    .meanwhileSql = {u"delete from x_etcczb where djh='ET1'"_s, u"delete from x_etcxhb where djh='ET1'"_s,
-                     u"delete from x_etcb where iid= :iid"_s},
+    .meanwhileSql = DeleteCard,
     .act =
         [](TestEnv&, qint64, const std::function<void()>& meanwhile) {
             TFormetcgl* g = OpenEtc(0);
